@@ -1,0 +1,108 @@
+// Renderer and interface-batch throughput on the offscreen context. Each pair has its baseline
+// in the same run: a frame whose 256 boxes share 4 materials (state-ordered, few changes) against
+// one where every box has its own material; 2000 interface quads on one texture (one draw call)
+// against the same quads alternating between two textures (a draw call each).
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>  // glFinish, so GPU work is inside the timing
+
+#include <memory>
+#include <vector>
+
+#include "platform/render/GpuContext.h"
+#include "platform/render/GpuMesh.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/render/UiBatch.h"
+
+namespace velmora {
+namespace {
+
+constexpr int BOXES = 256;
+
+GpuContext* Context() {
+    static GpuContextResult result = GpuContext::CreateOffscreen();
+    return result.context.get();
+}
+
+void RenderBoxes(benchmark::State& state, int materialCount) {
+    if (Context() == nullptr) {
+        state.SkipWithError("no offscreen GL ES context");
+        return;
+    }
+    const auto renderer = Renderer::Create();
+    const auto target = RenderTarget::Create(256, 256);
+    const auto box = GpuMesh::Upload(MeshBuilder::Box({0.5f, 0.5f, 0.5f}));
+    std::vector<Material> materials;
+    for (int i = 0; i < materialCount; ++i) {
+        materials.emplace_back(i % 2 ? Material::ShaderKind::Standard
+                                     : Material::ShaderKind::Unlit);
+        materials.back().SetColor("_Color", {0.2f + 0.003f * i, 0.5f, 0.7f, 1});
+    }
+    RenderFrame frame;
+    frame.camera.view = Float4x4::LookAt({0, 12, 12}, {0, 0, 0}, {0, 1, 0});
+    frame.camera.projection = Float4x4::Perspective(1.0f, 1.0f, 0.1f, 100.0f);
+    frame.camera.target = target.get();
+    for (int i = 0; i < BOXES; ++i) {
+        frame.items.push_back({box.get(), &materials[i % materialCount],
+                               Float4x4::Translation({(i % 16) - 7.5f, 0, (i / 16) - 7.5f})});
+    }
+    renderer->SetQualityLevel(1);
+    renderer->Render(frame);
+    for (auto _ : state) {
+        renderer->Render(frame);
+        glFinish();
+    }
+    state.counters["materialChanges"] = renderer->LastStats().materialChanges;
+}
+
+void BM_RenderSharedMaterials(benchmark::State& state) {
+    RenderBoxes(state, 4);
+}
+void BM_RenderOwnMaterialEach(benchmark::State& state) {
+    RenderBoxes(state, BOXES);
+}
+
+void DrawQuads(benchmark::State& state, bool alternate) {
+    if (Context() == nullptr) {
+        state.SkipWithError("no offscreen GL ES context");
+        return;
+    }
+    const auto batch = UiBatch::Create();
+    const auto target = RenderTarget::Create(512, 512);
+    const std::uint8_t pixel[4] = {255, 255, 255, 255};
+    const auto a = Texture::FromPixels(1, 1, pixel);
+    const auto b = Texture::FromPixels(1, 1, pixel);
+    target->Bind();
+    for (auto _ : state) {
+        batch->Begin(512, 512);
+        for (int i = 0; i < 2000; ++i) {
+            UiQuad quad{{float(i % 50) * 10, float(i / 50) * 12}, {9, 11}};
+            quad.texture = alternate && (i % 2) ? b.get() : a.get();
+            batch->Add(quad);
+        }
+        batch->End();
+        glFinish();
+    }
+    state.counters["drawCalls"] = batch->LastDrawCalls();
+}
+
+void BM_UiQuadsOneTexture(benchmark::State& state) {
+    DrawQuads(state, false);
+}
+void BM_UiQuadsAlternatingTextures(benchmark::State& state) {
+    DrawQuads(state, true);
+}
+
+BENCHMARK(BM_RenderSharedMaterials)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderOwnMaterialEach)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiQuadsOneTexture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiQuadsAlternatingTextures)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmora
+
+BENCHMARK_MAIN();

@@ -1,0 +1,53 @@
+# Shared settings for every target of the project.
+
+add_library(velmora_warnings INTERFACE)
+target_compile_options(velmora_warnings INTERFACE -Wall -Wextra)
+if(VELMORA_WERROR)
+    target_compile_options(velmora_warnings INTERFACE -Werror)
+endif()
+if(VELMORA_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# velmora_module(NAME SOURCES... [DEPS ...] [PKG ...]): a static library of one module,
+# its headers reachable as "platform/<module>/X.h" or "core/X.h" from src/.
+function(velmora_module name)
+    cmake_parse_arguments(M "" "" "SOURCES;DEPS;PKG" ${ARGN})
+    add_library(${name} STATIC ${M_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE velmora_warnings)
+    foreach(pkg IN LISTS M_PKG)
+        target_link_libraries(${name} PUBLIC PkgConfig::${pkg})
+    endforeach()
+endfunction()
+
+# velmora_test(NAME SOURCES... DEPS ... [LABELS ...]): one GoogleTest executable; every test is a ctest case.
+function(velmora_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main velmora_warnings)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    if(NOT T_LABELS)
+        set(T_LABELS unit)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
+endfunction()
+
+# velmora_bench(NAME SOURCES... DEPS ...): one Google Benchmark executable (run by hand, not by ctest).
+function(velmora_bench name)
+    cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark velmora_warnings)
+endfunction()
+
+# Adds every direct child folder that has a CMakeLists.txt, in name order.
+function(velmora_add_children)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT children)
+    foreach(child IN LISTS children)
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()

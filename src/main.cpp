@@ -1,0 +1,171 @@
+// velmora: reads the command line, opens the preference store in the user data folder, starts the
+// runtime with the game's scene table and hands it to a host (a window, or headless), optionally
+// driven by a script.
+#include <CLI/CLI.hpp>
+
+#include <csignal>     // std::signal, SIGINT, SIGTERM
+#include <cstdlib>     // std::getenv
+#include <filesystem>
+#include <fstream>
+#include <memory>      // std::unique_ptr
+#include <iostream>
+#include <optional>
+#include <random>      // std::random_device
+#include <string>
+
+#include "platform/host/DesktopHost.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/host/ScriptDriver.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/LocalClock.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/store/SqlitePreferenceStore.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+
+using namespace velmora;
+
+constexpr int ExitUsage = 2;
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;
+    std::string date;
+    std::string time;
+    std::optional<std::uint64_t> seed;
+    std::string scene;
+    std::string script;
+    std::string window = "1280x720";
+};
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+        return std::filesystem::path(xdg) / "velmora";
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return std::filesystem::path(home) / ".local" / "share" / "velmora";
+    }
+    return std::filesystem::current_path() / "velmora-data";
+}
+
+std::optional<int> StartScene(const std::string& wanted) {
+    if (wanted.empty()) {
+        return 0;
+    }
+    if (wanted.find_first_not_of("0123456789") == std::string::npos && wanted.size() < 6) {
+        return std::stoi(wanted);
+    }
+    return SceneManager::FindIndex(wanted);
+}
+
+std::optional<WindowOptions> ParseWindow(const std::string& text) {
+    WindowOptions options;
+    char x = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &options.width, &x, &options.height, &tail) != 3 || x != 'x' ||
+        options.width < 320 || options.height < 240 || options.width > 16384 || options.height > 16384) {
+        return std::nullopt;
+    }
+    return options;
+}
+
+void RequestQuit(int) { Application::Quit(); }
+
+int RunScript(FrameStepper& host, const std::string& path, LogCapture& startupLog) {
+    ScriptDriver driver(host, std::cout);
+    driver.AddEarlierLog(startupLog.TakeLines());
+    if (path == "-") {
+        return driver.Run(std::cin);
+    }
+    std::ifstream file(path);
+    if (!file) {
+        Log::Error("velmora | Script | cannot read " + path);
+        return ExitUsage;
+    }
+    return driver.Run(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto startupLog = std::make_unique<LogCapture>();
+    Options options;
+    CLI::App app{"Velmora: a driving game of parking levels, a garage and an open city."};
+    app.add_flag("--headless", options.headless, "Run without a window (60 frames per second of game time)");
+    app.add_option("--data-dir", options.dataDir, "User data folder (store, keys, caches); a new folder is a fresh install");
+    app.add_option("--date", options.date, "Local date the game sees, YYYY-MM-DD");
+    app.add_option("--time", options.time, "Local time the game sees, HH:MM");
+    app.add_option("--seed", options.seed, "Seed of every random draw");
+    app.add_option("--scene", options.scene, "Start in this scene (build index or development scene name)");
+    app.add_option("--script", options.script, "Run this script (- for standard input) and exit with its status");
+    app.add_option("--window", options.window, "Window size WxH");
+    CLI11_PARSE(app, argc, argv);
+
+    const auto window = ParseWindow(options.window);
+    if (!window) {
+        std::cerr << "velmora: --window wants WxH, for example 1280x720\n";
+        return ExitUsage;
+    }
+    std::optional<LocalDateTime> pinnedClock;
+    if (!options.date.empty() || !options.time.empty()) {
+        pinnedClock = LocalClock::Parse(options.date, options.time);
+        if (!pinnedClock) {
+            std::cerr << "velmora: --date wants YYYY-MM-DD and --time wants HH:MM\n";
+            return ExitUsage;
+        }
+    }
+
+    std::signal(SIGINT, RequestQuit);
+    std::signal(SIGTERM, RequestQuit);
+
+    const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+    Application::SetPersistentDataPath(dataDir);
+    Application::SetHeadless(options.headless);
+    auto store = SqlitePreferenceStore::Open(dataDir);
+    ScopedPreferenceStore currentStore(*store);
+
+    Random::InitState(options.seed.value_or(std::random_device{}()));
+    Runtime runtime;
+    if (pinnedClock) {
+        LocalClock::Pin(*pinnedClock);
+    }
+    scenes::RegisterGameScenes();
+    const auto startScene = StartScene(options.scene);
+    const auto loading = startScene ? SceneManager::LoadSceneAsync(*startScene) : nullptr;
+    if (!loading) {
+        std::cerr << "velmora: no scene \"" << options.scene << "\"\n";
+        return ExitUsage;
+    }
+
+    std::unique_ptr<DesktopHost> desktop;
+    if (!options.headless) {
+        desktop = DesktopHost::Open(runtime, *window);
+        if (!desktop) {
+            Log::Warning("velmora | Start | no window could be opened, running headless");
+            Application::SetHeadless(true);
+        }
+    }
+    HeadlessHost headless(runtime);
+    FrameStepper& host = desktop ? static_cast<FrameStepper&>(*desktop) : headless;
+    // A script starts once the first scene is there, so its first line already sees it.
+    while (!loading->isDone()) {
+        if (!host.StepFrame()) {
+            return 0;
+        }
+    }
+
+    if (!options.script.empty()) {
+        return RunScript(host, options.script, *startupLog);
+    }
+    startupLog.reset();
+    if (desktop) {
+        desktop->RunUntilQuit();
+    } else {
+        headless.RunUntilQuit(HeadlessHost::Pacing::RealTime);
+    }
+    return 0;
+}

@@ -1,0 +1,270 @@
+// The script driver's built-in commands: time, scenes, the preference store, state, the log,
+// expectations and quit.
+#include <algorithm>  // std::any_of
+#include <charconv>   // std::from_chars
+#include <utility>    // std::exchange
+#include <cmath>     // std::llround, std::fabs
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "platform/host/FrameStepper.h"
+#include "platform/host/ScriptDriver.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/runtime/Time.h"
+#include "platform/store/PreferenceStore.h"
+
+namespace velmora {
+
+namespace {
+
+using Outcome = ScriptDriver::Outcome;
+using Call = ScriptDriver::Call;
+
+template <typename Number>
+std::optional<Number> ParseNumber(const std::string& text) {
+    Number value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+Outcome Fail(Call& call, std::string error) {
+    call.error = std::move(error);
+    return Outcome::Error;
+}
+
+Outcome Usage(Call& call, const char* usage) { return Fail(call, std::string("usage: ") + usage); }
+
+// The words from `first` on, joined by single spaces (quote a text to keep its spacing).
+std::string Rest(const Call& call, std::size_t first) {
+    std::string text;
+    for (std::size_t i = first; i < call.args.size(); ++i) {
+        if (i > first) {
+            text.push_back(' ');
+        }
+        text += call.args[i];
+    }
+    return text;
+}
+
+nlohmann::ordered_json FloatJson(float value) {
+    if (std::isfinite(value)) {
+        return value;
+    }
+    return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
+}
+
+Outcome Pref(ScriptDriver&, Call& call) {
+    constexpr const char* usage = "pref get-int|get-float|get-string KEY [DEFAULT] | set-int|set-float|set-string KEY VALUE";
+    if (call.args.size() < 2) {
+        return Usage(call, usage);
+    }
+    const std::string& op = call.args[0];
+    const std::string& key = call.args[1];
+    if (key.empty()) {
+        return Fail(call, "the key is empty");
+    }
+    PreferenceStore& store = PreferenceStore::Current();
+    if (op == "get-string") {
+        std::optional<std::string> fallback;
+        if (call.args.size() > 2) {
+            fallback = Rest(call, 2);
+        }
+        const auto value = store.GetString(key, fallback);
+        call.reply["value"] = value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+        return Outcome::Ok;
+    }
+    if (op == "set-string") {
+        if (call.args.size() < 3) {
+            return Usage(call, usage);
+        }
+        store.SetString(key, Rest(call, 2));
+        return Outcome::Ok;
+    }
+    if (call.args.size() != 3) {
+        return Usage(call, usage);
+    }
+    if (op == "get-int" || op == "set-int") {
+        const auto number = ParseNumber<std::int32_t>(call.args[2]);
+        if (!number) {
+            return Fail(call, "not a 32-bit integer: " + call.args[2]);
+        }
+        if (op == "get-int") {
+            call.reply["value"] = store.GetInt(key, *number);
+        } else {
+            store.SetInt(key, *number);
+        }
+        return Outcome::Ok;
+    }
+    if (op == "get-float" || op == "set-float") {
+        const auto number = ParseNumber<float>(call.args[2]);
+        if (!number) {
+            return Fail(call, "not a number: " + call.args[2]);
+        }
+        if (op == "get-float") {
+            call.reply["value"] = FloatJson(store.GetFloat(key, *number));
+        } else {
+            store.SetFloat(key, *number);
+        }
+        return Outcome::Ok;
+    }
+    return Usage(call, usage);
+}
+
+// Reads a stored value of the given kind; nothing when the key holds no value of that kind. The
+// store has no "exists" question, so two reads with different defaults tell an absent key apart.
+std::optional<nlohmann::ordered_json> StoredValue(const std::string& kind, const std::string& key) {
+    PreferenceStore& store = PreferenceStore::Current();
+    if (kind == "int") {
+        const std::int32_t a = store.GetInt(key, 0);
+        if (a == 0 && store.GetInt(key, 1) == 1) {
+            return std::nullopt;
+        }
+        return nlohmann::ordered_json(a);
+    }
+    if (kind == "float") {
+        const float a = store.GetFloat(key, 0.0F);
+        if (a == 0.0F && store.GetFloat(key, 1.0F) == 1.0F) {
+            return std::nullopt;
+        }
+        return FloatJson(a);
+    }
+    const auto value = store.GetString(key, std::nullopt);
+    if (!value) {
+        return std::nullopt;
+    }
+    return nlohmann::ordered_json(*value);
+}
+
+Outcome ExpectPref(ScriptDriver&, Call& call) {
+    if (call.args.size() < 3 || (call.args[0] != "int" && call.args[0] != "float" && call.args[0] != "string")) {
+        return Usage(call, "expect-pref int|float|string KEY VALUE");
+    }
+    const std::string& kind = call.args[0];
+    const std::string& key = call.args[1];
+    const std::string expected = Rest(call, 2);
+    const auto actual = StoredValue(kind, key);
+    call.reply["key"] = key;
+    call.reply["actual"] = actual ? *actual : nlohmann::ordered_json(nullptr);
+    bool holds = false;
+    if (!actual) {
+        holds = false;
+    } else if (kind == "int") {
+        const auto number = ParseNumber<std::int32_t>(expected);
+        if (!number) {
+            return Fail(call, "not a 32-bit integer: " + expected);
+        }
+        holds = actual->get<std::int32_t>() == *number;
+    } else if (kind == "float") {
+        const auto number = ParseNumber<float>(expected);
+        if (!number) {
+            return Fail(call, "not a number: " + expected);
+        }
+        holds = actual->is_number() &&
+                std::fabs(actual->get<float>() - *number) <= 1e-5F * std::max(1.0F, std::fabs(*number));
+    } else {
+        holds = actual->get<std::string>() == expected;
+    }
+    if (!holds) {
+        call.error = "expected " + kind + " " + key + " = " + expected + ", found " +
+                     (actual ? actual->dump() : std::string("no value"));
+        return Outcome::ExpectFailed;
+    }
+    return Outcome::Ok;
+}
+
+}  // namespace
+
+void ScriptDriver::RegisterBuiltins() {
+    RegisterCommand("advance", [](ScriptDriver& driver, Call& call) {
+        const auto seconds = call.args.size() == 1 ? ParseNumber<double>(call.args[0]) : std::nullopt;
+        if (!seconds || *seconds < 0 || *seconds > 86400.0 * 7) {
+            return Usage(call, "advance SECONDS (0 to a week)");
+        }
+        const auto frames = std::llround(*seconds / FrameStepper::FrameSeconds);
+        if (!driver.RunFrames(frames)) {
+            return Fail(call, "the host stopped");
+        }
+        call.reply["frames"] = frames;
+        call.reply["time"] = Time::time();
+        return Outcome::Ok;
+    });
+    RegisterCommand("frames", [](ScriptDriver& driver, Call& call) {
+        const auto count = call.args.size() == 1 ? ParseNumber<std::int64_t>(call.args[0]) : std::nullopt;
+        if (!count || *count < 0 || *count > 60LL * 86400 * 7) {
+            return Usage(call, "frames N (0 to a week of frames)");
+        }
+        if (!driver.RunFrames(*count)) {
+            return Fail(call, "the host stopped");
+        }
+        call.reply["frames"] = *count;
+        call.reply["time"] = Time::time();
+        return Outcome::Ok;
+    });
+    RegisterCommand("scene", [](ScriptDriver&, Call& call) {
+        const Scene scene = SceneManager::GetActiveScene();
+        call.reply["scene"] = scene.buildIndex();
+        call.reply["name"] = scene.name();
+        return Outcome::Ok;
+    });
+    RegisterCommand("pref", Pref);
+    RegisterCommand("state", [](ScriptDriver& driver, Call& call) {
+        const Scene scene = SceneManager::GetActiveScene();
+        call.reply["scene"] = scene.buildIndex();
+        call.reply["sceneName"] = scene.name();
+        call.reply["frame"] = Time::frameCount();
+        call.reply["time"] = Time::time();
+        call.reply["timeScale"] = Time::timeScale();
+        for (const auto& provider : driver.stateProviders_) {
+            provider(call.reply);
+        }
+        return Outcome::Ok;
+    });
+    RegisterCommand("log", [](ScriptDriver& driver, Call& call) {
+        nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+        std::vector<LogLine> taken = std::exchange(driver.earlierShown_, true) ? std::vector<LogLine>{}
+                                                                               : driver.earlierLines_;
+        for (LogLine& line : driver.sinceLastLog_->TakeLines()) {
+            taken.push_back(std::move(line));
+        }
+        for (const LogLine& line : taken) {
+            lines.push_back({{"level", ToString(line.level)}, {"text", line.text}});
+        }
+        call.reply["lines"] = std::move(lines);
+        return Outcome::Ok;
+    });
+    RegisterCommand("expect-scene", [](ScriptDriver&, Call& call) {
+        const auto index = call.args.size() == 1 ? ParseNumber<int>(call.args[0]) : std::nullopt;
+        if (!index) {
+            return Usage(call, "expect-scene INDEX");
+        }
+        const int active = SceneManager::GetActiveScene().buildIndex();
+        call.reply["scene"] = active;
+        if (active != *index) {
+            call.error = "expected scene " + std::to_string(*index) + ", the active scene is " + std::to_string(active);
+            return Outcome::ExpectFailed;
+        }
+        return Outcome::Ok;
+    });
+    RegisterCommand("expect-pref", ExpectPref);
+    RegisterCommand("expect-log", [](ScriptDriver& driver, Call& call) {
+        if (call.args.empty()) {
+            return Usage(call, "expect-log TEXT");
+        }
+        const std::string text = Rest(call, 0);
+        const bool earlier = std::any_of(driver.earlierLines_.begin(), driver.earlierLines_.end(),
+                                         [&](const LogLine& line) { return line.text.find(text) != std::string::npos; });
+        if (!earlier && !driver.sinceStart_->Contains(text)) {
+            call.error = "no log line contains \"" + text + "\"";
+            return Outcome::ExpectFailed;
+        }
+        return Outcome::Ok;
+    });
+    RegisterCommand("quit", [](ScriptDriver&, Call&) { return Outcome::Quit; });
+}
+
+}  // namespace velmora

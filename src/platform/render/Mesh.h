@@ -1,0 +1,40 @@
+// CPU meshes: positions, normals, texture coordinates, optional vertex colours and 32-bit
+// triangle indices (counter-clockwise seen from the front), with their bounds.
+#pragma once
+
+#include <cstdint>  // std::uint32_t
+#include <vector>
+
+#include "platform/render/RenderMath.h"
+
+namespace velmora {
+
+struct Bounds {
+    Float3 min;
+    Float3 max;
+
+    Float3 Center() const { return (min + max) * 0.5f; }
+    Float3 Size() const { return max - min; }
+    // The axis-aligned box around this one after a transform.
+    Bounds Transformed(const Float4x4& transform) const;
+};
+
+struct Mesh {
+    std::vector<Float3> positions;
+    std::vector<Float3> normals;
+    std::vector<Float2> uvs;
+    // Empty, or one per vertex.
+    std::vector<Float4> colors;
+    std::vector<std::uint32_t> indices;
+    Bounds bounds;
+
+    std::size_t VertexCount() const { return positions.size(); }
+    std::size_t TriangleCount() const { return indices.size() / 3; }
+    void RecalculateBounds();
+    // Adds another mesh's vertices and triangles, moved by `transform` (normals follow it).
+    void Append(const Mesh& other, const Float4x4& transform = Float4x4::Identity());
+    // Normals, uvs and colours agree with the positions in count, every index is in range.
+    bool IsValid() const;
+};
+
+}  // namespace velmora

@@ -1,0 +1,630 @@
+// The forward renderer. Sections: constants and helpers; Impl (resources); shadow pass; main
+// pass (opaque in state order, sky, transparent back to front); resolve to the camera's target.
+#include "platform/render/Renderer.h"
+
+#include <epoxy/gl.h>  // GL ES 3 entry points
+
+#include <algorithm>  // std::sort, std::clamp, std::min
+#include <cmath>      // std::cos, std::lround, std::pow
+#include <exception>  // std::exception
+#include <numbers>    // std::numbers::pi_v
+#include <string>
+#include <unordered_set>
+
+#include "platform/render/GpuMesh.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/Texture.h"
+#include "platform/render/detail/ShaderSources.h"
+#include "platform/runtime/Log.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr float DEGREES_TO_RADIANS = std::numbers::pi_v<float> / 180.0f;
+
+const char* const STANDARD_SHADER = "Standard";
+const char* const UNLIT_SHADER = "Unlit";
+const char* const SKY_SHADER = "Sky";
+const char* const DEPTH_SHADER = "ShadowDepth";
+const char* const SHADOW_MAP_UNIFORM = "u_ShadowMap";
+
+const char* ShaderName(Material::ShaderKind kind) {
+    switch (kind) {
+        case Material::ShaderKind::Standard:
+            return STANDARD_SHADER;
+        case Material::ShaderKind::Unlit:
+            return UNLIT_SHADER;
+        case Material::ShaderKind::Sky:
+            return SKY_SHADER;
+    }
+    return STANDARD_SHADER;
+}
+
+float ToLinear(float c) {
+    return std::pow(std::max(c, 0.0f), 2.2f);
+}
+Float3 ToLinear(const Float4& c) {
+    return {ToLinear(c.x), ToLinear(c.y), ToLinear(c.z)};
+}
+Float3 Rgb(const Float4& c) {
+    return {c.x, c.y, c.z};
+}
+
+void SetUniform(const ShaderProgram& program, const char* name, const Float3& v) {
+    glUniform3f(program.Location(name), v.x, v.y, v.z);
+}
+void SetUniform(const ShaderProgram& program, const char* name, float v) {
+    glUniform1f(program.Location(name), v);
+}
+void SetUniform(const ShaderProgram& program, const char* name, const Float4x4& m) {
+    glUniformMatrix4fv(program.Location(name), 1, GL_FALSE, m.m);
+}
+
+// The six planes (a, b, c, d with ax + by + cz + d >= 0 inside) of a view-projection.
+struct Frustum {
+    Float4 planes[6];
+
+    explicit Frustum(const Float4x4& m) {
+        for (int i = 0; i < 3; ++i) {
+            for (int sign = 0; sign < 2; ++sign) {
+                const float s = sign == 0 ? 1.0f : -1.0f;
+                planes[i * 2 + sign] = {m.At(3, 0) + s * m.At(i, 0), m.At(3, 1) + s * m.At(i, 1),
+                                        m.At(3, 2) + s * m.At(i, 2), m.At(3, 3) + s * m.At(i, 3)};
+            }
+        }
+    }
+
+    bool Intersects(const Bounds& box) const {
+        for (const Float4& p : planes) {
+            // The corner furthest along the plane's normal.
+            const Float3 corner{p.x >= 0 ? box.max.x : box.min.x, p.y >= 0 ? box.max.y : box.min.y,
+                                p.z >= 0 ? box.max.z : box.min.z};
+            if (p.x * corner.x + p.y * corner.y + p.z * corner.z + p.w < 0.0f) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+struct Prepared {
+    const DrawItem* item;
+    const ShaderProgram* program;
+    Bounds worldBounds;
+    float viewDepth;
+};
+
+}  // namespace
+
+QualitySettings QualitySettings::ForLevel(int level) {
+    switch (std::clamp(level, 0, 2)) {
+        case 0:
+            return {0.75f, 0, 0};
+        case 1:
+            return {1.0f, 1024, 2};
+        default:
+            return {1.0f, 2048, 4};
+    }
+}
+
+struct Renderer::Impl {
+    ShaderLibrary shaders;
+    QualitySettings quality = QualitySettings::ForLevel(1);
+    RenderStats stats;
+    std::shared_ptr<Texture> white;
+    std::shared_ptr<Texture> grey;
+    GLuint emptyVertexArray = 0;
+
+    std::shared_ptr<Texture> shadowMap;
+    GLuint shadowFramebuffer = 0;
+    int shadowSize = 0;
+
+    std::unique_ptr<RenderTarget> sceneMultisampled;
+    std::unique_ptr<RenderTarget> sceneResolved;
+    int sceneSamples = 0;
+
+    // Per frame.
+    std::unordered_set<const ShaderProgram*> configured;
+    bool shadowsOn = false;
+    Float4x4 lightViewProjection;
+    float shadowNormalOffset = 0.0f;
+
+    ~Impl() {
+        glDeleteVertexArrays(1, &emptyVertexArray);
+        glDeleteFramebuffers(1, &shadowFramebuffer);
+    }
+
+    bool EnsureShadowMap(int size);
+    bool EnsureSceneTargets(int width, int height, int samples);
+    void ShadowPass(const RenderFrame& frame, const std::vector<Prepared>& visible,
+                    const Float3& cameraPosition, const Float3& cameraForward);
+    void ConfigureProgram(const ShaderProgram& program, const RenderFrame& frame,
+                          const Float4x4& viewProjection, const Float3& cameraPosition,
+                          const Float3& cameraForward);
+    void ApplyMaterial(const ShaderProgram& program, const Material& material);
+    void DrawSky(const RenderFrame& frame, const Float4x4& viewProjection);
+    void RenderFrameImpl(const RenderFrame& frame);
+};
+
+std::unique_ptr<Renderer> Renderer::Create() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version == nullptr || std::string(version).find("OpenGL ES 3") == std::string::npos) {
+        Log::Error(std::string("Renderer | Create | needs a current OpenGL ES 3 context, found ") +
+                   (version != nullptr ? version : "none"));
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->shaders.Register(STANDARD_SHADER, detail::MESH_VERTEX_SHADER,
+                           detail::STANDARD_FRAGMENT_SHADER);
+    impl->shaders.Register(UNLIT_SHADER, detail::MESH_VERTEX_SHADER, detail::UNLIT_FRAGMENT_SHADER);
+    impl->shaders.Register(SKY_SHADER, detail::SKY_VERTEX_SHADER, detail::SKY_FRAGMENT_SHADER);
+    impl->shaders.Register(DEPTH_SHADER, detail::DEPTH_VERTEX_SHADER,
+                           detail::DEPTH_FRAGMENT_SHADER);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    const std::uint8_t grey[4] = {128, 128, 128, 255};
+    impl->white = Texture::FromPixels(1, 1, white);
+    impl->grey = Texture::FromPixels(1, 1, grey);
+    glGenVertexArrays(1, &impl->emptyVertexArray);
+    if (!impl->white || !impl->grey || impl->shaders.Get(STANDARD_SHADER, {}) == nullptr) {
+        Log::Error("Renderer | Create | the built-in resources could not be made");
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+void Renderer::SetQualityLevel(int level) {
+    impl_->quality = QualitySettings::ForLevel(level);
+}
+void Renderer::SetQuality(const QualitySettings& quality) {
+    impl_->quality = quality;
+}
+const QualitySettings& Renderer::Quality() const {
+    return impl_->quality;
+}
+const RenderStats& Renderer::LastStats() const {
+    return impl_->stats;
+}
+ShaderLibrary& Renderer::Shaders() {
+    return impl_->shaders;
+}
+
+void Renderer::Render(const RenderFrame& frame) {
+    impl_->stats = {};
+    // Nothing may escape into the frame loop; a failed frame is logged and skipped.
+    try {
+        impl_->RenderFrameImpl(frame);
+    } catch (const std::exception& error) {
+        Log::Error(std::string("Renderer | Render | ") + error.what());
+    }
+}
+
+bool Renderer::Impl::EnsureShadowMap(int size) {
+    if (shadowMap && shadowSize == size) {
+        return true;
+    }
+    shadowMap = Texture::CreateEmpty(size, size, Texture::Format::Depth,
+                                     {SamplerSettings::Filter::Linear, SamplerSettings::Wrap::Clamp,
+                                      SamplerSettings::Wrap::Clamp});
+    if (!shadowMap) {
+        shadowSize = 0;
+        return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, shadowMap->Handle());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (shadowFramebuffer == 0) {
+        glGenFramebuffers(1, &shadowFramebuffer);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap->Handle(),
+                           0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("Renderer | ShadowPass | the shadow framebuffer is incomplete");
+        shadowMap.reset();
+        shadowSize = 0;
+        return false;
+    }
+    shadowSize = size;
+    return true;
+}
+
+bool Renderer::Impl::EnsureSceneTargets(int width, int height, int samples) {
+    if (!sceneResolved || sceneResolved->Width() != width || sceneResolved->Height() != height) {
+        sceneResolved = RenderTarget::Create(width, height);
+        sceneMultisampled.reset();
+    }
+    if (samples != sceneSamples) {
+        sceneMultisampled.reset();
+        sceneSamples = samples;
+    }
+    if (samples > 0 && !sceneMultisampled) {
+        sceneMultisampled = RenderTarget::Create(width, height, samples);
+    }
+    return sceneResolved != nullptr && (samples == 0 || sceneMultisampled != nullptr);
+}
+
+void Renderer::Impl::ShadowPass(const RenderFrame& frame, const std::vector<Prepared>& visible,
+                                const Float3& cameraPosition, const Float3& cameraForward) {
+    const DirectionalLight& sun = frame.sun;
+    const ShaderProgram* depth = shaders.Get(DEPTH_SHADER, {});
+    if (depth == nullptr || !EnsureShadowMap(quality.shadowMapSize)) {
+        return;
+    }
+    // Fit the map around what the camera sees, but no further than the shadow distance.
+    Bounds receivers{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+    for (const Prepared& p : visible) {
+        receivers.min = Min(receivers.min, p.worldBounds.min);
+        receivers.max = Max(receivers.max, p.worldBounds.max);
+    }
+    if (visible.empty()) {
+        return;
+    }
+    Float3 center = receivers.Center();
+    float radius = Length(receivers.Size()) * 0.5f;
+    const float focusRadius = sun.shadowDistance * 0.5f;
+    if (radius > focusRadius) {
+        center = cameraPosition + cameraForward * focusRadius;
+        radius = focusRadius;
+    }
+    radius = std::max(radius, 0.01f);
+    const Float3 direction = Normalize(sun.direction);
+    const Float3 up = std::abs(direction.y) > 0.99f ? Float3{1, 0, 0} : Float3{0, 1, 0};
+    // The eye stands well behind the focus so casters outside it still reach the map.
+    const Float3 eye = center - direction * (radius * 3.0f);
+    const Float4x4 lightView = Float4x4::LookAt(eye, center, up);
+    const Float4x4 lightProjection =
+        Float4x4::Orthographic(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+    lightViewProjection = lightProjection * lightView;
+    shadowNormalOffset = 2.0f * radius / static_cast<float>(shadowSize) * 1.5f;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    // Open geometry (planes, decals) casts too, so both faces are drawn.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(depth->Handle());
+    SetUniform(*depth, "u_ViewProjection", lightViewProjection);
+    const Frustum frustum(lightViewProjection);
+    for (const DrawItem& item : frame.items) {
+        if (!item.castShadows || item.mesh == nullptr || item.material == nullptr ||
+            item.material->Mode() == Material::RenderMode::Transparent) {
+            continue;
+        }
+        if (!frustum.Intersects(item.mesh->GetBounds().Transformed(item.model))) {
+            continue;
+        }
+        SetUniform(*depth, "u_Model", item.model);
+        item.mesh->Draw();
+        ++stats.shadowDrawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowsOn = true;
+}
+
+void Renderer::Impl::ConfigureProgram(const ShaderProgram& program, const RenderFrame& frame,
+                                      const Float4x4& viewProjection, const Float3& cameraPosition,
+                                      const Float3& cameraForward) {
+    SetUniform(program, "u_ViewProjection", viewProjection);
+    SetUniform(program, "u_CameraPosition", cameraPosition);
+    SetUniform(program, "u_CameraForward", cameraForward);
+    SetUniform(program, "u_Orthographic", frame.camera.projection.IsOrthographic() ? 1.0f : 0.0f);
+    const DirectionalLight& sun = frame.sun;
+    SetUniform(program, "u_SunDirection", -Normalize(sun.direction));
+    SetUniform(program, "u_SunColor", sun.enabled ? ToLinear(sun.color) * sun.intensity : Float3{});
+    SetUniform(program, "u_Ambient", ToLinear(frame.ambient));
+    SetUniform(program, "u_EnvironmentIntensity", frame.environmentIntensity);
+    const Material* sky = frame.sky;
+    SetUniform(program, "u_SkyZenith",
+               ToLinear(sky ? sky->GetColor("_ZenithColor", frame.ambient) : frame.ambient));
+    SetUniform(program, "u_SkyHorizon",
+               ToLinear(sky ? sky->GetColor("_HorizonColor", frame.ambient) : frame.ambient));
+    SetUniform(program, "u_SkyGround",
+               ToLinear(sky ? sky->GetColor("_GroundColor", frame.ambient) : frame.ambient));
+
+    // The lights nearest to the camera win.
+    std::vector<const LocalLight*> lights;
+    for (const LocalLight& light : frame.lights) {
+        lights.push_back(&light);
+    }
+    std::sort(lights.begin(), lights.end(), [&](const LocalLight* a, const LocalLight* b) {
+        return Length(a->position - cameraPosition) < Length(b->position - cameraPosition);
+    });
+    lights.resize(std::min<std::size_t>(lights.size(), MAX_LIGHTS));
+    float positionRange[MAX_LIGHTS * 4] = {};
+    float colorInner[MAX_LIGHTS * 4] = {};
+    float spotOuter[MAX_LIGHTS * 4] = {};
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+        const LocalLight& light = *lights[i];
+        const Float3 color = ToLinear(light.color) * light.intensity;
+        const Float3 direction = Normalize(light.direction);
+        const bool spot = light.type == LocalLight::Type::Spot;
+        // A point light's cone passes every direction.
+        const float cosOuter =
+            spot ? std::cos(0.5f * light.spotAngleDegrees * DEGREES_TO_RADIANS) : -2.0f;
+        const float cosInner =
+            spot ? std::cos(0.5f * std::min(light.innerSpotAngleDegrees, light.spotAngleDegrees) *
+                            DEGREES_TO_RADIANS)
+                 : -1.0f;
+        const float values[3][4] = {
+            {light.position.x, light.position.y, light.position.z, std::max(light.range, 1e-3f)},
+            {color.x, color.y, color.z, std::max(cosInner, cosOuter + 1e-4f)},
+            {direction.x, direction.y, direction.z, cosOuter}};
+        std::copy_n(values[0], 4, positionRange + i * 4);
+        std::copy_n(values[1], 4, colorInner + i * 4);
+        std::copy_n(values[2], 4, spotOuter + i * 4);
+    }
+    glUniform1i(program.Location("u_LightCount"), static_cast<GLint>(lights.size()));
+    glUniform4fv(program.Location("u_LightPositionRange"), MAX_LIGHTS, positionRange);
+    glUniform4fv(program.Location("u_LightColorInner"), MAX_LIGHTS, colorInner);
+    glUniform4fv(program.Location("u_LightSpotOuter"), MAX_LIGHTS, spotOuter);
+
+    const Fog& fog = frame.fog;
+    SetUniform(program, "u_FogColor", Rgb(fog.color));
+    SetUniform(program, "u_FogParams", Float3{fog.start, fog.end, fog.density});
+    if (shadowsOn) {
+        SetUniform(program, "u_LightViewProjection", lightViewProjection);
+        SetUniform(program, "u_ShadowStrength", std::clamp(sun.shadowStrength, 0.0f, 1.0f));
+        SetUniform(program, "u_ShadowNormalOffset", shadowNormalOffset);
+        const float texel = 1.0f / static_cast<float>(shadowSize);
+        glUniform2f(program.Location("u_ShadowTexel"), texel, texel);
+    }
+}
+
+void Renderer::Impl::ApplyMaterial(const ShaderProgram& program, const Material& material) {
+    for (const auto& [name, property] : material.Properties()) {
+        const GLint location = program.Location(name);
+        if (location < 0) {
+            continue;
+        }
+        if (property.kind == Material::PropertyKind::Float) {
+            glUniform1f(location, std::get<float>(property.value));
+        } else if (property.kind != Material::PropertyKind::Texture) {
+            const Float4& v = std::get<Float4>(property.value);
+            glUniform4f(location, v.x, v.y, v.z, v.w);
+        }
+    }
+    GLint unit = 0;
+    for (const ShaderProgram::Uniform& sampler : program.Samplers()) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        if (sampler.name == SHADOW_MAP_UNIFORM) {
+            glBindTexture(GL_TEXTURE_2D, shadowMap ? shadowMap->Handle() : 0);
+        } else {
+            const Material::TextureSlot* slot = material.GetTexture(sampler.name);
+            // A missing detail map must leave colours as they are after the x2, hence grey.
+            const Texture* fallback = sampler.name == "_DetailAlbedoMap" ? grey.get() : white.get();
+            const Texture* texture = slot && slot->texture ? slot->texture.get() : fallback;
+            glBindTexture(GL_TEXTURE_2D, texture->Handle());
+            const Float2 scale = slot ? slot->scale : Float2{1, 1};
+            const Float2 offset = slot ? slot->offset : Float2{0, 0};
+            glUniform4f(program.Location(sampler.name + "_ST"), scale.x, scale.y, offset.x,
+                        offset.y);
+        }
+        glUniform1i(sampler.location, unit);
+        ++unit;
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::Impl::DrawSky(const RenderFrame& frame, const Float4x4& viewProjection) {
+    if (frame.sky == nullptr) {
+        return;
+    }
+    const ShaderProgram* program =
+        shaders.Get(SKY_SHADER, {frame.sky->Keywords().begin(), frame.sky->Keywords().end()});
+    if (program == nullptr) {
+        return;
+    }
+    glUseProgram(program->Handle());
+    ++stats.programChanges;
+    ApplyMaterial(*program, *frame.sky);
+    SetUniform(*program, "u_InverseViewProjection", viewProjection.Inverse());
+    SetUniform(*program, "u_SunDirection", -Normalize(frame.sun.direction));
+    SetUniform(*program, "u_SunVisible", frame.sun.enabled ? 1.0f : 0.0f);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
+    const RenderCamera& camera = frame.camera;
+    const GLuint finalFramebuffer = camera.target ? camera.target->Framebuffer() : 0;
+    Viewport viewport = camera.viewport;
+    if (viewport.width <= 0 || viewport.height <= 0) {
+        if (camera.target == nullptr) {
+            Log::Error("Renderer | Render | a camera on the default framebuffer needs a viewport");
+            return;
+        }
+        viewport = {0, 0, camera.target->Width(), camera.target->Height()};
+    }
+    const int width = std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(viewport.width) * quality.renderScale)));
+    const int height = std::max(
+        1,
+        static_cast<int>(std::lround(static_cast<float>(viewport.height) * quality.renderScale)));
+    const bool directTarget = camera.target != nullptr && camera.target->Samples() > 0;
+    const bool offscreen = !directTarget && (quality.msaaSamples > 0 || width != viewport.width ||
+                                             height != viewport.height);
+
+    const Float4x4 viewProjection = camera.projection * camera.view;
+    const Float4x4 cameraToWorld = camera.view.Inverse();
+    const Float3 cameraPosition = cameraToWorld.TransformPoint({0, 0, 0});
+    const Float3 cameraForward = Normalize(cameraToWorld.TransformVector({0, 0, -1}));
+
+    shadowsOn = false;
+    configured.clear();
+    std::vector<std::string> frameKeywords;
+    if (frame.fog.mode == Fog::Mode::Linear) {
+        frameKeywords.emplace_back("FOG_LINEAR");
+    } else if (frame.fog.mode == Fog::Mode::Exponential) {
+        frameKeywords.emplace_back("FOG_EXP");
+    }
+
+    std::vector<Prepared> opaque;
+    std::vector<Prepared> transparent;
+    const Frustum frustum(viewProjection);
+    for (const DrawItem& item : frame.items) {
+        if (item.mesh == nullptr || item.material == nullptr ||
+            item.material->Kind() == Material::ShaderKind::Sky) {
+            continue;
+        }
+        const Bounds world = item.mesh->GetBounds().Transformed(item.model);
+        if (!frustum.Intersects(world)) {
+            ++stats.culledItems;
+            continue;
+        }
+        const float depth = Dot(world.Center() - cameraPosition, cameraForward);
+        (item.material->Mode() == Material::RenderMode::Transparent ? transparent : opaque)
+            .push_back({&item, nullptr, world, depth});
+    }
+
+    const bool wantShadows = frame.sun.enabled && frame.sun.shadows && quality.shadowMapSize > 0;
+    if (wantShadows) {
+        std::vector<Prepared> visible = opaque;
+        visible.insert(visible.end(), transparent.begin(), transparent.end());
+        ShadowPass(frame, visible, cameraPosition, cameraForward);
+    }
+
+    auto resolveProgram = [&](Prepared& p) {
+        const Material& material = *p.item->material;
+        std::vector<std::string> keywords(material.Keywords().begin(), material.Keywords().end());
+        keywords.insert(keywords.end(), frameKeywords.begin(), frameKeywords.end());
+        if (shadowsOn && material.Kind() == Material::ShaderKind::Standard) {
+            keywords.emplace_back("SHADOWS");
+        }
+        p.program = shaders.Get(ShaderName(material.Kind()), std::move(keywords));
+    };
+    for (Prepared& p : opaque) {
+        resolveProgram(p);
+    }
+    for (Prepared& p : transparent) {
+        resolveProgram(p);
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const Prepared& a, const Prepared& b) {
+        if (a.program != b.program) {
+            return a.program < b.program;
+        }
+        if (a.item->material != b.item->material) {
+            return a.item->material < b.item->material;
+        }
+        return a.item->mesh < b.item->mesh;
+    });
+    std::stable_sort(
+        transparent.begin(), transparent.end(),
+        [](const Prepared& a, const Prepared& b) { return a.viewDepth > b.viewDepth; });
+
+    if (offscreen && EnsureSceneTargets(width, height, quality.msaaSamples)) {
+        (sceneMultisampled ? *sceneMultisampled : *sceneResolved).Bind();
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, finalFramebuffer);
+        glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+        // The clear must stay inside the viewport when it is only part of the target.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    }
+    const bool renderedOffscreen = offscreen && sceneResolved != nullptr;
+
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLbitfield clearBits = 0;
+    if (camera.clearMode == RenderCamera::ClearMode::Color ||
+        (camera.clearMode == RenderCamera::ClearMode::Sky && frame.sky == nullptr)) {
+        glClearColor(camera.clearColor.x, camera.clearColor.y, camera.clearColor.z,
+                     camera.clearColor.w);
+        clearBits = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    } else if (camera.clearMode != RenderCamera::ClearMode::Nothing) {
+        clearBits = GL_DEPTH_BUFFER_BIT;
+    }
+    if (clearBits != 0) {
+        glClear(clearBits);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+
+    const ShaderProgram* currentProgram = nullptr;
+    const Material* currentMaterial = nullptr;
+    auto draw = [&](const Prepared& p) {
+        if (p.program == nullptr) {
+            return;
+        }
+        if (p.program != currentProgram) {
+            glUseProgram(p.program->Handle());
+            ++stats.programChanges;
+            currentProgram = p.program;
+            currentMaterial = nullptr;
+            if (configured.insert(p.program).second) {
+                ConfigureProgram(*p.program, frame, viewProjection, cameraPosition, cameraForward);
+            }
+        }
+        if (p.item->material != currentMaterial) {
+            ApplyMaterial(*p.program, *p.item->material);
+            ++stats.materialChanges;
+            currentMaterial = p.item->material;
+        }
+        SetUniform(*p.program, "u_Model", p.item->model);
+        const Float4x4 normal = p.item->model.Inverse().Transposed();
+        const float normal3[9] = {normal.At(0, 0), normal.At(1, 0), normal.At(2, 0),
+                                  normal.At(0, 1), normal.At(1, 1), normal.At(2, 1),
+                                  normal.At(0, 2), normal.At(1, 2), normal.At(2, 2)};
+        glUniformMatrix3fv(p.program->Location("u_NormalMatrix"), 1, GL_FALSE, normal3);
+        p.item->mesh->Draw();
+        ++stats.drawCalls;
+    };
+    for (const Prepared& p : opaque) {
+        draw(p);
+    }
+    if (camera.clearMode == RenderCamera::ClearMode::Sky) {
+        DrawSky(frame, viewProjection);
+        currentProgram = nullptr;
+        glEnable(GL_CULL_FACE);
+        glDepthFunc(GL_LESS);
+    }
+    if (!transparent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const Prepared& p : transparent) {
+            draw(p);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+
+    if (renderedOffscreen) {
+        if (sceneMultisampled) {
+            sceneMultisampled->BlitTo(sceneResolved->Framebuffer(), 0, 0, width, height);
+        }
+        sceneResolved->BlitTo(finalFramebuffer, viewport.x, viewport.y, viewport.width,
+                              viewport.height);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, finalFramebuffer);
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+}
+
+}  // namespace velmora

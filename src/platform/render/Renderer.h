@@ -1,0 +1,144 @@
+// The forward renderer: one call draws a RenderFrame (camera, draw items, sun with one shadow
+// map, ambient, up to eight point and spot lights, fog, sky) into the default framebuffer or a
+// RenderTarget. Quality levels trade render scale, shadow resolution and multisampling. Opaque
+// items are drawn in GL state order (program, material, mesh), transparent ones back to front.
+#pragma once
+
+#include <memory>  // std::unique_ptr
+#include <vector>
+
+#include "platform/render/RenderMath.h"
+
+namespace velmora {
+
+class GpuMesh;
+class Material;
+class RenderTarget;
+class ShaderLibrary;
+
+struct Viewport {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct RenderCamera {
+    enum class ClearMode { Color, Sky, DepthOnly, Nothing };
+
+    Float4x4 view;
+    // Perspective or orthographic (Float4x4::Perspective / Orthographic).
+    Float4x4 projection;
+    // In pixels of the target, from its bottom left. Empty covers a whole RenderTarget; the
+    // default framebuffer has no size the renderer can ask for, so it needs one.
+    Viewport viewport;
+    ClearMode clearMode = ClearMode::Color;
+    Float4 clearColor{0, 0, 0, 1};
+    // Null draws into framebuffer 0, the host's window. A multisampled target is drawn into as
+    // it is, without render scale.
+    const RenderTarget* target = nullptr;
+};
+
+struct DrawItem {
+    const GpuMesh* mesh = nullptr;
+    const Material* material = nullptr;
+    Float4x4 model;
+    bool castShadows = true;
+};
+
+struct DirectionalLight {
+    bool enabled = true;
+    // The way the light travels (from the sun into the scene).
+    Float3 direction{-0.4f, -1.0f, -0.3f};
+    Float4 color{1, 0.97f, 0.9f, 1};
+    float intensity = 1.0f;
+    bool shadows = true;
+    float shadowStrength = 1.0f;
+    // Shadows cover at most this far from the camera.
+    float shadowDistance = 60.0f;
+};
+
+struct LocalLight {
+    enum class Type { Point, Spot };
+
+    Type type = Type::Point;
+    Float3 position;
+    // Where a spot light points.
+    Float3 direction{0, 0, -1};
+    Float4 color{1, 1, 1, 1};
+    float intensity = 1.0f;
+    float range = 10.0f;
+    // Full cone angles of a spot light: full strength inside the inner, none outside the outer.
+    float spotAngleDegrees = 60.0f;
+    float innerSpotAngleDegrees = 40.0f;
+};
+
+struct Fog {
+    enum class Mode { Off, Linear, Exponential };
+
+    Mode mode = Mode::Off;
+    Float4 color{0.7f, 0.75f, 0.8f, 1};
+    float start = 20.0f;
+    float end = 200.0f;
+    float density = 0.01f;
+};
+
+struct RenderFrame {
+    RenderCamera camera;
+    std::vector<DrawItem> items;
+    DirectionalLight sun;
+    Float4 ambient{0.25f, 0.25f, 0.28f, 1};
+    // Weight of the sky reflected by shiny surfaces.
+    float environmentIntensity = 1.0f;
+    // The eight nearest to the camera are used.
+    std::vector<LocalLight> lights;
+    Fog fog;
+    // A Sky material: drawn with ClearMode::Sky, and its colours light reflections. Swap freely.
+    const Material* sky = nullptr;
+};
+
+struct QualitySettings {
+    float renderScale = 1.0f;
+    // 0 turns shadows off.
+    int shadowMapSize = 1024;
+    int msaaSamples = 0;
+
+    // Levels 0 (low), 1 (medium), 2 (high); others are clamped.
+    static QualitySettings ForLevel(int level);
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int shadowDrawCalls = 0;
+    int programChanges = 0;
+    int materialChanges = 0;
+    int culledItems = 0;
+};
+
+class Renderer {
+public:
+    static constexpr int MAX_LIGHTS = 8;
+
+    // Needs a current GL ES 3 context (made by GpuContext or by the host). Null, logged, when the
+    // context cannot run the renderer.
+    static std::unique_ptr<Renderer> Create();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void SetQualityLevel(int level);
+    void SetQuality(const QualitySettings& quality);
+    const QualitySettings& Quality() const;
+
+    // Leaves the camera's target bound with its viewport, so Capture() reads what was drawn.
+    void Render(const RenderFrame& frame);
+    const RenderStats& LastStats() const;
+    ShaderLibrary& Shaders();
+
+private:
+    struct Impl;
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velmora

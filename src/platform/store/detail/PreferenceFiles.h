@@ -1,0 +1,38 @@
+// The files of the preference store besides its database: the install's key file, and unusable
+// files moved aside (kept, renamed with the time) so that a fresh store can start in their place.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/store/detail/PreferenceSeal.h"
+
+namespace velmora::detail {
+
+enum class KeyFileState { Ready, Missing, Unusable };
+
+// Reads the install's key. Unusable, with `problem` set, when something exists at `path` that is
+// not a readable regular file of exactly the key's size.
+KeyFileState LoadKeyFile(const std::filesystem::path& path, PreferenceSeal::Key& key,
+                         std::string& problem);
+
+// Creates the key file with a new random key, readable and writable by the owner only, written to
+// a temporary file, synced and then linked into place, so that a reader never sees half a key and
+// a key another process created meanwhile is never replaced (that key is loaded instead).
+bool CreateKeyFile(const std::filesystem::path& path, PreferenceSeal::Key& key,
+                   std::string& problem);
+
+// True when the database or its write-ahead log exists: files whose values need the key.
+bool DatabaseFilesExist(const std::filesystem::path& database);
+
+// Renames `file` to "<file>.corrupt-<local date>-<local time>" and each existing companion
+// "<file><suffix>" to that name followed by the same suffix, so that a database keeps its -wal
+// and -shm files beside it. Returns the new name of `file`, or nothing with `problem` set.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+                                               std::span<const std::string_view> companionSuffixes,
+                                               std::string& problem);
+
+}  // namespace velmora::detail

@@ -1,0 +1,166 @@
+// The script driver: word splitting, frame counts, expectations, exit statuses and the store.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/host/FrameStepper.h"
+#include "platform/host/ScriptDriver.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/store/MemoryPreferenceStore.h"
+
+namespace {
+
+using velmora::ScriptDriver;
+
+// Ticks a real runtime and counts frames; can be told to stop after some frames.
+class CountingStepper final : public velmora::FrameStepper {
+public:
+    explicit CountingStepper(velmora::Runtime& runtime) : runtime_(runtime) {}
+    bool StepFrame() override {
+        if (stopAfter >= 0 && frames >= stopAfter) {
+            return false;
+        }
+        runtime_.Tick(FrameSeconds);
+        ++frames;
+        return true;
+    }
+    long frames = 0;
+    long stopAfter = -1;
+
+private:
+    velmora::Runtime& runtime_;
+};
+
+class ScriptDriverTest : public ::testing::Test {
+protected:
+    ScriptDriverTest() {
+        velmora::SceneManager::Register({0, "boot", [] {}});
+        velmora::SceneManager::Register({2, "parking", [] {}});
+        velmora::SceneManager::LoadScene(0);
+        runtime.Tick(velmora::FrameStepper::FrameSeconds);
+    }
+
+    int Run(const std::string& script) {
+        std::istringstream in(script);
+        return driver.Run(in);
+    }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    velmora::MemoryPreferenceStore store;
+    velmora::ScopedPreferenceStore current{store};
+    velmora::Runtime runtime;
+    CountingStepper stepper{runtime};
+    std::ostringstream out;
+    ScriptDriver driver{stepper, out};
+};
+
+TEST(ScriptWordsTest, SplitsQuotesAndComments) {
+    struct Row {
+        std::string line;
+        bool ok;
+        std::vector<std::string> words;
+    };
+    const Row table[] = {
+        {"advance 1.5", true, {"advance", "1.5"}},
+        {"  tap   \"Start Game\"  ", true, {"tap", "Start Game"}},
+        {"type Field \"say \\\"hi\\\" \\\\ o/\"", true, {"type", "Field", "say \"hi\" \\ o/"}},
+        {"scene # where are we", true, {"scene"}},
+        {"# only a comment", true, {}},
+        {"expect-text a#b", true, {"expect-text", "a#b"}},
+        {"expect-text \"# not a comment\"", true, {"expect-text", "# not a comment"}},
+        {"\t\r", true, {}},
+        {"pref set-string K \"open", false, {}},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.line);
+        std::vector<std::string> words;
+        std::string error;
+        EXPECT_EQ(ScriptDriver::Tokenize(row.line, words, error), row.ok);
+        if (row.ok) {
+            EXPECT_EQ(words, row.words);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+TEST_F(ScriptDriverTest, AdvanceRunsSixtyFramesPerSecondOfGameTime) {
+    EXPECT_EQ(Run("advance 1\nframes 5\nadvance 0.25\n"), ScriptDriver::ExitOk);
+    EXPECT_EQ(stepper.frames, 60 + 5 + 15);
+    EXPECT_EQ(Lines().size(), 3U);
+}
+
+TEST_F(ScriptDriverTest, FirstFailedExpectationEndsTheRunWithStatusOne) {
+    const int status = Run("expect-scene 0\nexpect-scene 2\nframes 10\n");
+    EXPECT_EQ(status, ScriptDriver::ExitExpectFailed);
+    EXPECT_EQ(stepper.frames, 0);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_NE(lines[1].find("\"ok\":false"), std::string::npos);
+    EXPECT_NE(lines[1].find("line 2: expected scene 2"), std::string::npos);
+}
+
+TEST_F(ScriptDriverTest, MalformedLinesAreReportedAndTheRunGoesOn) {
+    const int status = Run("frames x\nbogus\nadvance -1\nfeed \"x\nframes 2\n");
+    EXPECT_EQ(status, ScriptDriver::ExitErrors);
+    EXPECT_EQ(stepper.frames, 2);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 5U);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(lines[i].find("\"error\":\"line " + std::to_string(i + 1) + ":"), std::string::npos) << lines[i];
+    }
+}
+
+TEST_F(ScriptDriverTest, QuitStopsTheScript) {
+    EXPECT_EQ(Run("quit\nframes 10\n"), ScriptDriver::ExitOk);
+    EXPECT_EQ(stepper.frames, 0);
+}
+
+TEST_F(ScriptDriverTest, AStoppedHostFailsTheFrameCommand) {
+    stepper.stopAfter = 3;
+    EXPECT_EQ(Run("frames 10\n"), ScriptDriver::ExitErrors);
+    EXPECT_NE(out.str().find("the host stopped"), std::string::npos);
+}
+
+TEST_F(ScriptDriverTest, PreferencesAreReadWrittenAndExpected) {
+    const int status = Run(
+        "pref set-int AGE 25\n"
+        "pref set-float DIST 0.1\n"
+        "pref set-string NAME \"Ana  Lia\"\n"
+        "expect-pref int AGE 25\n"
+        "expect-pref float DIST 0.1\n"
+        "expect-pref string NAME \"Ana  Lia\"\n"
+        "pref get-int MISSING 7000\n"
+        "pref set-int OVERFLOW 2147483648\n"
+        "expect-pref int NAME 0\n");
+    EXPECT_EQ(status, ScriptDriver::ExitExpectFailed);
+    EXPECT_EQ(store.GetInt("AGE", -1), 25);
+    EXPECT_FLOAT_EQ(store.GetFloat("DIST", 0), 0.1F);
+    EXPECT_EQ(store.GetString("NAME", std::nullopt), "Ana  Lia");
+    EXPECT_EQ(store.GetInt("OVERFLOW", -1), -1);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 9U);
+    EXPECT_NE(lines[6].find("\"value\":7000"), std::string::npos);
+    EXPECT_NE(lines[7].find("not a 32-bit integer"), std::string::npos);
+    EXPECT_NE(lines[8].find("found no value"), std::string::npos);
+}
+
+TEST_F(ScriptDriverTest, LogShowsOnlyNewLinesAndExpectLogSeesAll) {
+    velmora::Log::Info("[Test] first");
+    EXPECT_EQ(Run("log\nlog\nexpect-log [Test] first\nexpect-log never logged\n"), ScriptDriver::ExitExpectFailed);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 4U);
+    EXPECT_NE(lines[0].find("[Test] first"), std::string::npos);
+    EXPECT_EQ(lines[1].find("[Test] first"), std::string::npos);
+    EXPECT_NE(lines[2].find("\"ok\":true"), std::string::npos);
+}
+
+}  // namespace

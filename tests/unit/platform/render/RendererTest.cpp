@@ -1,0 +1,365 @@
+// The forward renderer, checked on read-back pixels: coverage and clear colour, render targets
+// and render-to-texture, metal against rough highlights, shadows by quality level, fog, point
+// and spot lights, sky swapping, transparency order and state-ordered drawing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "RenderTestContext.h"
+#include "platform/render/Capture.h"
+#include "platform/render/GpuMesh.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/runtime/Log.h"
+
+namespace velmora {
+namespace {
+
+using testing::ColorDistance;
+using testing::Luminance;
+using testing::Rgba;
+
+constexpr int SIZE = 64;
+
+class RendererTest : public testing::RenderTest {
+protected:
+    void SetUp() override {
+        testing::RenderTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        renderer = Renderer::Create();
+        ASSERT_NE(renderer, nullptr);
+        target = RenderTarget::Create(SIZE, SIZE);
+        ASSERT_NE(target, nullptr);
+        box = GpuMesh::Upload(MeshBuilder::Box({1, 1, 1}));
+        ground = GpuMesh::Upload(MeshBuilder::Plane({40, 40}));
+        ASSERT_TRUE(box && ground);
+    }
+
+    // Orthographic, looking down -Z from z = 10 at an 8 x 8 m window: a world unit is 8 pixels
+    // and the origin is the image centre.
+    RenderFrame FrontFrame() const {
+        RenderFrame frame;
+        frame.camera.view = Float4x4::LookAt({0, 0, 10}, {0, 0, 0}, {0, 1, 0});
+        frame.camera.projection = Float4x4::Orthographic(-4, 4, -4, 4, 0.1f, 100);
+        frame.camera.clearColor = {0.1f, 0.2f, 0.3f, 1};
+        frame.camera.target = target.get();
+        return frame;
+    }
+
+    // Orthographic, looking straight down at the ground around the origin.
+    RenderFrame TopFrame() const {
+        RenderFrame frame = FrontFrame();
+        frame.camera.view = Float4x4::LookAt({0, 20, 0}, {0, 0, 0}, {0, 0, -1});
+        return frame;
+    }
+
+    Image Draw(const RenderFrame& frame) {
+        renderer->Render(frame);
+        return Capture();
+    }
+
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<RenderTarget> target;
+    std::unique_ptr<GpuMesh> box;
+    std::unique_ptr<GpuMesh> ground;
+};
+
+Rgba Bytes(const Float4& c) {
+    return {std::uint8_t(c.x * 255 + 0.5f), std::uint8_t(c.y * 255 + 0.5f),
+            std::uint8_t(c.z * 255 + 0.5f), std::uint8_t(c.w * 255 + 0.5f)};
+}
+
+TEST_F(RendererTest, UnlitBoxCoversItsPixelsAtEveryQualityLevel) {
+    Material red(Material::ShaderKind::Unlit);
+    red.SetColor("_Color", {1, 0, 0, 1});
+    RenderFrame frame = FrontFrame();
+    // 4 x 2 m: pixels 16..47 across, 24..39 down.
+    frame.items.push_back({box.get(), &red, Float4x4::Scale({4, 2, 1})});
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE("quality " + std::to_string(level));
+        renderer->SetQualityLevel(level);
+        const Image image = Draw(frame);
+        ASSERT_EQ(image.width, SIZE);
+        ASSERT_EQ(image.height, SIZE);
+        int covered = 0;
+        for (int y = 0; y < SIZE; ++y) {
+            for (int x = 0; x < SIZE; ++x) {
+                const bool inside = x >= 16 && x < 48 && y >= 24 && y < 40;
+                const bool edge = (x >= 14 && x < 18) || (x >= 46 && x < 50) ||
+                                  (y >= 22 && y < 26) || (y >= 38 && y < 42);
+                if (edge) {
+                    continue;
+                }
+                const Rgba expected =
+                    inside ? Rgba{255, 0, 0, 255} : Bytes(frame.camera.clearColor);
+                ASSERT_LE(ColorDistance(image.At(x, y), expected), 1) << x << "," << y;
+                covered += inside;
+            }
+        }
+        EXPECT_GT(covered, 300);
+    }
+}
+
+TEST_F(RendererTest, RenderTargetOfAnySizeRendersAndFeedsAnotherPass) {
+    const auto minimap = RenderTarget::Create(37, 23);
+    ASSERT_NE(minimap, nullptr);
+    Material green(Material::ShaderKind::Unlit);
+    green.SetColor("_Color", {0, 1, 0, 1});
+    RenderFrame first = FrontFrame();
+    first.camera.target = minimap.get();
+    first.camera.clearColor = {0, 0, 1, 1};
+    // The box covers the left half of the 8 m window.
+    first.items.push_back(
+        {box.get(), &green, Float4x4::Translation({-2, 0, 0}) * Float4x4::Scale({4, 10, 1})});
+    renderer->Render(first);
+    const Image small = Capture(*minimap);
+    ASSERT_EQ(small.width, 37);
+    ASSERT_EQ(small.height, 23);
+    EXPECT_LE(ColorDistance(small.At(5, 11), {0, 255, 0, 255}), 1);
+    EXPECT_LE(ColorDistance(small.At(31, 11), {0, 0, 255, 255}), 1);
+
+    // Its colour texture shows the same picture, left side left, on a quad in the next pass.
+    Material screen(Material::ShaderKind::Unlit);
+    screen.SetTexture("_MainTex", minimap->ColorTexture());
+    RenderFrame second = FrontFrame();
+    second.items.push_back({box.get(), &screen, Float4x4::Scale({8, 8, 1})});
+    const Image image = Draw(second);
+    EXPECT_LE(ColorDistance(image.At(10, 32), {0, 255, 0, 255}), 1);
+    EXPECT_LE(ColorDistance(image.At(54, 32), {0, 0, 255, 255}), 1);
+}
+
+// Luminance of every pixel well inside the sphere's outline (radius 24 pixels at the centre).
+std::vector<float> SphereDisc(const Image& image) {
+    std::vector<float> values;
+    for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x < SIZE; ++x) {
+            const float dx = x + 0.5f - 32.0f, dy = y + 0.5f - 32.0f;
+            if (dx * dx + dy * dy < 22.0f * 22.0f) {
+                values.push_back(Luminance(image.At(x, y)));
+            }
+        }
+    }
+    return values;
+}
+
+TEST_F(RendererTest, ChromeAndMatteSpheresHaveDifferentHighlights) {
+    const auto sphere = GpuMesh::Upload(MeshBuilder::RoundedBox({6, 6, 6}, 3.0f, 12));
+    ASSERT_NE(sphere, nullptr);
+    Material chrome(Material::ShaderKind::Standard);
+    chrome.SetColor("_Color", {0.8f, 0.8f, 0.8f, 1});
+    chrome.SetFloat("_Metallic", 1.0f);
+    chrome.SetFloat("_Glossiness", 0.85f);
+    Material matte = chrome;
+    matte.SetFloat("_Metallic", 0.0f);
+    matte.SetFloat("_Glossiness", 0.2f);
+
+    auto disc = [&](const Material& material) {
+        RenderFrame frame = FrontFrame();
+        frame.sun.direction = {-0.3f, -0.2f, -1.0f};
+        frame.sun.shadows = false;
+        frame.ambient = {0.05f, 0.05f, 0.05f, 1};
+        frame.items.push_back({sphere.get(), &material, Float4x4::Identity()});
+        return SphereDisc(Draw(frame));
+    };
+    renderer->SetQualityLevel(2);
+    const std::vector<float> metal = disc(chrome);
+    const std::vector<float> rough = disc(matte);
+    auto peak = [](const std::vector<float>& v) { return *std::max_element(v.begin(), v.end()); };
+    auto mean = [](const std::vector<float>& v) {
+        return std::accumulate(v.begin(), v.end(), 0.0f) / static_cast<float>(v.size());
+    };
+    auto brightArea = [&](const std::vector<float>& v) {
+        const float threshold = 0.8f * peak(v);
+        return std::count_if(v.begin(), v.end(), [&](float x) { return x > threshold; });
+    };
+    // A smooth metal gathers the sun into a small hot spot and is dark elsewhere; a rough
+    // dielectric spreads the same light over a wide, soft area.
+    EXPECT_GT(peak(metal), 200.0f);
+    EXPECT_GT(peak(metal) / std::max(mean(metal), 1.0f),
+              2.0f * peak(rough) / std::max(mean(rough), 1.0f));
+    EXPECT_LT(brightArea(metal) * 5, brightArea(rough));
+    EXPECT_GT(mean(rough), mean(metal));
+}
+
+TEST_F(RendererTest, ShadowsDarkenTheGroundBehindABoxFromQualityOne) {
+    Material white(Material::ShaderKind::Standard);
+    white.SetFloat("_Glossiness", 0.0f);
+    RenderFrame frame = TopFrame();
+    // Light slants towards +X: the shadow of a box standing 1..2 m up falls on x = 0.5..2.5.
+    frame.sun.direction = {1, -1, 0};
+    frame.items.push_back({ground.get(), &white, Float4x4::Identity()});
+    frame.items.push_back({box.get(), &white, Float4x4::Translation({0, 1.5f, 0})});
+    auto shadowedAndLit = [&](int level) {
+        renderer->SetQualityLevel(level);
+        const Image image = Draw(frame);
+        // World x = +1.5 is pixel 44, x = -1.5 is pixel 20; z = 0 is row 32.
+        return std::make_pair(Luminance(image.At(44, 32)), Luminance(image.At(20, 32)));
+    };
+    const auto [shadowed0, lit0] = shadowedAndLit(0);
+    EXPECT_NEAR(shadowed0, lit0, 2.0f);
+    EXPECT_GT(renderer->LastStats().drawCalls, 0);
+    EXPECT_EQ(renderer->LastStats().shadowDrawCalls, 0);
+    const auto [shadowed1, lit1] = shadowedAndLit(1);
+    EXPECT_LT(shadowed1, lit1 * 0.6f);
+    EXPECT_NEAR(lit1, lit0, 2.0f);
+    EXPECT_EQ(renderer->LastStats().shadowDrawCalls, 2);
+    frame.sun.shadows = false;
+    const auto [shadowedOff, litOff] = shadowedAndLit(1);
+    EXPECT_NEAR(shadowedOff, litOff, 2.0f);
+}
+
+TEST_F(RendererTest, FogChangesADistantObjectOnlyWhenOn) {
+    Material orange(Material::ShaderKind::Unlit);
+    orange.SetColor("_Color", {1, 0.5f, 0, 1});
+    Material lit(Material::ShaderKind::Standard);
+    lit.SetColor("_Color", {1, 0.5f, 0, 1});
+    RenderFrame frame;
+    frame.camera.view = Float4x4::LookAt({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
+    frame.camera.projection = Float4x4::Perspective(0.8f, 1.0f, 0.1f, 200.0f);
+    frame.camera.target = target.get();
+    frame.camera.clearColor = {0, 0, 0, 1};
+    frame.fog.color = {0.2f, 0.4f, 1.0f, 1};
+    frame.fog.start = 10;
+    frame.fog.end = 50;
+    frame.fog.density = 0.03f;
+    // Left: unlit 40 m away; right: lit 40 m away; both wide enough to fill their half.
+    frame.items.push_back(
+        {box.get(), &orange, Float4x4::Translation({-8, 0, -40}) * Float4x4::Scale({14, 14, 1})});
+    frame.items.push_back(
+        {box.get(), &lit, Float4x4::Translation({8, 0, -40}) * Float4x4::Scale({14, 14, 1})});
+    const Image clear = Draw(frame);
+    EXPECT_LE(ColorDistance(clear.At(16, 32), {255, 128, 0, 255}), 1);
+    for (const Fog::Mode mode : {Fog::Mode::Linear, Fog::Mode::Exponential}) {
+        SCOPED_TRACE(mode == Fog::Mode::Linear ? "linear" : "exponential");
+        frame.fog.mode = mode;
+        const Image fogged = Draw(frame);
+        for (const int x : {16, 48}) {
+            const Rgba before = clear.At(x, 32), after = fogged.At(x, 32);
+            // Towards the blue fog: less red, more blue.
+            EXPECT_LT(after[0] + 40, before[0]) << x;
+            EXPECT_GT(after[2], before[2] + 40) << x;
+        }
+        // Linear fog at 40 of 10..50 m is 75 %: unlit red is about 255 * 0.25 + 51 * 0.75.
+        if (mode == Fog::Mode::Linear) {
+            EXPECT_NEAR(fogged.At(16, 32)[0], 101, 3);
+        }
+    }
+}
+
+TEST_F(RendererTest, SpotLightLightsOnlyInsideItsCone) {
+    Material white(Material::ShaderKind::Standard);
+    white.SetFloat("_Glossiness", 0.0f);
+    RenderFrame frame = TopFrame();
+    frame.sun.enabled = false;
+    frame.ambient = {0, 0, 0, 1};
+    frame.items.push_back({ground.get(), &white, Float4x4::Identity()});
+    LocalLight headlight;
+    headlight.type = LocalLight::Type::Spot;
+    headlight.position = {-2, 2, 0};
+    headlight.direction = {0, -1, 0};
+    headlight.intensity = 8.0f;
+    headlight.spotAngleDegrees = 40.0f;
+    headlight.innerSpotAngleDegrees = 30.0f;
+    frame.lights.push_back(headlight);
+    LocalLight bulb;
+    bulb.position = {2, 1, 0};
+    bulb.range = 3.0f;
+    bulb.intensity = 4.0f;
+    frame.lights.push_back(bulb);
+    const Image image = Draw(frame);
+    // Under the spot (x = -2 -> pixel 16), beside it (x = -2, z = 2 -> row 48, outside 20
+    // degrees), under the bulb (x = 2 -> pixel 48), beyond its range (x = 2, z = 3.5 -> row 60).
+    EXPECT_GT(Luminance(image.At(16, 32)), 100.0f);
+    EXPECT_LT(Luminance(image.At(16, 48)), 5.0f);
+    EXPECT_GT(Luminance(image.At(48, 32)), 100.0f);
+    EXPECT_LT(Luminance(image.At(48, 60)), 5.0f);
+}
+
+TEST_F(RendererTest, SkyFillsTheBackgroundAndCanBeSwapped) {
+    Material day(Material::ShaderKind::Sky);
+    day.SetColor("_ZenithColor", {0.1f, 0.3f, 0.9f, 1});
+    day.SetColor("_HorizonColor", {0.8f, 0.9f, 1.0f, 1});
+    day.SetColor("_GroundColor", {0.3f, 0.25f, 0.2f, 1});
+    Material dusk = day;
+    dusk.SetColor("_ZenithColor", {0.3f, 0.1f, 0.2f, 1});
+    RenderFrame frame;
+    frame.camera.view = Float4x4::LookAt({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
+    frame.camera.projection = Float4x4::Perspective(2.8f, 1.0f, 0.1f, 100.0f);
+    frame.camera.target = target.get();
+    frame.camera.clearMode = RenderCamera::ClearMode::Sky;
+    frame.sun.direction = {0, 0, 1};
+    day.SetFloat("_SunSize", 12.0f);
+    frame.sky = &day;
+    const Image image = Draw(frame);
+    // Top looks near the zenith, bottom at the ground, the middle holds the sun disc.
+    EXPECT_GT(image.At(32, 1)[2], image.At(32, 1)[0] + 80);
+    EXPECT_LE(ColorDistance(image.At(32, 62), {77, 64, 51, 255}), 25);
+    EXPECT_LE(ColorDistance(image.At(32, 32), Bytes(day.GetColor("_SunColor"))), 2);
+    frame.sky = &dusk;
+    const Image swapped = Draw(frame);
+    EXPECT_GT(swapped.At(32, 1)[0], swapped.At(32, 1)[2]);
+    EXPECT_LE(ColorDistance(swapped.At(32, 62), image.At(32, 62)), 2);
+}
+
+TEST_F(RendererTest, TransparentItemsBlendBackToFront) {
+    Material red(Material::ShaderKind::Unlit);
+    red.SetColor("_Color", {1, 0, 0, 0.5f});
+    red.SetRenderMode(Material::RenderMode::Transparent);
+    Material blue = red;
+    blue.SetColor("_Color", {0, 0, 1, 0.5f});
+    RenderFrame frame = FrontFrame();
+    frame.camera.clearColor = {0, 0, 0, 1};
+    // The near red pane is submitted first; the far blue one must still be drawn before it.
+    frame.items.push_back(
+        {box.get(), &red, Float4x4::Translation({0, 0, 2}) * Float4x4::Scale({4, 4, 0.1f})});
+    frame.items.push_back(
+        {box.get(), &blue, Float4x4::Translation({0, 0, -2}) * Float4x4::Scale({4, 4, 0.1f})});
+    const Image image = Draw(frame);
+    EXPECT_LE(ColorDistance(image.At(32, 32), {128, 0, 64, 255}), 2);
+}
+
+TEST_F(RendererTest, ItemsAreDrawnInStateOrderAndCulledOutsideTheView) {
+    Material lit(Material::ShaderKind::Standard);
+    Material flat(Material::ShaderKind::Unlit);
+    RenderFrame frame = FrontFrame();
+    frame.sun.shadows = false;
+    for (int i = 0; i < 6; ++i) {
+        frame.items.push_back(
+            {box.get(), i % 2 ? &lit : &flat,
+             Float4x4::Translation({-3.0f + i, 0, 0}) * Float4x4::Scale({0.5f, 0.5f, 0.5f})});
+    }
+    frame.items.push_back({box.get(), &lit, Float4x4::Translation({30, 0, 0})});
+    frame.items.push_back({box.get(), &flat, Float4x4::Translation({0, 0, 20})});
+    renderer->Render(frame);
+    const RenderStats& stats = renderer->LastStats();
+    EXPECT_EQ(stats.drawCalls, 6);
+    EXPECT_EQ(stats.culledItems, 2);
+    EXPECT_EQ(stats.programChanges, 2);
+    EXPECT_EQ(stats.materialChanges, 2);
+}
+
+TEST_F(RendererTest, BadFramesAreLoggedAndSkipped) {
+    LogCapture log;
+    Material broken(Material::ShaderKind::Standard);
+    broken.EnableKeyword("NOT A KEYWORD");
+    RenderFrame frame = FrontFrame();
+    frame.items.push_back({nullptr, &broken, Float4x4::Identity()});
+    frame.items.push_back({box.get(), nullptr, Float4x4::Identity()});
+    frame.items.push_back({box.get(), &broken, Float4x4::Identity()});
+    renderer->Render(frame);
+    EXPECT_EQ(renderer->LastStats().drawCalls, 1);
+    EXPECT_TRUE(log.Contains("ignored keyword"));
+    frame.camera.target = nullptr;
+    renderer->Render(frame);
+    EXPECT_TRUE(
+        log.Contains("Renderer | Render | a camera on the default framebuffer needs a viewport"));
+}
+
+}  // namespace
+}  // namespace velmora
