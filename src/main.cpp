@@ -16,6 +16,7 @@
 #include "platform/host/DesktopHost.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/ScriptDriver.h"
+#include "platform/localization/LocalizationService.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/LocalClock.h"
 #include "platform/runtime/Log.h"
@@ -73,6 +74,26 @@ std::optional<WindowOptions> ParseWindow(const std::string& text) {
     return options;
 }
 
+// The built content sits beside the program's folder in a build tree (build/x/content next to
+// build/x/src/velmora) or inside it in an installed layout; VELMORA_CONTENT overrides both.
+std::filesystem::path FindContent(const char* argv0) {
+    if (const char* overridden = std::getenv("VELMORA_CONTENT"); overridden != nullptr && *overridden != '\0') {
+        return overridden;
+    }
+    std::error_code ec;
+    std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", ec);
+    if (ec) {
+        program = std::filesystem::absolute(argv0, ec);
+    }
+    const std::filesystem::path folder = program.parent_path();
+    for (const auto& candidate : {folder.parent_path() / "content", folder / "content"}) {
+        if (std::filesystem::is_directory(candidate, ec)) {
+            return candidate;
+        }
+    }
+    return folder / "content";
+}
+
 void RequestQuit(int) { Application::Quit(); }
 
 int RunScript(FrameStepper& host, const std::string& path, LogCapture& startupLog) {
@@ -127,6 +148,9 @@ int main(int argc, char** argv) {
     Application::SetHeadless(options.headless);
     auto store = SqlitePreferenceStore::Open(dataDir);
     ScopedPreferenceStore currentStore(*store);
+
+    Application::SetContentPath(FindContent(argv[0]));
+    LocalizationService::Instance().Initialize((Application::contentPath() / "localisation").string());
 
     Random::InitState(options.seed.value_or(std::random_device{}()));
     Runtime runtime;

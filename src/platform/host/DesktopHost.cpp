@@ -7,20 +7,13 @@
 #include <string>
 #include <thread>  // std::this_thread::sleep_until
 
+#include "platform/host/ScreenFrame.h"
 #include "platform/input/Input.h"
+#include "platform/render/Capture.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 
 namespace velmora {
-
-namespace {
-
-// The colour behind everything until a camera draws: the deep blue of the game's palette.
-constexpr float ClearRed = 0.063F;
-constexpr float ClearGreen = 0.106F;
-constexpr float ClearBlue = 0.180F;
-
-}  // namespace
 
 std::unique_ptr<DesktopHost> DesktopHost::Open(Runtime& runtime, const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -191,18 +184,25 @@ void DesktopHost::ApplySwapInterval() {
     }
 }
 
-void DesktopHost::ClearFrame() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, drawableWidth_, drawableHeight_);
-    glClearColor(ClearRed, ClearGreen, ClearBlue, 1.0F);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-}
-
 void DesktopHost::RunFrame(double deltaSeconds) {
     ApplySwapInterval();
-    ClearFrame();
+    BeginScreenFrame(0, drawableWidth_, drawableHeight_);
     runtime_.Tick(deltaSeconds);
+    if (!capturePath_.empty()) {
+        // Read before the swap: the back buffer holds this frame only until then.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, drawableWidth_, drawableHeight_);
+        if (!CaptureToPng(capturePath_)) {
+            Log::Error("DesktopHost | Capture | cannot write " + capturePath_);
+        }
+        capturePath_.clear();
+    }
     SDL_GL_SwapWindow(window_);
+}
+
+bool DesktopHost::CaptureNextFrame(const std::string& path, std::string& /*error*/) {
+    capturePath_ = path;
+    return true;
 }
 
 bool DesktopHost::StepFrame() {

@@ -32,6 +32,7 @@ public:
 
     // One frame of exactly 1/60 s of game time, presented (used by scripted runs in a window).
     bool StepFrame() override;
+    bool CaptureNextFrame(const std::string& path, std::string& error) override;
     // The interactive loop: measured frame times, paced, until the window closes or quit is asked.
     void RunUntilQuit();
 
@@ -46,7 +47,6 @@ private:
     void UpdateScreenSize();
     void RunFrame(double deltaSeconds);
     void ApplySwapInterval();
-    void ClearFrame();
 
     Runtime& runtime_;
     SDL_Window* window_;
@@ -55,6 +55,7 @@ private:
     int drawableHeight_ = 0;
     int appliedVSyncCount_ = -1;
     bool closed_ = false;
+    std::string capturePath_;
     // SDL finger ids are large numbers; the game sees small ones from 1 (0 is the mouse).
     std::vector<long long> fingerSlots_;
     FrameHookToken inputHook_;

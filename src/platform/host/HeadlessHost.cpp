@@ -4,7 +4,12 @@
 #include <chrono>  // std::chrono::steady_clock
 #include <thread>  // std::this_thread::sleep_until
 
+#include "platform/host/ScreenFrame.h"
 #include "platform/input/Input.h"
+#include "platform/render/Capture.h"
+#include "platform/render/GpuContext.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Application.h"
 
 namespace velmora {
@@ -14,11 +19,43 @@ HeadlessHost::HeadlessHost(Runtime& runtime, int screenWidth, int screenHeight)
     Screen::SetSize(screenWidth, screenHeight);
 }
 
+HeadlessHost::~HeadlessHost() = default;
+
 bool HeadlessHost::StepFrame() {
     if (Application::quitRequested()) {
         return false;
     }
+    if (capturePath_.empty()) {
+        runtime_.Tick(FrameSeconds);
+        return true;
+    }
+    BeginScreenFrame(screen_->Framebuffer(), screen_->Width(), screen_->Height());
     runtime_.Tick(FrameSeconds);
+    screen_->Bind();
+    if (!CaptureToPng(capturePath_)) {
+        Log::Error("HeadlessHost | Capture | cannot write " + capturePath_);
+    }
+    capturePath_.clear();
+    return true;
+}
+
+bool HeadlessHost::CaptureNextFrame(const std::string& path, std::string& error) {
+    if (!gpu_) {
+        GpuContextResult made = GpuContext::CreateOffscreen();
+        if (!made) {
+            error = "no offscreen GPU context: " + made.error;
+            return false;
+        }
+        gpu_ = std::move(made.context);
+    }
+    if (!screen_ || screen_->Width() != Screen::width() || screen_->Height() != Screen::height()) {
+        screen_ = RenderTarget::Create(Screen::width(), Screen::height());
+        if (!screen_) {
+            error = "cannot make an offscreen target of the screen's size";
+            return false;
+        }
+    }
+    capturePath_ = path;
     return true;
 }
 

@@ -4,11 +4,13 @@
 #include <charconv>   // std::from_chars
 #include <utility>    // std::exchange
 #include <cmath>     // std::llround, std::fabs
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/host/FrameStepper.h"
 #include "platform/host/ScriptDriver.h"
+#include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
@@ -262,6 +264,28 @@ void ScriptDriver::RegisterBuiltins() {
             call.error = "no log line contains \"" + text + "\"";
             return Outcome::ExpectFailed;
         }
+        return Outcome::Ok;
+    });
+    RegisterCommand("screenshot", [](ScriptDriver& driver, Call& call) {
+        if (call.args.size() != 1 || call.args[0].empty()) {
+            return Usage(call, "screenshot FILE");
+        }
+        const std::string& path = call.args[0];
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        std::string error;
+        if (!driver.host_.CaptureNextFrame(path, error)) {
+            return Fail(call, error);
+        }
+        if (!driver.RunFrames(1)) {
+            return Fail(call, "the host stopped");
+        }
+        if (!std::filesystem::is_regular_file(path, ec)) {
+            return Fail(call, "the frame could not be written to " + path);
+        }
+        call.reply["path"] = path;
+        call.reply["width"] = Screen::width();
+        call.reply["height"] = Screen::height();
         return Outcome::Ok;
     });
     RegisterCommand("quit", [](ScriptDriver&, Call&) { return Outcome::Quit; });

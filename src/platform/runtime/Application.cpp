@@ -13,6 +13,7 @@ struct ApplicationState {
     int vSyncCount = 2;
     int qualityLevel = 0;
     std::filesystem::path persistentDataPath;
+    std::filesystem::path contentPath;
     bool headless = false;
     std::atomic<bool> quitRequested{false};
     int screenWidth = 1280;
@@ -42,6 +43,9 @@ const std::filesystem::path& Application::persistentDataPath() { return State().
 void Application::SetPersistentDataPath(std::filesystem::path path) {
     State().persistentDataPath = std::move(path);
 }
+
+const std::filesystem::path& Application::contentPath() { return State().contentPath; }
+void Application::SetContentPath(std::filesystem::path path) { State().contentPath = std::move(path); }
 
 RuntimePlatform Application::platform() {
 #if defined(__ANDROID__)

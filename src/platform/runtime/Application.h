@@ -29,6 +29,10 @@ public:
     static const std::filesystem::path& persistentDataPath();
     static void SetPersistentDataPath(std::filesystem::path path);
 
+    // The folder of the built content (fonts, catalogues, levels, ...).
+    static const std::filesystem::path& contentPath();
+    static void SetContentPath(std::filesystem::path path);
+
     static RuntimePlatform platform();
     static bool isHeadless();
     static void SetHeadless(bool headless);

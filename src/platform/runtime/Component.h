@@ -5,9 +5,10 @@
 //                from AddComponent on an active object, otherwise when the object becomes active);
 //                a disabled component gets it too.
 //   OnEnable     whenever "active in hierarchy and enabled" turns true (after Awake).
-//   Start        once, at the start of the frame after the component first became active and
-//                enabled, before its first FixedUpdate or Update; never for a component whose
-//                destruction is pending.
+//   Start        once, in the pending-Start phase at the start of a frame, after the component
+//                first became active and enabled (so one created during a frame's callbacks
+//                starts in the next frame), before its first FixedUpdate or Update; never for a
+//                component whose destruction is pending.
 //   FixedUpdate  every fixed step; Update, LateUpdate every frame (only once started).
 //   OnDisable    whenever "active in hierarchy and enabled" turns false, also before OnDestroy.
 //   OnDestroy    at the end of the frame of Destroy, if Awake ran.

@@ -7,7 +7,8 @@
 #include <exception>  // std::exception
 #include <mutex>      // std::mutex, std::lock_guard
 #include <string>
-#include <utility>  // std::exchange
+#include <utility>  // std::exchange, std::pair
+#include <vector>
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/GameObject.h"
@@ -27,12 +28,12 @@ std::atomic<RuntimeState*> currentState{nullptr};
 // Guards the live runtimes (the newest is current) and the current one's posted queue, so that a
 // Post never lands in a runtime that is going away.
 std::mutex postMutex;
-std::vector<Runtime*> liveRuntimes;
+std::vector<std::pair<Runtime*, RuntimeState*>> liveRuntimes;
 
 void MakeNewestCurrent() {
-    Runtime* newest = liveRuntimes.empty() ? nullptr : liveRuntimes.back();
-    currentRuntime.store(newest, std::memory_order_release);
-    currentState.store(newest != nullptr ? &newest->state() : nullptr, std::memory_order_release);
+    const auto newest = liveRuntimes.empty() ? std::pair<Runtime*, RuntimeState*>{} : liveRuntimes.back();
+    currentRuntime.store(newest.first, std::memory_order_release);
+    currentState.store(newest.second, std::memory_order_release);
 }
 
 // Fixed steps are taken (and delays end) when the accumulated time reaches them within this
@@ -218,7 +219,7 @@ bool FrameHookToken::active() const { return id_ != 0 && !table_.expired(); }
 
 Runtime::Runtime() : state_(std::make_unique<detail::RuntimeState>()) {
     std::lock_guard lock(detail::postMutex);
-    detail::liveRuntimes.push_back(this);
+    detail::liveRuntimes.emplace_back(this, state_.get());
     detail::MakeNewestCurrent();
 }
 
@@ -240,7 +241,7 @@ Runtime::~Runtime() {
     }
     state.routines.Clear();
     std::lock_guard lock(detail::postMutex);
-    std::erase(detail::liveRuntimes, this);
+    std::erase_if(detail::liveRuntimes, [this](const auto& live) { return live.first == this; });
     detail::MakeNewestCurrent();
 }
 

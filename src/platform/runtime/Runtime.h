@@ -71,8 +71,6 @@ public:
     // a warning when no runtime is alive.
     static void Post(std::function<void()> function);
 
-    detail::RuntimeState& state() { return *state_; }
-
 private:
     std::unique_ptr<detail::RuntimeState> state_;
 };

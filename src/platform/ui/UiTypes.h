@@ -68,8 +68,8 @@ constexpr float AlignmentOnAxis(TextAnchor anchor, Axis axis) {
                                     : static_cast<float>(index / 3) * 0.5F;
 }
 
-constexpr float Component(Vector2 v, Axis axis) { return axis == Axis::Horizontal ? v.x : v.y; }
-constexpr void SetComponent(Vector2& v, Axis axis, float value) {
+constexpr float AxisValue(Vector2 v, Axis axis) { return axis == Axis::Horizontal ? v.x : v.y; }
+constexpr void SetAxisValue(Vector2& v, Axis axis, float value) {
     (axis == Axis::Horizontal ? v.x : v.y) = value;
 }
 

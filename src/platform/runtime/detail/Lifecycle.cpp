@@ -1,7 +1,7 @@
 // The lifecycle engine: creating objects, attaching components, activation and enabling, the
 // hierarchy, deferred destruction and the per-frame passes over the flat component list.
 //
-// Sections: callbacks, creation, activation, hierarchy, destruction, passes.
+// Sections: callbacks, creation, activation, hierarchy, destruction, traversal, passes.
 #include "platform/runtime/detail/Lifecycle.h"
 
 #include <cxxabi.h>  // abi::__cxa_demangle

@@ -25,6 +25,10 @@ public:
         ++frames;
         return true;
     }
+    bool CaptureNextFrame(const std::string&, std::string& error) override {
+        error = "this stepper draws nothing";
+        return false;
+    }
     long frames = 0;
     long stopAfter = -1;
 

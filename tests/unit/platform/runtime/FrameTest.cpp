@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -152,6 +153,19 @@ TEST(FrameTest, PostWithoutARuntimeIsDroppedWithAWarning) {
     }
     EXPECT_FALSE(ran);
     EXPECT_EQ(log.Count(LogLevel::Warning, "Runtime | Post | no runtime is alive"), 1u);
+}
+
+TEST(FrameTest, NewestLiveRuntimeIsCurrent) {
+    auto first = std::make_unique<Runtime>();
+    auto second = std::make_unique<Runtime>();
+    EXPECT_EQ(Runtime::Current(), second.get());
+    GameObject::Create("InSecond");
+    first.reset();
+    EXPECT_EQ(Runtime::Current(), second.get());
+    EXPECT_EQ(Runtime::ObjectCount(), 1u);
+    second.reset();
+    EXPECT_EQ(Runtime::Current(), nullptr);
+    EXPECT_EQ(Runtime::ObjectCount(), 0u);
 }
 
 TEST(FrameTest, TickInsideAFrameIsRefused) {
