@@ -34,13 +34,15 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 }
 
 void Component::StopRoutine(RoutineHandle handle) {
-    if (detail::RuntimeState* state = detail::CurrentState(); state != nullptr && routineCount_ > 0) {
+    if (detail::RuntimeState* state = detail::CurrentState();
+        state != nullptr && routineCount_ > 0) {
         state->routines.Stop(*this, handle);
     }
 }
 
 void Component::StopAllRoutines() {
-    if (detail::RuntimeState* state = detail::CurrentState(); state != nullptr && routineCount_ > 0) {
+    if (detail::RuntimeState* state = detail::CurrentState();
+        state != nullptr && routineCount_ > 0) {
         state->routines.StopAll(*this);
     }
 }

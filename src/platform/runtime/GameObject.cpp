@@ -28,7 +28,8 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 }
 
 // True when the object's name and its ancestors' names end with `parts`.
-bool MatchesPath(const GameObject& object, const std::vector<std::string_view>& parts, bool fromRoot) {
+bool MatchesPath(const GameObject& object, const std::vector<std::string_view>& parts,
+                 bool fromRoot) {
     const Transform* at = &object.transform();
     for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
         if (at == nullptr || at->gameObject().name != *part) {

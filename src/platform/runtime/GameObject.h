@@ -86,7 +86,8 @@ public:
             return typed;
         }
         for (int i = 0; i < transform_.childCount(); ++i) {
-            if (T* typed = transform_.GetChild(i)->gameObject().GetComponentInChildren<T>(includeInactive)) {
+            if (T* typed = transform_.GetChild(i)->gameObject().GetComponentInChildren<T>(
+                    includeInactive)) {
                 return typed;
             }
         }

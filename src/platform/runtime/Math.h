@@ -162,9 +162,15 @@ struct Vector3 {
     friend constexpr Vector3 operator-(const Vector3& a, const Vector3& b) {
         return {a.x - b.x, a.y - b.y, a.z - b.z};
     }
-    friend constexpr Vector3 operator*(const Vector3& a, float k) { return {a.x * k, a.y * k, a.z * k}; }
-    friend constexpr Vector3 operator*(float k, const Vector3& a) { return {a.x * k, a.y * k, a.z * k}; }
-    friend constexpr Vector3 operator/(const Vector3& a, float k) { return {a.x / k, a.y / k, a.z / k}; }
+    friend constexpr Vector3 operator*(const Vector3& a, float k) {
+        return {a.x * k, a.y * k, a.z * k};
+    }
+    friend constexpr Vector3 operator*(float k, const Vector3& a) {
+        return {a.x * k, a.y * k, a.z * k};
+    }
+    friend constexpr Vector3 operator/(const Vector3& a, float k) {
+        return {a.x / k, a.y / k, a.z / k};
+    }
     constexpr Vector3& operator+=(const Vector3& o) { return *this = *this + o; }
     constexpr Vector3& operator-=(const Vector3& o) { return *this = *this - o; }
     constexpr Vector3& operator*=(float k) { return *this = *this * k; }
@@ -200,7 +206,9 @@ struct Quaternion {
 
     // Rotates z degrees about Z, then x degrees about X, then y degrees about Y (all world axes).
     static Quaternion Euler(float xDegrees, float yDegrees, float zDegrees);
-    static Quaternion Euler(const Vector3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
+    static Quaternion Euler(const Vector3& degrees) {
+        return Euler(degrees.x, degrees.y, degrees.z);
+    }
     static Quaternion AngleAxis(float degrees, const Vector3& axis);
     // The rotation that turns Forward into `forward` with its up as close to `up` as possible;
     // Identity for a zero `forward`.
@@ -252,13 +260,15 @@ struct Matrix4x4 {
     const float* data() const { return m; }
 
     // Scales, then rotates, then translates.
-    static Matrix4x4 TRS(const Vector3& translation, const Quaternion& rotation, const Vector3& scale);
+    static Matrix4x4 TRS(const Vector3& translation, const Quaternion& rotation,
+                         const Vector3& scale);
     static Matrix4x4 Translate(const Vector3& translation);
     static Matrix4x4 Rotate(const Quaternion& rotation);
     static Matrix4x4 Scale(const Vector3& scale);
     // OpenGL clip conventions: a camera looking down -Z, depth mapped to [-1, 1].
     static Matrix4x4 Perspective(float fovYDegrees, float aspect, float zNear, float zFar);
-    static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar);
+    static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear,
+                           float zFar);
 
     // The zero matrix when this one cannot be inverted.
     Matrix4x4 Inverse() const;
@@ -322,7 +332,9 @@ struct Color {
     friend constexpr Color operator*(const Color& p, const Color& q) {
         return {p.r * q.r, p.g * q.g, p.b * q.b, p.a * q.a};
     }
-    friend constexpr Color operator*(const Color& p, float k) { return {p.r * k, p.g * k, p.b * k, p.a * k}; }
+    friend constexpr Color operator*(const Color& p, float k) {
+        return {p.r * k, p.g * k, p.b * k, p.a * k};
+    }
     friend constexpr bool operator==(const Color& p, const Color& q) = default;
 };
 

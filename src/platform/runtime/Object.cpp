@@ -24,9 +24,13 @@ std::uint64_t NextInstanceId() {
 
 Object::Object() : liveness_(std::make_shared<detail::Liveness>()), instanceId_(NextInstanceId()) {}
 
-Object::~Object() { liveness_->alive = false; }
+Object::~Object() {
+    liveness_->alive = false;
+}
 
-void Object::Destroy(GameObject& object) { detail::Lifecycle::QueueDestroy(object); }
+void Object::Destroy(GameObject& object) {
+    detail::Lifecycle::QueueDestroy(object);
+}
 
 void Object::Destroy(GameObject* object) {
     if (object != nullptr) {
@@ -46,7 +50,9 @@ void Object::Destroy(GameObject& object, float delaySeconds) {
     state->delayedDestroys.push_back({Ref<GameObject>(object), state->clock.time + delaySeconds});
 }
 
-void Object::Destroy(Component& component) { detail::Lifecycle::QueueDestroy(component); }
+void Object::Destroy(Component& component) {
+    detail::Lifecycle::QueueDestroy(component);
+}
 
 void Object::Destroy(Component* component) {
     if (component != nullptr) {
@@ -54,7 +60,9 @@ void Object::Destroy(Component* component) {
     }
 }
 
-void Object::DontDestroyOnLoad(GameObject& object) { detail::Lifecycle::KeepAcrossLoads(object); }
+void Object::DontDestroyOnLoad(GameObject& object) {
+    detail::Lifecycle::KeepAcrossLoads(object);
+}
 
 GameObject* Object::Instantiate(std::string_view templatePath, Transform* parent) {
     detail::RuntimeState* state = detail::CurrentState();
@@ -67,7 +75,8 @@ GameObject* Object::Instantiate(std::string_view templatePath, Transform* parent
     try {
         return &build(parent);
     } catch (const std::exception& error) {
-        Log::Warning("Object | Instantiate | building \"" + std::string(templatePath) + "\" failed: " + error.what());
+        Log::Warning("Object | Instantiate | building \"" + std::string(templatePath) +
+                     "\" failed: " + error.what());
     } catch (...) {
         Log::Warning("Object | Instantiate | building \"" + std::string(templatePath) +
                      "\" failed with an exception of unknown type");

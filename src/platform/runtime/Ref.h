@@ -24,8 +24,8 @@ public:
     Ref(T* target)  // NOLINT(google-explicit-constructor)
         : target_(target), liveness_(target != nullptr ? target->LivenessBlock() : nullptr) {}
     template <typename U>
-        requires std::convertible_to<U*, T*>
-    Ref(const Ref<U>& other)  // NOLINT(google-explicit-constructor)
+    requires std::convertible_to<U*, T*> Ref(
+        const Ref<U>& other)  // NOLINT(google-explicit-constructor)
         : target_(other.target_), liveness_(other.liveness_) {}
 
     // The target, or nullptr when it was never set or has been destroyed.

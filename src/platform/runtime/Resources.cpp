@@ -35,9 +35,11 @@ bool Resources::Has(std::string_view path) {
     return state != nullptr && state->resources.find(path) != state->resources.end();
 }
 
-void Resources::RegisterErased(std::string path, std::shared_ptr<const void> asset, std::type_index type) {
+void Resources::RegisterErased(std::string path, std::shared_ptr<const void> asset,
+                               std::type_index type) {
     if (detail::RuntimeState* state = StateFor("Resources", "Register")) {
-        state->resources.insert_or_assign(std::move(path), detail::ResourceEntry{std::move(asset), type});
+        state->resources.insert_or_assign(std::move(path),
+                                          detail::ResourceEntry{std::move(asset), type});
     }
 }
 
@@ -52,8 +54,9 @@ std::shared_ptr<const void> Resources::LoadErased(std::string_view path, std::ty
         return nullptr;
     }
     if (found->second.type != type) {
-        Log::Warning("Resources | Load | \"" + std::string(path) + "\" holds a " + detail::DemangledName(found->second.type.name()) +
-                     ", not a " + detail::DemangledName(type.name()));
+        Log::Warning("Resources | Load | \"" + std::string(path) + "\" holds a " +
+                     detail::DemangledName(found->second.type.name()) + ", not a " +
+                     detail::DemangledName(type.name()));
         return nullptr;
     }
     return found->second.asset;

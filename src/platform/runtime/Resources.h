@@ -41,7 +41,8 @@ public:
     static bool Has(std::string_view path);
 
 private:
-    static void RegisterErased(std::string path, std::shared_ptr<const void> asset, std::type_index type);
+    static void RegisterErased(std::string path, std::shared_ptr<const void> asset,
+                               std::type_index type);
     static std::shared_ptr<const void> LoadErased(std::string_view path, std::type_index type);
 };
 

@@ -179,7 +179,8 @@ public:
     WaitAwaiter await_transform(WaitWhile wait) {
         const bool ready = !wait.predicate || !wait.predicate();
         auto predicate = std::move(wait.predicate);
-        return {detail::Wait{detail::WaitKind::Until, 0.0, [predicate] { return !predicate(); }}, ready};
+        return {detail::Wait{detail::WaitKind::Until, 0.0, [predicate] { return !predicate(); }},
+                ready};
     }
     // A temporary operation lives in the coroutine frame until the await ends.
     template <AsyncOperationLike Operation>
@@ -192,7 +193,8 @@ public:
     template <AsyncOperationLike Operation>
     WaitAwaiter await_transform(std::shared_ptr<Operation> operation) {
         const bool ready = !operation || operation->isDone();
-        return {detail::Wait{detail::WaitKind::Until, 0.0, [op = std::move(operation)] { return op->isDone(); }},
+        return {detail::Wait{detail::WaitKind::Until, 0.0,
+                             [op = std::move(operation)] { return op->isDone(); }},
                 ready};
     }
     NestedAwaiter await_transform(Routine child) { return NestedAwaiter{std::move(child)}; }

@@ -31,7 +31,8 @@ std::mutex postMutex;
 std::vector<std::pair<Runtime*, RuntimeState*>> liveRuntimes;
 
 void MakeNewestCurrent() {
-    const auto newest = liveRuntimes.empty() ? std::pair<Runtime*, RuntimeState*>{} : liveRuntimes.back();
+    const auto newest =
+        liveRuntimes.empty() ? std::pair<Runtime*, RuntimeState*>{} : liveRuntimes.back();
     currentRuntime.store(newest.first, std::memory_order_release);
     currentState.store(newest.second, std::memory_order_release);
 }
@@ -43,12 +44,18 @@ constexpr double StepTolerance = 1e-6;
 
 constexpr const char* PhaseName(FramePhase phase) {
     switch (phase) {
-        case FramePhase::Input: return "Input";
-        case FramePhase::PhysicsStep: return "PhysicsStep";
-        case FramePhase::Tweens: return "Tweens";
-        case FramePhase::Layout: return "Layout";
-        case FramePhase::Render: return "Render";
-        case FramePhase::EndOfFrame: return "EndOfFrame";
+        case FramePhase::Input:
+            return "Input";
+        case FramePhase::PhysicsStep:
+            return "PhysicsStep";
+        case FramePhase::Tweens:
+            return "Tweens";
+        case FramePhase::Layout:
+            return "Layout";
+        case FramePhase::Render:
+            return "Render";
+        case FramePhase::EndOfFrame:
+            return "EndOfFrame";
     }
     return "Hook";
 }
@@ -63,9 +70,11 @@ void RunHooks(RuntimeState& state, FramePhase phase) {
         try {
             entry->hook();
         } catch (const std::exception& error) {
-            Log::Error(std::string("Runtime | ") + PhaseName(phase) + " | a frame hook threw: " + error.what());
+            Log::Error(std::string("Runtime | ") + PhaseName(phase) +
+                       " | a frame hook threw: " + error.what());
         } catch (...) {
-            Log::Error(std::string("Runtime | ") + PhaseName(phase) + " | a frame hook threw an exception of unknown type");
+            Log::Error(std::string("Runtime | ") + PhaseName(phase) +
+                       " | a frame hook threw an exception of unknown type");
         }
     }
 }
@@ -139,9 +148,13 @@ void RunDueDelayedDestroys(RuntimeState& state) {
 
 }  // namespace
 
-RuntimeState* CurrentState() { return currentState.load(std::memory_order_acquire); }
+RuntimeState* CurrentState() {
+    return currentState.load(std::memory_order_acquire);
+}
 
-RuntimeState::RuntimeState() { activeScene = &OpenScene(-1, ""); }
+RuntimeState::RuntimeState() {
+    activeScene = &OpenScene(-1, "");
+}
 
 RuntimeState::~RuntimeState() = default;
 
@@ -179,7 +192,8 @@ SceneRecord& RuntimeState::OpenScene(int buildIndex, std::string name) {
 
 // --- FrameHookToken ------------------------------------------------------------------------
 
-FrameHookToken::FrameHookToken(std::weak_ptr<detail::HookTable> table, FramePhase phase, std::uint64_t id)
+FrameHookToken::FrameHookToken(std::weak_ptr<detail::HookTable> table, FramePhase phase,
+                               std::uint64_t id)
     : table_(std::move(table)), phase_(phase), id_(id) {}
 
 FrameHookToken::FrameHookToken(FrameHookToken&& other) noexcept
@@ -213,7 +227,9 @@ void FrameHookToken::Remove() {
     id_ = 0;
 }
 
-bool FrameHookToken::active() const { return id_ != 0 && !table_.expired(); }
+bool FrameHookToken::active() const {
+    return id_ != 0 && !table_.expired();
+}
 
 // --- Runtime -------------------------------------------------------------------------------
 
@@ -235,8 +251,9 @@ Runtime::~Runtime() {
         detail::Lifecycle::ProcessDestroyQueue(state);
     }
     if (!state.objects.empty()) {
-        Log::Error("Runtime | Teardown | objects kept being created while the scenes were torn down; " +
-                   std::to_string(state.objects.size()) + " freed without callbacks");
+        Log::Error(
+            "Runtime | Teardown | objects kept being created while the scenes were torn down; " +
+            std::to_string(state.objects.size()) + " freed without callbacks");
         detail::Lifecycle::FreeWithoutCallbacks(state);
     }
     state.routines.Clear();
@@ -245,7 +262,9 @@ Runtime::~Runtime() {
     detail::MakeNewestCurrent();
 }
 
-Runtime* Runtime::Current() { return detail::currentRuntime.load(std::memory_order_acquire); }
+Runtime* Runtime::Current() {
+    return detail::currentRuntime.load(std::memory_order_acquire);
+}
 
 void Runtime::Tick(double realDeltaSeconds) {
     detail::RuntimeState& state = *state_;
@@ -254,7 +273,8 @@ void Runtime::Tick(double realDeltaSeconds) {
         return;
     }
     if (!std::isfinite(realDeltaSeconds) || realDeltaSeconds < 0.0) {
-        Log::Warning("Runtime | Tick | frame time " + std::to_string(realDeltaSeconds) + " counts as 0");
+        Log::Warning("Runtime | Tick | frame time " + std::to_string(realDeltaSeconds) +
+                     " counts as 0");
         realDeltaSeconds = 0.0;
     }
     state.inTick = true;

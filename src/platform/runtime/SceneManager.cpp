@@ -42,8 +42,8 @@ std::shared_ptr<AsyncOperation> Request(int buildIndex, const char* operation) {
 std::optional<int> IndexOrLog(std::string_view name, const char* operation) {
     const std::optional<int> index = SceneManager::FindIndex(name);
     if (!index) {
-        Log::Error(std::string("SceneManager | ") + operation + " | no scene named \"" + std::string(name) +
-                   "\" is registered");
+        Log::Error(std::string("SceneManager | ") + operation + " | no scene named \"" +
+                   std::string(name) + "\" is registered");
     }
     return index;
 }
@@ -84,7 +84,9 @@ std::optional<int> SceneManager::FindIndex(std::string_view name) {
     return std::nullopt;
 }
 
-void SceneManager::LoadScene(int buildIndex) { Request(buildIndex, "LoadScene"); }
+void SceneManager::LoadScene(int buildIndex) {
+    Request(buildIndex, "LoadScene");
+}
 
 void SceneManager::LoadScene(std::string_view name) {
     if (const auto index = IndexOrLog(name, "LoadScene")) {
@@ -146,7 +148,8 @@ void SceneLoading::Activate(RuntimeState& state, PendingLoad load) {
     state.activeScene = &opened;
     if (!emptied) {
         Log::Error("SceneManager | LoadScene | objects kept being created while scene " +
-                   std::to_string(definition.buildIndex) + " replaced the open scenes; they move into it");
+                   std::to_string(definition.buildIndex) +
+                   " replaced the open scenes; they move into it");
         for (const auto& scene : closed) {
             for (GameObject* root : scene->roots) {
                 opened.roots.push_back(root);
@@ -162,10 +165,11 @@ void SceneLoading::Activate(RuntimeState& state, PendingLoad load) {
         try {
             definition.build();
         } catch (const std::exception& error) {
-            Log::Error("SceneManager | LoadScene | building scene " + std::to_string(definition.buildIndex) +
-                       " failed: " + error.what());
+            Log::Error("SceneManager | LoadScene | building scene " +
+                       std::to_string(definition.buildIndex) + " failed: " + error.what());
         } catch (...) {
-            Log::Error("SceneManager | LoadScene | building scene " + std::to_string(definition.buildIndex) +
+            Log::Error("SceneManager | LoadScene | building scene " +
+                       std::to_string(definition.buildIndex) +
                        " failed with an exception of unknown type");
         }
     }
@@ -186,7 +190,9 @@ const detail::SceneRecord* FindRecord(std::uint64_t handle) {
 
 }  // namespace
 
-bool Scene::IsValid() const { return FindRecord(handle_) != nullptr; }
+bool Scene::IsValid() const {
+    return FindRecord(handle_) != nullptr;
+}
 
 int Scene::buildIndex() const {
     const detail::SceneRecord* record = FindRecord(handle_);

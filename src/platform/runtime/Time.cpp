@@ -27,7 +27,8 @@ detail::Clock* WriteClock(const char* operation, float value) {
         return nullptr;
     }
     if (!std::isfinite(value)) {
-        Log::Warning(std::string("Time | ") + operation + " | ignored a value that is not a number");
+        Log::Warning(std::string("Time | ") + operation +
+                     " | ignored a value that is not a number");
         return nullptr;
     }
     return &state->clock;
@@ -61,7 +62,9 @@ double Time::unscaledTime() {
     return clock != nullptr ? clock->unscaledTime : 0.0;
 }
 
-double Time::realtimeSinceStartup() { return unscaledTime(); }
+double Time::realtimeSinceStartup() {
+    return unscaledTime();
+}
 
 double Time::fixedTime() {
     const detail::Clock* clock = ReadClock();

@@ -6,7 +6,9 @@
 
 namespace velmora {
 
-const std::shared_ptr<detail::Liveness>& Transform::LivenessBlock() const { return owner_->LivenessBlock(); }
+const std::shared_ptr<detail::Liveness>& Transform::LivenessBlock() const {
+    return owner_->LivenessBlock();
+}
 
 // --- Hierarchy -----------------------------------------------------------------------------
 
@@ -64,11 +66,17 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
     return false;
 }
 
-int Transform::GetSiblingIndex() const { return detail::Lifecycle::GetSiblingIndex(*this); }
+int Transform::GetSiblingIndex() const {
+    return detail::Lifecycle::GetSiblingIndex(*this);
+}
 
-void Transform::SetSiblingIndex(int index) { detail::Lifecycle::SetSiblingIndex(*this, index); }
+void Transform::SetSiblingIndex(int index) {
+    detail::Lifecycle::SetSiblingIndex(*this, index);
+}
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 // --- Pose ----------------------------------------------------------------------------------
 
@@ -120,7 +128,9 @@ void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quate
     MarkDirty();
 }
 
-Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
+Vector3 Transform::position() const {
+    return localToWorldMatrix().GetPosition();
+}
 
 Quaternion Transform::rotation() const {
     UpdateWorld();
@@ -136,7 +146,8 @@ void Transform::SetPosition(const Vector3& position) {
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
-    SetLocalRotation(parent_ != nullptr ? Quaternion::Inverse(parent_->rotation()) * rotation : rotation);
+    SetLocalRotation(parent_ != nullptr ? Quaternion::Inverse(parent_->rotation()) * rotation
+                                        : rotation);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
@@ -168,7 +179,8 @@ Vector3 Transform::TransformVector(const Vector3& vector) const {
 // --- Moving --------------------------------------------------------------------------------
 
 void Transform::Translate(const Vector3& translation, Space relativeTo) {
-    SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(translation) : translation));
+    SetPosition(position() +
+                (relativeTo == Space::Self ? TransformDirection(translation) : translation));
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {

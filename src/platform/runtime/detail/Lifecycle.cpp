@@ -52,11 +52,13 @@ void Lifecycle::Invoke(Component& component, Callback callback, std::string_view
     }
 }
 
-void Lifecycle::LogFailure(const Component& component, std::string_view phase, const std::exception_ptr& error) {
+void Lifecycle::LogFailure(const Component& component, std::string_view phase,
+                           const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& failure) {
-        Log::Error("Runtime | " + std::string(phase) + " | " + Describe(component) + " threw: " + failure.what());
+        Log::Error("Runtime | " + std::string(phase) + " | " + Describe(component) +
+                   " threw: " + failure.what());
     } catch (...) {
         Log::Error("Runtime | " + std::string(phase) + " | " + Describe(component) +
                    " threw an exception of unknown type");
@@ -224,7 +226,8 @@ void Lifecycle::SetParent(Transform& child, Transform* parent, bool worldPositio
             auto divide = [](float value, float by) { return by != 0.0F ? value / by : value; };
             child.localPosition_ = parent->InverseTransformPoint(worldPosition);
             child.localRotation_ = Quaternion::Inverse(parent->rotation()) * worldRotation;
-            child.localScale_ = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+            child.localScale_ = {divide(worldScale.x, parentScale.x),
+                                 divide(worldScale.y, parentScale.y),
                                  divide(worldScale.z, parentScale.z)};
         } else {
             child.localPosition_ = worldPosition;
@@ -241,14 +244,16 @@ int Lifecycle::GetSiblingIndex(const Transform& transform) {
     const GameObject& object = transform.gameObject();
     if (transform.parent_ != nullptr) {
         const auto& siblings = transform.parent_->children_;
-        return static_cast<int>(std::find(siblings.begin(), siblings.end(), &transform) - siblings.begin());
+        return static_cast<int>(std::find(siblings.begin(), siblings.end(), &transform) -
+                                siblings.begin());
     }
     RuntimeState* state = CurrentState();
     SceneRecord* scene = state != nullptr ? state->FindScene(object.sceneHandle_) : nullptr;
     if (scene == nullptr) {
         return 0;
     }
-    return static_cast<int>(std::find(scene->roots.begin(), scene->roots.end(), &object) - scene->roots.begin());
+    return static_cast<int>(std::find(scene->roots.begin(), scene->roots.end(), &object) -
+                            scene->roots.begin());
 }
 
 void Lifecycle::SetSiblingIndex(Transform& transform, int index) {
@@ -314,7 +319,8 @@ bool Lifecycle::DestructionPending(const Component& component) {
     if (component.destroyQueued_ || component.destroying_) {
         return true;
     }
-    for (const Transform* at = &component.gameObject_->transform_; at != nullptr; at = at->parent_) {
+    for (const Transform* at = &component.gameObject_->transform_; at != nullptr;
+         at = at->parent_) {
         const GameObject& object = at->gameObject();
         if (object.destroyQueued_ || object.destroying_) {
             return true;
@@ -462,8 +468,9 @@ void Lifecycle::DestroyNow(RuntimeState& state, Component& component) {
     component.liveness_->alive = false;
     Unlist(state, component);
     auto& owned = component.gameObject_->components_;
-    const auto found = std::find_if(owned.begin(), owned.end(),
-                                    [&component](const auto& entry) { return entry.get() == &component; });
+    const auto found = std::find_if(owned.begin(), owned.end(), [&component](const auto& entry) {
+        return entry.get() == &component;
+    });
     if (found != owned.end()) {
         std::unique_ptr<Component> doomed = std::move(*found);
         owned.erase(found);
@@ -581,7 +588,8 @@ void Lifecycle::WalkObjects(bool includeInactive, const std::function<bool(GameO
     }
 }
 
-void Lifecycle::ForEachComponent(bool includeInactive, const std::function<bool(Component&)>& visit) {
+void Lifecycle::ForEachComponent(bool includeInactive,
+                                 const std::function<bool(Component&)>& visit) {
     WalkObjects(includeInactive, [&visit](GameObject& object) {
         for (const auto& component : object.components_) {
             if (visit(*component)) {
@@ -608,7 +616,8 @@ void Lifecycle::RunStarts(RuntimeState& state) {
         state.pendingStarts[i] = nullptr;
         component->startSlot_ = -1;
         // Skipped components come back through Reconcile when next enabled.
-        if (component->started_ || !component->activeAndEnabled_ || DestructionPending(*component)) {
+        if (component->started_ || !component->activeAndEnabled_ ||
+            DestructionPending(*component)) {
             continue;
         }
         component->started_ = true;
@@ -660,9 +669,15 @@ void Lifecycle::RunPassOf(RuntimeState& state, std::string_view phase) {
 
 void Lifecycle::RunPass(RuntimeState& state, Pass pass) {
     switch (pass) {
-        case Pass::FixedUpdate: RunPassOf<&Component::FixedUpdate>(state, "FixedUpdate"); break;
-        case Pass::Update: RunPassOf<&Component::Update>(state, "Update"); break;
-        case Pass::LateUpdate: RunPassOf<&Component::LateUpdate>(state, "LateUpdate"); break;
+        case Pass::FixedUpdate:
+            RunPassOf<&Component::FixedUpdate>(state, "FixedUpdate");
+            break;
+        case Pass::Update:
+            RunPassOf<&Component::Update>(state, "Update");
+            break;
+        case Pass::LateUpdate:
+            RunPassOf<&Component::LateUpdate>(state, "LateUpdate");
+            break;
     }
 }
 

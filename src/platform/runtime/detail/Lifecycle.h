@@ -63,7 +63,8 @@ struct Lifecycle {
 
     // The components of every object of the open scenes (then the kept scene) in hierarchy
     // order, until `visit` returns true.
-    static void ForEachComponent(bool includeInactive, const std::function<bool(Component&)>& visit);
+    static void ForEachComponent(bool includeInactive,
+                                 const std::function<bool(Component&)>& visit);
     // Objects active in the hierarchy, in the same order, until `visit` returns true.
     static void ForEachActiveObject(const std::function<bool(GameObject&)>& visit);
 
@@ -76,7 +77,8 @@ struct Lifecycle {
 private:
     template <Callback callback>
     static void RunPassOf(RuntimeState& state, std::string_view phase);
-    static void LogFailure(const Component& component, std::string_view phase, const std::exception_ptr& error);
+    static void LogFailure(const Component& component, std::string_view phase,
+                           const std::exception_ptr& error);
     static void WalkObjects(bool includeInactive, const std::function<bool(GameObject&)>& visit);
     static std::vector<Component*> Snapshot(const GameObject& object);
     static void Unlist(RuntimeState& state, Component& component);

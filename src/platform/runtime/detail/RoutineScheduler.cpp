@@ -21,9 +21,12 @@ constexpr double TimeTolerance = 1e-6;
 
 bool WaitIsOver(RoutineRecord& record, const Clock& clock) {
     switch (record.wait.kind) {
-        case WaitKind::NextFrame: return true;
-        case WaitKind::GameTime: return clock.time + TimeTolerance >= record.wait.until;
-        case WaitKind::RealTime: return clock.unscaledTime + TimeTolerance >= record.wait.until;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::GameTime:
+            return clock.time + TimeTolerance >= record.wait.until;
+        case WaitKind::RealTime:
+            return clock.unscaledTime + TimeTolerance >= record.wait.until;
         case WaitKind::Until:
             try {
                 return record.wait.predicate();
@@ -67,7 +70,8 @@ Wait GameTimeWait(double seconds) {
 
 Wait RealTimeWait(double seconds) {
     const RuntimeState* state = CurrentState();
-    return Wait{WaitKind::RealTime, (state != nullptr ? state->clock.unscaledTime : 0.0) + seconds, {}};
+    return Wait{
+        WaitKind::RealTime, (state != nullptr ? state->clock.unscaledTime : 0.0) + seconds, {}};
 }
 
 void RoutineRecord::CountRoutine(Component& owner, int delta) {
@@ -161,7 +165,8 @@ void RoutineScheduler::Resume(RoutineRecord& record) {
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& failure) {
-                Log::Error("Runtime | Routine | a routine of " + Describe(record.owner) + " threw: " + failure.what());
+                Log::Error("Runtime | Routine | a routine of " + Describe(record.owner) +
+                           " threw: " + failure.what());
             } catch (...) {
                 Log::Error("Runtime | Routine | a routine of " + Describe(record.owner) +
                            " threw an exception of unknown type");
@@ -192,7 +197,8 @@ void RoutineScheduler::Compact() {
     if (stepping_ > 0) {
         return;
     }
-    std::erase_if(records_, [](const std::unique_ptr<RoutineRecord>& record) { return record->finished; });
+    std::erase_if(records_,
+                  [](const std::unique_ptr<RoutineRecord>& record) { return record->finished; });
 }
 
 }  // namespace velmora::detail

@@ -32,7 +32,8 @@ TEST_F(DestroyTest, RefsStayValidUntilTheEndOfTheFrame) {
     Recorder& watch = watcher.AddComponent<Recorder>(journal, "W");
     bool validInLateUpdate = false;
     watch.Once("Update", [&] { Object::Destroy(object); });
-    watch.Once("LateUpdate", [&] { validInLateUpdate = objectRef && componentRef && transformRef; });
+    watch.Once("LateUpdate",
+               [&] { validInLateUpdate = objectRef && componentRef && transformRef; });
 
     Object::Destroy(object);
     EXPECT_TRUE(objectRef);

@@ -35,10 +35,12 @@ TEST(FrameTest, PhasesRunInTheDocumentedOrder) {
     Runtime runtime;
     std::vector<FrameHookToken> tokens;
     const std::pair<FramePhase, const char*> phases[] = {
-        {FramePhase::Input, "Input"},   {FramePhase::PhysicsStep, "PhysicsStep"}, {FramePhase::Tweens, "Tweens"},
-        {FramePhase::Layout, "Layout"}, {FramePhase::Render, "Render"},           {FramePhase::EndOfFrame, "EndOfFrame"}};
+        {FramePhase::Input, "Input"},   {FramePhase::PhysicsStep, "PhysicsStep"},
+        {FramePhase::Tweens, "Tweens"}, {FramePhase::Layout, "Layout"},
+        {FramePhase::Render, "Render"}, {FramePhase::EndOfFrame, "EndOfFrame"}};
     for (const auto& [phase, name] : phases) {
-        tokens.push_back(Runtime::AddFrameHook(phase, [&journal, label = name] { journal.Add(label); }));
+        tokens.push_back(
+            Runtime::AddFrameHook(phase, [&journal, label = name] { journal.Add(label); }));
     }
     Recorder& recorder = GameObject::Create("A").AddComponent<Recorder>(journal, "A");
     recorder.StartRoutine(EveryFrame(journal));
@@ -47,10 +49,10 @@ TEST(FrameTest, PhasesRunInTheDocumentedOrder) {
     journal.Take();
 
     runtime.Tick(0.04);
-    EXPECT_EQ(journal.Take(),
-              (Entries{"posted", "Input", "A.Start", "A.FixedUpdate", "PhysicsStep", "A.FixedUpdate", "PhysicsStep",
-                       "A.Update", "routine", "Tweens", "A.LateUpdate", "Layout", "Render", "EndOfFrame",
-                       "A.OnDisable", "A.OnDestroy"}));
+    EXPECT_EQ(journal.Take(), (Entries{"posted", "Input", "A.Start", "A.FixedUpdate", "PhysicsStep",
+                                       "A.FixedUpdate", "PhysicsStep", "A.Update", "routine",
+                                       "Tweens", "A.LateUpdate", "Layout", "Render", "EndOfFrame",
+                                       "A.OnDisable", "A.OnDestroy"}));
 }
 
 TEST(FrameTest, HookTokensRemoveTheirHooks) {
@@ -73,9 +75,7 @@ TEST(FrameTest, HookTokensRemoveTheirHooks) {
     EXPECT_EQ(late, 0);
     runtime.Tick(OneStep);
     EXPECT_EQ(late, 1);
-    {
-        const FrameHookToken scoped = std::move(added);
-    }
+    { const FrameHookToken scoped = std::move(added); }
     first.Remove();
     EXPECT_FALSE(first.active());
     runtime.Tick(OneStep);
@@ -87,7 +87,8 @@ TEST(FrameTest, ThrowingHookIsLoggedAndTheFrameGoesOn) {
     LogCapture log;
     Runtime runtime;
     int after = 0;
-    const FrameHookToken failing = Runtime::AddFrameHook(FramePhase::Layout, [] { throw std::runtime_error("bad layout"); });
+    const FrameHookToken failing =
+        Runtime::AddFrameHook(FramePhase::Layout, [] { throw std::runtime_error("bad layout"); });
     const FrameHookToken later = Runtime::AddFrameHook(FramePhase::Render, [&after] { ++after; });
     runtime.Tick(OneStep);
     EXPECT_EQ(after, 1);
@@ -178,7 +179,9 @@ TEST(FrameTest, TickInsideAFrameIsRefused) {
     });
     runtime.Tick(OneStep);
     EXPECT_EQ(frames, 1);
-    EXPECT_EQ(log.Count(LogLevel::Error, "Runtime | Tick | a frame cannot be run from inside a frame"), 1u);
+    EXPECT_EQ(
+        log.Count(LogLevel::Error, "Runtime | Tick | a frame cannot be run from inside a frame"),
+        1u);
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ public:
     Recorder(Journal& journal, std::string label) : journal_(journal), label_(std::move(label)) {}
 
     // Runs `action` each time the named callback ("Update", "OnDisable", ...) is called.
-    void On(const std::string& callback, std::function<void()> action) { actions_[callback] = std::move(action); }
+    void On(const std::string& callback, std::function<void()> action) {
+        actions_[callback] = std::move(action);
+    }
     // Runs `action` the first time only.
     void Once(const std::string& callback, std::function<void()> action) {
         auto fired = std::make_shared<bool>(false);

@@ -52,11 +52,11 @@ TEST_F(LifecycleTest, ComponentCreatedDuringUpdateStartsNextFrame) {
     journal.Take();
 
     runtime.Tick(OneStep);
-    EXPECT_EQ(journal.Take(),
-              (Entries{"A.Start", "A.FixedUpdate", "A.Update", "B.Awake", "B.OnEnable", "A.LateUpdate"}));
+    EXPECT_EQ(journal.Take(), (Entries{"A.Start", "A.FixedUpdate", "A.Update", "B.Awake",
+                                       "B.OnEnable", "A.LateUpdate"}));
     runtime.Tick(OneStep);
-    EXPECT_EQ(journal.Take(), (Entries{"B.Start", "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update",
-                                       "A.LateUpdate", "B.LateUpdate"}));
+    EXPECT_EQ(journal.Take(), (Entries{"B.Start", "A.FixedUpdate", "B.FixedUpdate", "A.Update",
+                                       "B.Update", "A.LateUpdate", "B.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ObjectCreatedAndDestroyedInOneFrameNeverStarts) {
@@ -68,8 +68,8 @@ TEST_F(LifecycleTest, ObjectCreatedAndDestroyedInOneFrameNeverStarts) {
     });
     journal.Take();
     runtime.Tick(OneStep);
-    EXPECT_EQ(journal.Take(), (Entries{"A.FixedUpdate", "A.Update", "B.Awake", "B.OnEnable", "A.LateUpdate",
-                                       "B.OnDisable", "B.OnDestroy"}));
+    EXPECT_EQ(journal.Take(), (Entries{"A.FixedUpdate", "A.Update", "B.Awake", "B.OnEnable",
+                                       "A.LateUpdate", "B.OnDisable", "B.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, ObjectDestroyedDuringUpdateFinishesTheFrame) {
@@ -80,8 +80,9 @@ TEST_F(LifecycleTest, ObjectDestroyedDuringUpdateFinishesTheFrame) {
     journal.Take();
 
     runtime.Tick(OneStep);
-    EXPECT_EQ(journal.Take(), (Entries{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate",
-                                       "B.LateUpdate", "B.OnDisable", "B.OnDestroy"}));
+    EXPECT_EQ(journal.Take(),
+              (Entries{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "A.LateUpdate",
+                       "B.LateUpdate", "B.OnDisable", "B.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, ToggledDuringTheUpdatePassNeitherTwiceNorSkipped) {
@@ -99,9 +100,9 @@ TEST_F(LifecycleTest, ToggledDuringTheUpdatePassNeitherTwiceNorSkipped) {
 
     runtime.Tick(OneStep);
     const Entries frame = journal.Take();
-    EXPECT_EQ(frame, (Entries{"C.FixedUpdate", "A.FixedUpdate", "B.FixedUpdate", "C.Update", "A.Update",
-                              "C.OnDisable", "C.OnEnable", "B.OnDisable", "B.OnEnable", "B.Update", "C.LateUpdate",
-                              "A.LateUpdate", "B.LateUpdate"}));
+    EXPECT_EQ(frame, (Entries{"C.FixedUpdate", "A.FixedUpdate", "B.FixedUpdate", "C.Update",
+                              "A.Update", "C.OnDisable", "C.OnEnable", "B.OnDisable", "B.OnEnable",
+                              "B.Update", "C.LateUpdate", "A.LateUpdate", "B.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DisabledDuringUpdateMissesTheRestOfTheFrameButNotStartAgain) {
@@ -112,12 +113,12 @@ TEST_F(LifecycleTest, DisabledDuringUpdateMissesTheRestOfTheFrameButNotStartAgai
     journal.Take();
 
     runtime.Tick(OneStep);
-    EXPECT_EQ(journal.Take(),
-              (Entries{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.OnDisable", "A.LateUpdate"}));
+    EXPECT_EQ(journal.Take(), (Entries{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.OnDisable",
+                                       "A.LateUpdate"}));
     b.SetEnabled(true);
     runtime.Tick(OneStep);
-    EXPECT_EQ(journal.Take(), (Entries{"B.OnEnable", "A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update",
-                                       "A.LateUpdate", "B.LateUpdate"}));
+    EXPECT_EQ(journal.Take(), (Entries{"B.OnEnable", "A.FixedUpdate", "B.FixedUpdate", "A.Update",
+                                       "B.Update", "A.LateUpdate", "B.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, AwakeWaitsUntilTheParentIsActive) {
@@ -133,7 +134,8 @@ TEST_F(LifecycleTest, AwakeWaitsUntilTheParentIsActive) {
     parent.SetActive(true);
     EXPECT_EQ(journal.Take(), (Entries{"Child.Awake", "Child.OnEnable"}));
     runtime.Tick(OneStep);
-    EXPECT_EQ(journal.Take(), (Entries{"Child.Start", "Child.FixedUpdate", "Child.Update", "Child.LateUpdate"}));
+    EXPECT_EQ(journal.Take(),
+              (Entries{"Child.Start", "Child.FixedUpdate", "Child.Update", "Child.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DisabledComponentIsAwakenedButNotEnabledOrStarted) {
@@ -147,7 +149,8 @@ TEST_F(LifecycleTest, DisabledComponentIsAwakenedButNotEnabledOrStarted) {
 
     recorder.SetEnabled(true);
     runtime.Tick(OneStep);
-    EXPECT_EQ(journal.Take(), (Entries{"R.OnEnable", "R.Start", "R.FixedUpdate", "R.Update", "R.LateUpdate"}));
+    EXPECT_EQ(journal.Take(),
+              (Entries{"R.OnEnable", "R.Start", "R.FixedUpdate", "R.Update", "R.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DeactivationReachesActiveDescendantsOnly) {
@@ -191,7 +194,9 @@ TEST_F(LifecycleTest, ThrowingCallbackIsLoggedAndTheFrameGoesOn) {
     const Entries entries = journal.Take();
     EXPECT_EQ(std::count(entries.begin(), entries.end(), "Other.Update"), 2);
     EXPECT_EQ(std::count(entries.begin(), entries.end(), "Thrower.LateUpdate"), 2);
-    EXPECT_EQ(log.Count(LogLevel::Error, "Update | velmora::testing::Recorder on \"Thrower\" threw: boom"), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "Update | velmora::testing::Recorder on \"Thrower\" threw: boom"),
+              2u);
 }
 
 TEST_F(LifecycleTest, NeverAwakenedComponentGetsNoDestroyCallbacks) {
@@ -217,8 +222,8 @@ TEST(RuntimeTeardownTest, DestroyingTheRuntimeDisablesAndDestroysEverything) {
         runtime.Tick(OneStep);
         journal.Take();
     }
-    EXPECT_EQ(journal.Take(), (Entries{"Parent.OnDisable", "Child.OnDisable", "Parent.OnDestroy", "Child.OnDestroy",
-                                       "Kept.OnDisable", "Kept.OnDestroy"}));
+    EXPECT_EQ(journal.Take(), (Entries{"Parent.OnDisable", "Child.OnDisable", "Parent.OnDestroy",
+                                       "Child.OnDestroy", "Kept.OnDisable", "Kept.OnDestroy"}));
     EXPECT_EQ(Runtime::Current(), nullptr);
 }
 
@@ -230,7 +235,8 @@ TEST_F(LifecycleTest, FindsComponentsByTypeInHierarchyOrder) {
 
     EXPECT_EQ(Object::FindObjectOfType<Recorder>(), &first);
     EXPECT_EQ(Object::FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{&first, &second}));
-    EXPECT_EQ(Object::FindObjectsOfType<Recorder>(true), (std::vector<Recorder*>{&first, &hidden, &second}));
+    EXPECT_EQ(Object::FindObjectsOfType<Recorder>(true),
+              (std::vector<Recorder*>{&first, &hidden, &second}));
     EXPECT_EQ(first.GetComponentInChildren<Recorder>(), &first);
     EXPECT_EQ(first.GetComponentsInChildren<Recorder>().size(), 1u);
     EXPECT_EQ(first.GetComponentsInChildren<Recorder>(true).size(), 2u);

@@ -65,7 +65,8 @@ TEST(LogTest, LinesFromManyThreadsAreAllKept) {
         writer.join();
     }
     Log::SetConsoleEnabled(true);
-    EXPECT_EQ(capture.Count(LogLevel::Warning, "[Writer"), static_cast<std::size_t>(Threads * LinesEach));
+    EXPECT_EQ(capture.Count(LogLevel::Warning, "[Writer"),
+              static_cast<std::size_t>(Threads * LinesEach));
     EXPECT_EQ(capture.Count(LogLevel::Warning, "[Writer2] line 499"), 1u);
 }
 

@@ -33,22 +33,24 @@ TEST_P(EulerTurnTest, TurnsLikeALeftHandedYUpWorld) {
 
 INSTANTIATE_TEST_SUITE_P(
     Axes, EulerTurnTest,
-    ::testing::Values(TurnCase{{0, 90, 0}, Vector3::Forward, Vector3::Right},   // yaw right
-                      TurnCase{{90, 0, 0}, Vector3::Forward, Vector3::Down},    // pitch down
-                      TurnCase{{0, 0, 90}, Vector3::Right, Vector3::Up},        // roll
-                      // Z first, then X, then Y: roll Right to Up, pitch Up to Forward, yaw to Right.
-                      TurnCase{{90, 90, 90}, Vector3::Right, Vector3::Right},
-                      TurnCase{{0, 90, 90}, Vector3::Right, Vector3::Up},
-                      TurnCase{{90, 0, 90}, Vector3::Right, Vector3::Forward}));
+    ::testing::Values(
+        TurnCase{{0, 90, 0}, Vector3::Forward, Vector3::Right},  // yaw right
+        TurnCase{{90, 0, 0}, Vector3::Forward, Vector3::Down},   // pitch down
+        TurnCase{{0, 0, 90}, Vector3::Right, Vector3::Up},       // roll
+        // Z first, then X, then Y: roll Right to Up, pitch Up to Forward, yaw to Right.
+        TurnCase{{90, 90, 90}, Vector3::Right, Vector3::Right},
+        TurnCase{{0, 90, 90}, Vector3::Right, Vector3::Up},
+        TurnCase{{90, 0, 90}, Vector3::Right, Vector3::Forward}));
 
 TEST(QuaternionTest, EulerIsYawOfPitchOfRoll) {
-    const Quaternion composed = Quaternion::AngleAxis(30, Vector3::Up) * Quaternion::AngleAxis(20, Vector3::Right) *
+    const Quaternion composed = Quaternion::AngleAxis(30, Vector3::Up) *
+                                Quaternion::AngleAxis(20, Vector3::Right) *
                                 Quaternion::AngleAxis(10, Vector3::Forward);
     ExpectSameRotation(Quaternion::Euler(20, 30, 10), composed);
 }
 
 TEST(QuaternionTest, EulerAnglesReadBackWhatEulerBuilt) {
-    const Vector3 cases[] = {{0, 0, 0},     {10, 20, 30},  {350, 5, 1},  {45, 270, 180},
+    const Vector3 cases[] = {{0, 0, 0},     {10, 20, 30},   {350, 5, 1}, {45, 270, 180},
                              {80, 120, 60}, {300, 200, 10}, {0, 359, 0}, {89, 10, 0}};
     for (const Vector3& angles : cases) {
         const Quaternion q = Quaternion::Euler(angles);
@@ -61,7 +63,8 @@ TEST(QuaternionTest, EulerAnglesReadBackWhatEulerBuilt) {
     }
     ExpectNear(Quaternion::Euler(10, 20, 30).EulerAngles(), {10, 20, 30}, 1e-3F);
     // Straight down: yaw and roll share an axis; the rotation is still the same.
-    ExpectSameRotation(Quaternion::Euler(Quaternion::Euler(90, 30, 20).EulerAngles()), Quaternion::Euler(90, 30, 20));
+    ExpectSameRotation(Quaternion::Euler(Quaternion::Euler(90, 30, 20).EulerAngles()),
+                       Quaternion::Euler(90, 30, 20));
 }
 
 TEST(QuaternionTest, InverseSlerpAndLookRotation) {
@@ -76,7 +79,8 @@ TEST(QuaternionTest, InverseSlerpAndLookRotation) {
     ExpectNear(look * Vector3::Forward, Vector3{1, 0, 1}.Normalized());
     ExpectNear(look * Vector3::Up, Vector3::Up);
     ExpectSameRotation(Quaternion::LookRotation(Vector3::Zero), Quaternion::Identity);
-    ExpectNear(Quaternion::FromToRotation(Vector3::Forward, Vector3::Back) * Vector3::Forward, Vector3::Back);
+    ExpectNear(Quaternion::FromToRotation(Vector3::Forward, Vector3::Back) * Vector3::Forward,
+               Vector3::Back);
 }
 
 TEST(MatrixTest, TrsTransformsAndInverts) {
@@ -135,7 +139,8 @@ TEST(MathfTest, AnglesAndInterpolation) {
 }
 
 TEST(ColorTest, HsvRoundTrip) {
-    const Color colors[] = {Color::Red, Color::Green, Color::Blue, {0.2F, 0.6F, 0.4F}, Color::Gray, Color::Black};
+    const Color colors[] = {Color::Red,         Color::Green, Color::Blue,
+                            {0.2F, 0.6F, 0.4F}, Color::Gray,  Color::Black};
     for (const Color& color : colors) {
         float h = 0, s = 0, v = 0;
         Color::RGBToHSV(color, h, s, v);

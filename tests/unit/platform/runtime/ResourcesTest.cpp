@@ -37,11 +37,14 @@ TEST(TemplatesTest, InstantiateBuildsUnderTheParent) {
 TEST(TemplatesTest, MissingOrFailingTemplatesGiveNullAndAWarning) {
     LogCapture log;
     Runtime runtime;
-    Templates::Register("Popups/Broken", [](Transform*) -> GameObject& { throw std::runtime_error("no layout"); });
+    Templates::Register("Popups/Broken",
+                        [](Transform*) -> GameObject& { throw std::runtime_error("no layout"); });
     EXPECT_EQ(GameObject::Instantiate("Vehicles/Car_404"), nullptr);
     EXPECT_EQ(GameObject::Instantiate("Popups/Broken"), nullptr);
     EXPECT_FALSE(Templates::Has("Vehicles/Car_404"));
-    EXPECT_EQ(log.Count(LogLevel::Warning, "Object | Instantiate | no template at \"Vehicles/Car_404\""), 1u);
+    EXPECT_EQ(
+        log.Count(LogLevel::Warning, "Object | Instantiate | no template at \"Vehicles/Car_404\""),
+        1u);
     EXPECT_EQ(log.Count(LogLevel::Warning, "building \"Popups/Broken\" failed: no layout"), 1u);
 }
 
@@ -55,9 +58,11 @@ TEST(ResourcesTest, LoadReturnsTheSharedAssetOfTheAskedType) {
     EXPECT_TRUE(Resources::Has("Data/Catalogue"));
     EXPECT_EQ(Resources::Load<std::string>("Data/Catalogue"), nullptr);
     EXPECT_EQ(Resources::Load<Catalogue>("Data/Missing"), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Warning, "\"Data/Catalogue\" holds a velmora::(anonymous namespace)::Catalogue"),
+    EXPECT_EQ(log.Count(LogLevel::Warning,
+                        "\"Data/Catalogue\" holds a velmora::(anonymous namespace)::Catalogue"),
               1u);
-    EXPECT_EQ(log.Count(LogLevel::Warning, "Resources | Load | no resource at \"Data/Missing\""), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Resources | Load | no resource at \"Data/Missing\""),
+              1u);
 }
 
 }  // namespace

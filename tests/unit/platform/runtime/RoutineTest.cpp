@@ -70,8 +70,8 @@ TEST_F(RoutineTest, RunsAtOnceThenResumesBetweenUpdateAndLateUpdate) {
     EXPECT_EQ(journal.Take(), (Entries{"A.FixedUpdate", "A.Update", "R.2", "A.LateUpdate"}));
     runtime.Tick(OneStep);
     runtime.Tick(OneStep);
-    EXPECT_EQ(journal.Take(), (Entries{"A.FixedUpdate", "A.Update", "R.3", "A.LateUpdate", "A.FixedUpdate",
-                                       "A.Update", "A.LateUpdate"}));
+    EXPECT_EQ(journal.Take(), (Entries{"A.FixedUpdate", "A.Update", "R.3", "A.LateUpdate",
+                                       "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
 }
 
 TEST_F(RoutineTest, StartedDuringUpdateWaitsForTheNextFrame) {
@@ -113,14 +113,22 @@ TEST_P(RoutineStopTest, StopsTheRoutineAndDestroysItsLocals) {
 INSTANTIATE_TEST_SUITE_P(
     EveryWay, RoutineStopTest,
     ::testing::Values(
-        StopCase{"ByHandle", [](Recorder& owner, RoutineHandle handle) { owner.StopRoutine(handle); }, 0},
+        StopCase{"ByHandle",
+                 [](Recorder& owner, RoutineHandle handle) { owner.StopRoutine(handle); }, 0},
         StopCase{"StopAll", [](Recorder& owner, RoutineHandle) { owner.StopAllRoutines(); }, 0},
-        StopCase{"ComponentDisabled", [](Recorder& owner, RoutineHandle) { owner.SetEnabled(false); }, 0},
-        StopCase{"ObjectDeactivated", [](Recorder& owner, RoutineHandle) { owner.gameObject().SetActive(false); }, 0},
+        StopCase{"ComponentDisabled",
+                 [](Recorder& owner, RoutineHandle) { owner.SetEnabled(false); }, 0},
+        StopCase{"ObjectDeactivated",
+                 [](Recorder& owner, RoutineHandle) { owner.gameObject().SetActive(false); }, 0},
         StopCase{"ParentDeactivated",
-                 [](Recorder& owner, RoutineHandle) { owner.transform().parent()->gameObject().SetActive(false); }, 0},
-        StopCase{"ComponentDestroyed", [](Recorder& owner, RoutineHandle) { Object::Destroy(owner); }, 1},
-        StopCase{"ObjectDestroyed", [](Recorder& owner, RoutineHandle) { Object::Destroy(owner.gameObject()); }, 1}),
+                 [](Recorder& owner, RoutineHandle) {
+                     owner.transform().parent()->gameObject().SetActive(false);
+                 },
+                 0},
+        StopCase{"ComponentDestroyed",
+                 [](Recorder& owner, RoutineHandle) { Object::Destroy(owner); }, 1},
+        StopCase{"ObjectDestroyed",
+                 [](Recorder& owner, RoutineHandle) { Object::Destroy(owner.gameObject()); }, 1}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, DisabledComponentCannotStartOne) {
@@ -202,7 +210,8 @@ TEST_F(RoutineTest, NestedRoutineExceptionReachesTheCaller) {
     bool innerDestroyed = false;
     owner.StartRoutine(Outer(routine, true, innerDestroyed));
     Ticks(3);
-    EXPECT_EQ(routine.Take(), (Entries{"inner.begin", "caught inner failed", "outer.after", "outer.end"}));
+    EXPECT_EQ(routine.Take(),
+              (Entries{"inner.begin", "caught inner failed", "outer.after", "outer.end"}));
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
@@ -235,7 +244,9 @@ TEST_F(RoutineTest, ExceptionEndsOnlyThatRoutine) {
     Ticks(3);
     EXPECT_EQ(count, 4);
     EXPECT_EQ(routine.Take(), (Entries{"failing.begin"}));
-    EXPECT_EQ(log.Count(LogLevel::Error, "a routine of velmora::testing::Recorder on \"A\" threw: broken"), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "a routine of velmora::testing::Recorder on \"A\" threw: broken"),
+              1u);
     EXPECT_TRUE(owner.isActiveAndEnabled());
     owner.StopAllRoutines();  // it refers to this test's locals
 }

@@ -41,7 +41,8 @@ TEST_F(SceneManagerTest, HeldBackLoadWaitsAtNinetyPercentThenReplacesTheScene) {
     GameObject& kept = Build("Kept").gameObject();
     Object::DontDestroyOnLoad(kept);
     std::vector<int> loaded;
-    auto subscription = SceneManager::sceneLoaded.Subscribe([&loaded](Scene scene) { loaded.push_back(scene.buildIndex()); });
+    auto subscription = SceneManager::sceneLoaded.Subscribe(
+        [&loaded](Scene scene) { loaded.push_back(scene.buildIndex()); });
 
     const std::shared_ptr<AsyncOperation> operation = SceneManager::LoadSceneAsync(1);
     ASSERT_NE(operation, nullptr);
@@ -90,7 +91,8 @@ TEST_F(SceneManagerTest, LoadAskedDuringUpdateTakesEffectAtTheEndOfThatFrame) {
     Recorder& asker = Build("Asker");
     int sceneInLateUpdate = 0;
     asker.Once("Update", [] { SceneManager::LoadScene(2); });
-    asker.Once("LateUpdate", [&] { sceneInLateUpdate = SceneManager::GetActiveScene().buildIndex(); });
+    asker.Once("LateUpdate",
+               [&] { sceneInLateUpdate = SceneManager::GetActiveScene().buildIndex(); });
     runtime.Tick(OneStep);
     EXPECT_EQ(sceneInLateUpdate, -1);
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 2);
@@ -131,7 +133,8 @@ TEST_F(SceneManagerTest, DuplicateDestroyedInAwakeIsGoneBeforeItStarts) {
                             }});
     SceneManager::LoadScene(3);
     runtime.Tick(OneStep);
-    EXPECT_EQ(journal.Take(), (Entries{"Copy.Awake", "Copy.OnEnable", "Copy.OnDisable", "Copy.OnDestroy"}));
+    EXPECT_EQ(journal.Take(),
+              (Entries{"Copy.Awake", "Copy.OnEnable", "Copy.OnDisable", "Copy.OnDestroy"}));
     EXPECT_EQ(Runtime::ObjectCount(), 0u);
 }
 

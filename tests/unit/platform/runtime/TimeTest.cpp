@@ -70,13 +70,13 @@ TEST_P(FixedStepTest, StepsAddUpToTheElapsedGameTime) {
     EXPECT_TRUE(counter.insideFixed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, FixedStepTest,
-                         ::testing::Values(AccumulationCase{0.05, 20, 50, 2, 3},        // 1 s
-                                           AccumulationCase{1.0 / 60.0, 60, 50, 0, 1},  // 1 s at 60 Hz
-                                           AccumulationCase{0.02, 10, 10, 1, 1},
-                                           AccumulationCase{0.005, 40, 10, 0, 1},
-                                           // Each 1 s frame is capped at 1/3 s of game time.
-                                           AccumulationCase{1.0, 3, 50, 16, 17}));
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FixedStepTest,
+    ::testing::Values(AccumulationCase{0.05, 20, 50, 2, 3},        // 1 s
+                      AccumulationCase{1.0 / 60.0, 60, 50, 0, 1},  // 1 s at 60 Hz
+                      AccumulationCase{0.02, 10, 10, 1, 1}, AccumulationCase{0.005, 40, 10, 0, 1},
+                      // Each 1 s frame is capped at 1/3 s of game time.
+                      AccumulationCase{1.0, 3, 50, 16, 17}));
 
 TEST(TimeTest, TimeScaleScalesGameTimeOnly) {
     Runtime runtime;
