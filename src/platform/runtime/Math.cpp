@@ -219,20 +219,24 @@ Quaternion Quaternion::Inverse(const Quaternion& q) {
 }
 
 Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) {
-    const float k = Mathf::Clamp01(t);
+    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
+
+Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
     float d = Dot(a, b);
     Quaternion end = b;
     if (d < 0.0F) {
         d = -d;
         end = {-b.x, -b.y, -b.z, -b.w};
     }
-    float wa = 1.0F - k;
-    float wb = k;
+    float wa = 1.0F - t;
+    float wb = t;
+    // Nearly equal rotations: the linear blend is exact enough and avoids dividing by ~0.
     if (d < 0.9995F) {
         const float theta = std::acos(d);
         const float s = std::sin(theta);
-        wa = std::sin((1.0F - k) * theta) / s;
-        wb = std::sin(k * theta) / s;
+        wa = std::sin((1.0F - t) * theta) / s;
+        wb = std::sin(t * theta) / s;
     }
     return Quaternion{a.x * wa + end.x * wb, a.y * wa + end.y * wb, a.z * wa + end.z * wb,
                       a.w * wa + end.w * wb}

@@ -217,6 +217,8 @@ struct Quaternion {
     static Quaternion Inverse(const Quaternion& q);
     // Spherical interpolation along the shorter arc; `t` is clamped to [0, 1].
     static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
+    // Slerp without clamping t, for curves that overshoot.
+    static Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
     static constexpr float Dot(const Quaternion& a, const Quaternion& b) {
         return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     }

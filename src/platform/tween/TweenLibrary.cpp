@@ -19,27 +19,10 @@ T Interpolate(const T& from, const T& to, float k) {
     return from + (to - from) * k;
 }
 
-// Spherical along the shorter arc, unclamped (Quaternion::Slerp clamps k to [0, 1]).
+// Spherical along the shorter arc, unclamped so that overshooting eases carry past the ends.
 template <>
 Quaternion Interpolate(const Quaternion& from, const Quaternion& to, float k) {
-    float d = Quaternion::Dot(from, to);
-    Quaternion end = to;
-    if (d < 0.0F) {
-        d = -d;
-        end = {-to.x, -to.y, -to.z, -to.w};
-    }
-    float wa = 1.0F - k;
-    float wb = k;
-    // Nearly equal rotations: the linear blend is exact enough and avoids dividing by ~0.
-    if (d < 0.9995F) {
-        const float theta = std::acos(d);
-        const float s = std::sin(theta);
-        wa = std::sin((1.0F - k) * theta) / s;
-        wb = std::sin(k * theta) / s;
-    }
-    return Quaternion{from.x * wa + end.x * wb, from.y * wa + end.y * wb, from.z * wa + end.z * wb,
-                      from.w * wa + end.w * wb}
-        .Normalized();
+    return Quaternion::SlerpUnclamped(from, to, k);
 }
 
 template <typename T>
