@@ -74,8 +74,8 @@ std::optional<WindowOptions> ParseWindow(const std::string& text) {
     return options;
 }
 
-// The built content sits beside the program's folder in a build tree (build/x/content next to
-// build/x/src/velmora) or inside it in an installed layout; VELMORA_CONTENT overrides both.
+// The built content sits beside the program (build/<preset>/velmora and build/<preset>/content), or
+// one folder up; VELMORA_CONTENT overrides both.
 std::filesystem::path FindContent(const char* argv0) {
     if (const char* overridden = std::getenv("VELMORA_CONTENT"); overridden != nullptr && *overridden != '\0') {
         return overridden;
@@ -86,7 +86,7 @@ std::filesystem::path FindContent(const char* argv0) {
         program = std::filesystem::absolute(argv0, ec);
     }
     const std::filesystem::path folder = program.parent_path();
-    for (const auto& candidate : {folder.parent_path() / "content", folder / "content"}) {
+    for (const auto& candidate : {folder / "content", folder.parent_path() / "content"}) {
         if (std::filesystem::is_directory(candidate, ec)) {
             return candidate;
         }

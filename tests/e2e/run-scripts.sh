@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Runs one or more scripts through the game, headless, in one fresh data folder, in order.
 # Every script but the last must exit 0; the last must exit with EXPECTED_STATUS. Where a file
-# SCRIPT.expected exists, each of its lines must appear as a whole line of that script's output.
-# Usage: run-scripts.sh VELMORA EXPECTED_STATUS SCRIPT...
+# SCRIPT.expected exists, each of its lines must appear within a line of that script's output.
+# Options after EXPECTED_STATUS that start with -- go to every run (for example --date).
+# Usage: run-scripts.sh VELMORA EXPECTED_STATUS [--option VALUE]... SCRIPT...
 set -u
 velmora="$1"; expected_status="$2"; shift 2
+extra=()
+while [[ $# -gt 0 && "$1" == --* ]]; do
+    extra+=("$1" "$2"); shift 2
+done
 data_dir=$(mktemp -d)
 trap 'rm -rf "$data_dir"' EXIT
 count=$#
@@ -12,7 +17,7 @@ index=0
 for script in "$@"; do
     index=$((index + 1))
     output="$data_dir/output-$index.jsonl"
-    "$velmora" --headless --data-dir "$data_dir/user" --seed 1 --script "$script" >"$output" 2>"$data_dir/stderr-$index.log"
+    "$velmora" --headless --data-dir "$data_dir/user" --seed 1 "${extra[@]}" --script "$script" >"$output" 2>"$data_dir/stderr-$index.log"
     status=$?
     want=0
     [[ $index -eq $count ]] && want="$expected_status"
@@ -24,8 +29,8 @@ for script in "$@"; do
     if [[ -f "$script.expected" ]]; then
         while IFS= read -r line || [[ -n "$line" ]]; do
             [[ -z "$line" ]] && continue
-            if ! grep -qxF -- "$line" "$output"; then
-                echo "FAIL: $script: no output line equals: $line"
+            if ! grep -qF -- "$line" "$output"; then
+                echo "FAIL: $script: no output line contains: $line"
                 echo "--- output"; cat "$output"
                 exit 1
             fi

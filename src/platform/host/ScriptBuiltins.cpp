@@ -4,6 +4,7 @@
 #include <charconv>   // std::from_chars
 #include <utility>    // std::exchange
 #include <cmath>     // std::llround, std::fabs
+#include <cstdio>    // std::snprintf
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "platform/host/FrameStepper.h"
 #include "platform/host/ScriptDriver.h"
 #include "platform/runtime/Application.h"
+#include "platform/runtime/LocalClock.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
@@ -221,6 +223,11 @@ void ScriptDriver::RegisterBuiltins() {
         call.reply["frame"] = Time::frameCount();
         call.reply["time"] = Time::time();
         call.reply["timeScale"] = Time::timeScale();
+        const LocalDateTime now = LocalClock::Now();
+        char clock[32];
+        std::snprintf(clock, sizeof clock, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
+                      now.minute, now.second);
+        call.reply["localTime"] = clock;
         for (const auto& provider : driver.stateProviders_) {
             provider(call.reply);
         }
