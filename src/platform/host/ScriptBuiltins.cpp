@@ -11,6 +11,7 @@
 
 #include "platform/host/FrameStepper.h"
 #include "platform/host/ScriptDriver.h"
+#include "platform/input/Input.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/LocalClock.h"
 #include "platform/runtime/Log.h"
@@ -271,6 +272,25 @@ void ScriptDriver::RegisterBuiltins() {
             call.error = "no log line contains \"" + text + "\"";
             return Outcome::ExpectFailed;
         }
+        return Outcome::Ok;
+    });
+    RegisterCommand("key", [](ScriptDriver& driver, Call& call) {
+        const auto seconds = call.args.size() == 2 ? ParseNumber<double>(call.args[1])
+                             : call.args.size() == 1 ? std::optional<double>(0.0)
+                                                     : std::nullopt;
+        if (!seconds || call.args[0].empty() || *seconds < 0 || *seconds > 3600) {
+            return Usage(call, "key NAME [SECONDS] (for example: key Escape)");
+        }
+        // Held for at least one frame; the release is seen in the frame after the last held one.
+        const auto held = std::max<long long>(1, std::llround(*seconds / FrameStepper::FrameSeconds));
+        Input::FeedKey(call.args[0], true);
+        bool running = driver.RunFrames(held);
+        Input::FeedKey(call.args[0], false);
+        running = running && driver.RunFrames(1);
+        if (!running) {
+            return Fail(call, "the host stopped");
+        }
+        call.reply["frames"] = held + 1;
         return Outcome::Ok;
     });
     RegisterCommand("screenshot", [](ScriptDriver& driver, Call& call) {

@@ -5,6 +5,7 @@
 
 #include "platform/host/FrameStepper.h"
 #include "platform/host/ScriptDriver.h"
+#include "platform/input/Input.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/store/MemoryPreferenceStore.h"
@@ -121,6 +122,19 @@ TEST_F(ScriptDriverTest, MalformedLinesAreReportedAndTheRunGoesOn) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_NE(lines[i].find("\"error\":\"line " + std::to_string(i + 1) + ":"), std::string::npos) << lines[i];
     }
+}
+
+TEST_F(ScriptDriverTest, KeyIsPressedHeldAndReleasedInOrder) {
+    std::vector<std::string> seen;
+    auto hook = velmora::Runtime::AddFrameHook(velmora::FramePhase::Input, [&] {
+        velmora::Input::BeginFrame();
+        seen.push_back(velmora::Input::GetKeyDown("Escape")  ? "down"
+                       : velmora::Input::GetKeyUp("Escape") ? "up"
+                       : velmora::Input::GetKey("Escape")   ? "held"
+                                                            : "-");
+    });
+    EXPECT_EQ(Run("key Escape\nkey Escape 0.05\nkey Escape soon\n"), ScriptDriver::ExitErrors);
+    EXPECT_EQ(seen, (std::vector<std::string>{"down", "up", "down", "held", "held", "up"}));
 }
 
 TEST_F(ScriptDriverTest, QuitStopsTheScript) {
