@@ -104,15 +104,28 @@ void UiBatch::Add(const UiQuad& quad) {
         vertices_.push_back({pivot.x + dx * c + dy * s, pivot.y - dx * s + dy * c, corner[2],
                              corner[3], r, g, b, a});
     }
+    AppendRun(quad.texture);
+}
+
+void UiBatch::AddQuad(const std::array<UiVertex, 4>& corners, const Texture* texture) {
+    for (const UiVertex& corner : corners) {
+        vertices_.push_back({corner.position.x, corner.position.y, corner.uv.x, corner.uv.y,
+                             ToByte(corner.color.x), ToByte(corner.color.y), ToByte(corner.color.z),
+                             ToByte(corner.color.w)});
+    }
+    AppendRun(texture);
+}
+
+void UiBatch::AppendRun(const Texture* texture) {
     const int index = static_cast<int>(vertices_.size() / 4) - 1;
     if (!runs_.empty()) {
         Run& last = runs_.back();
-        if (last.texture == quad.texture && SameClip(last.clip, clip_)) {
+        if (last.texture == texture && SameClip(last.clip, clip_)) {
             ++last.quadCount;
             return;
         }
     }
-    runs_.push_back({quad.texture, clip_, index, 1});
+    runs_.push_back({texture, clip_, index, 1});
 }
 
 void UiBatch::End() {

@@ -4,6 +4,7 @@
 // Nine-slice images are split into quads by the caller.
 #pragma once
 
+#include <array>
 #include <cstdint>  // std::uint8_t
 #include <memory>   // std::unique_ptr
 #include <optional>
@@ -38,6 +39,13 @@ struct UiQuad {
     Float2 pivot{0.5f, 0.5f};
 };
 
+// One corner of a quad given corner by corner (screen pixels, GL uv as in UiQuad).
+struct UiVertex {
+    Float2 position;
+    Float2 uv;
+    Float4 color{1, 1, 1, 1};
+};
+
 class UiBatch {
 public:
     // Needs a current GL ES 3 context; null, logged, when its shader cannot be built.
@@ -51,6 +59,9 @@ public:
     // Quads added from now on are clipped to `rect` (screen pixels); none clears the clip.
     void SetClip(std::optional<UiRect> rect);
     void Add(const UiQuad& quad);
+    // A convex quad from its corners in order around it, for shapes a rotated rectangle cannot
+    // give (skewed rects, pie slices of a radial fill); a triangle repeats its last corner.
+    void AddQuad(const std::array<UiVertex, 4>& corners, const Texture* texture);
     // Draws everything added since Begin.
     void End();
     int LastDrawCalls() const { return lastDrawCalls_; }
@@ -68,6 +79,7 @@ private:
     };
 
     UiBatch() = default;
+    void AppendRun(const Texture* texture);
 
     std::unique_ptr<ShaderProgram> program_;
     std::shared_ptr<Texture> white_;

@@ -16,6 +16,7 @@
 
 namespace velmora::ui {
 
+class CanvasScaler;
 class RectTransform;
 
 class Canvas final : public Component {
@@ -53,7 +54,10 @@ private:
 
     int sortingOrder_ = 0;
     std::uint64_t creationIndex_ = 0;
+    friend class CanvasScaler;
+
     Ref<RectTransform> rect_;
+    Ref<CanvasScaler> scaler_;
     mutable float scaleFactor_ = 1.0F;
     mutable Vector2 screen_;
     mutable std::uint64_t screenVersion_ = 0;
@@ -74,6 +78,8 @@ public:
 
     float ScaleFor(Vector2 screen) const;
     static float ScaleWithScreenSize(Vector2 screen, Vector2 reference, float match);
+
+    void Awake() override;
 };
 
 }  // namespace velmora::ui

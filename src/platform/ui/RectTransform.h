@@ -88,9 +88,6 @@ public:
     // Local to canvas units.
     const detail::Affine2& localToCanvas() const;
 
-    void Awake() override;
-    ~RectTransform() override;
-
 private:
     friend class Canvas;
     friend class CanvasGroup;
@@ -120,6 +117,9 @@ private:
     mutable const Transform* seenParentTransform_ = nullptr;
     mutable Ref<RectTransform> seenParentRect_;
     mutable std::uint64_t seenParentVersion_ = 0;
+    // The nearest and the outermost canvas at or above, found again whenever the chain changes.
+    mutable Ref<Canvas> nearestCanvas_;
+    mutable Ref<Canvas> rootCanvas_;
     mutable Quaternion seenRotation_;
     mutable Vector3 seenScale_{1.0F, 1.0F, 1.0F};
 };

@@ -82,21 +82,27 @@ public:
     void Walk(Canvas& root, Visit&& visit);
 
     TextShaper& shaper();
-    const std::string& fontFamilyName() const { return fontFamilyName_; }
+    const std::string& fontFamilyName() {
+        shaper();
+        return fontFamilyName_;
+    }
     void SetFontFamily(std::shared_ptr<const FontFamily> family);
 
     EventSystem& eventSystem();
     UiRendererState& renderer() { return *renderer_; }
 
-    // The draw list made by the last Layout phase.
-    const std::vector<DrawItem>& drawList() const { return drawList_; }
+    // Layout phase: rebuilds changed layouts.
     void UpdateFrame();
+    // Render phase: draws when a context is current and a framebuffer is bound.
     void RenderFrame();
+    // Walks the canvases for what to draw and draws it into the bound framebuffer.
+    void Draw(int width, int height);
 
 private:
     template <typename Visit>
     void WalkNode(Transform& node, Canvas& root, NodeState state, Visit& visit);
     void PollLayoutGroups();
+    void CollectDrawList();
 
     Runtime* runtime_;
     std::uint64_t canvasCounter_ = 0;

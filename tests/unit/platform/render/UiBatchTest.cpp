@@ -4,8 +4,10 @@
 
 #include <epoxy/gl.h>  // glClear for a known background
 
+#include <array>
 #include <filesystem>
 #include <numbers>
+#include <vector>
 
 #include "RenderTestContext.h"
 #include "platform/render/Capture.h"
@@ -137,6 +139,42 @@ TEST_F(UiBatchTest, RotationTurnsAQuadAboutItsPivot) {
     EXPECT_EQ(image.At(48, 32), BLACK);
     EXPECT_LE(ColorDistance(image.At(12, 5), {0, 128, 0, 255}), 1);
     EXPECT_EQ(batch->LastDrawCalls(), 1);
+}
+
+TEST_F(UiBatchTest, CornerQuadsDrawTrianglesFromARepeatedCorner) {
+    // A triangle (last corner repeated) over the upper-left half of the target.
+    const std::array<UiVertex, 4> triangle{UiVertex{{0, 0}, {0, 0}, {1, 0, 0, 1}},
+                                           UiVertex{{64, 0}, {0, 0}, {1, 0, 0, 1}},
+                                           UiVertex{{0, 64}, {0, 0}, {1, 0, 0, 1}},
+                                           UiVertex{{0, 64}, {0, 0}, {1, 0, 0, 1}}};
+    batch->AddQuad(triangle, nullptr);
+    const Image image = Finish();
+    EXPECT_EQ(image.At(10, 10), RED);
+    EXPECT_EQ(image.At(54, 54), BLACK);
+    EXPECT_EQ(image.At(40, 10), RED);
+    EXPECT_EQ(image.At(10, 40), RED);
+    EXPECT_EQ(image.At(40, 40), BLACK);
+}
+
+TEST_F(UiBatchTest, PartialTextureUpdatesLandWhereTheRowsSay) {
+    const std::vector<std::uint8_t> empty(8 * 8, 0);
+    const auto page = Texture::FromAlpha(8, 8, empty, {SamplerSettings::Filter::Nearest});
+    ASSERT_NE(page, nullptr);
+    // Two rows by four columns from the top-left corner (2, 1): rows count downwards.
+    const std::vector<std::uint8_t> block(4 * 2, 255);
+    ASSERT_TRUE(page->Update(2, 1, 4, 2, block));
+    EXPECT_FALSE(page->Update(6, 6, 4, 4, std::vector<std::uint8_t>(16, 255))) << "past the edge";
+    UiQuad quad{{0, 0}, {64, 64}};
+    quad.texture = page.get();
+    quad.color = {0, 1, 0, 1};
+    batch->Add(quad);
+    const Image image = Finish();
+    // Each texel is 8x8 pixels of the target.
+    EXPECT_EQ(image.At(2 * 8 + 4, 1 * 8 + 4), GREEN);
+    EXPECT_EQ(image.At(5 * 8 + 4, 2 * 8 + 4), GREEN);
+    EXPECT_EQ(image.At(2 * 8 + 4, 3 * 8 + 4), BLACK);
+    EXPECT_EQ(image.At(1 * 8 + 4, 1 * 8 + 4), BLACK);
+    EXPECT_EQ(image.At(2 * 8 + 4, 6 * 8 + 4), BLACK) << "not flipped to the bottom";
 }
 
 }  // namespace

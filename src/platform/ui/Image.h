@@ -1,0 +1,68 @@
+// Image: a graphic showing a sprite (or a plain colour without one): whole (Simple), as a
+// nine-slice panel whose borders keep their size (Sliced), or partly (Filled: horizontally,
+// vertically or as a clock hand sweeping 360 degrees). Its preferred size is the sprite's.
+#pragma once
+
+#include <memory>  // std::shared_ptr
+
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Sprite.h"
+
+namespace velmora::ui {
+
+class Image final : public Graphic, public ILayoutElement {
+public:
+    enum class Type { Simple, Sliced, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+    // Horizontal: Left, Right; vertical: Bottom, Top; radial: where the sweep starts.
+    enum class FillOrigin { Left = 0, Right = 1, Bottom = 2, Top = 3 };
+
+    const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
+    void SetSprite(std::shared_ptr<const Sprite> sprite);
+    Type type() const { return type_; }
+    void SetType(Type type);
+    FillMethod fillMethod() const { return fillMethod_; }
+    void SetFillMethod(FillMethod method);
+    float fillAmount() const { return fillAmount_; }
+    void SetFillAmount(float amount);
+    FillOrigin fillOrigin() const { return fillOrigin_; }
+    void SetFillOrigin(FillOrigin origin);
+    bool fillClockwise() const { return fillClockwise_; }
+    void SetFillClockwise(bool clockwise);
+    bool preserveAspect() const { return preserveAspect_; }
+    void SetPreserveAspect(bool preserve);
+    // Scales the sprite's pixels per unit for the borders of a sliced image.
+    float pixelsPerUnitMultiplier() const { return pixelsPerUnitMultiplier_; }
+    void SetPixelsPerUnitMultiplier(float multiplier);
+
+    // Sizes the rect to the sprite's natural size.
+    void SetNativeSize();
+
+    float minWidth() const override { return 0.0F; }
+    float preferredWidth() const override;
+    float minHeight() const override { return 0.0F; }
+    float preferredHeight() const override;
+
+protected:
+    void PopulateMesh(detail::UiMesh& mesh) override;
+
+private:
+    void Changed();
+    void AddSimple(detail::UiMesh& mesh, const Rect& rect) const;
+    void AddSliced(detail::UiMesh& mesh, const Rect& rect) const;
+    void AddFilled(detail::UiMesh& mesh, const Rect& rect) const;
+    void AddRadial(detail::UiMesh& mesh, const Rect& rect) const;
+    Rect AspectRect(const Rect& rect) const;
+
+    std::shared_ptr<const Sprite> sprite_;
+    Type type_ = Type::Simple;
+    FillMethod fillMethod_ = FillMethod::Radial360;
+    float fillAmount_ = 1.0F;
+    FillOrigin fillOrigin_ = FillOrigin::Bottom;
+    bool fillClockwise_ = true;
+    bool preserveAspect_ = false;
+    float pixelsPerUnitMultiplier_ = 1.0F;
+};
+
+}  // namespace velmora::ui
