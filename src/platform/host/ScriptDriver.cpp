@@ -17,6 +17,7 @@ ScriptDriver::ScriptDriver(FrameStepper& host, std::ostream& out)
       sinceStart_(std::make_unique<LogCapture>()),
       sinceLastLog_(std::make_unique<LogCapture>()) {
     RegisterBuiltins();
+    RegisterUiCommands();
 }
 
 ScriptDriver::~ScriptDriver() = default;

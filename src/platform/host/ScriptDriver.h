@@ -67,6 +67,7 @@ public:
 
 private:
     void RegisterBuiltins();
+    void RegisterUiCommands();
     void Print(const nlohmann::ordered_json& reply);
 
     FrameStepper& host_;

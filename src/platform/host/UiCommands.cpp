@@ -1,0 +1,271 @@
+// The script driver's interface commands: what is on the screen (ui, texts), waiting for and
+// expecting texts, and touching widgets (tap, hold, drag, type) through the input module, the
+// same way a finger does.
+#include <algorithm>  // std::find
+#include <charconv>   // std::from_chars
+#include <cmath>      // std::llround
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "platform/host/FrameStepper.h"
+#include "platform/host/ScriptDriver.h"
+#include "platform/input/Input.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/UiQuery.h"
+
+namespace velmora {
+
+namespace {
+
+using Outcome = ScriptDriver::Outcome;
+using Call = ScriptDriver::Call;
+using ui::UiQuery;
+using ui::WidgetInfo;
+
+// The finger scripts touch with; real fingers of a desktop host start at 1, the mouse is 0.
+constexpr int ScriptFinger = 9;
+constexpr double DefaultUntilSeconds = 30.0;
+constexpr int DragSteps = 12;
+
+std::optional<double> Seconds(const std::string& text) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end || text.empty() || value < 0 || value > 3600) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<float> Distance(const std::string& text) {
+    float value = 0.0F;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end || text.empty() || std::fabs(value) > 100000.0F) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+long long FramesFor(double seconds) { return std::llround(seconds / FrameStepper::FrameSeconds); }
+
+nlohmann::ordered_json RectJson(const ui::Rect& rect) {
+    return nlohmann::ordered_json::array({rect.x, rect.y, rect.width, rect.height});
+}
+
+bool TextVisible(const std::string& text) {
+    const auto texts = UiQuery::VisibleTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Finds the widget a selector names, interactable; explains in `call.error` when it cannot.
+std::optional<WidgetInfo> Target(Call& call, const std::string& selector) {
+    const auto widget = UiQuery::Find(selector);
+    if (!widget) {
+        call.error = "no visible widget matches \"" + selector + "\"";
+        return std::nullopt;
+    }
+    if (!widget->interactable) {
+        call.error = "\"" + widget->path + "\" is not interactable";
+        return std::nullopt;
+    }
+    call.reply["path"] = widget->path;
+    return widget;
+}
+
+// Presses at the widget's centre, keeps the finger down for `heldFrames`, releases, and runs the
+// frame that sees the release.
+bool Press(ScriptDriver& driver, const WidgetInfo& widget, long long heldFrames) {
+    const Vector2 at = UiQuery::ScreenCenter(widget);
+    Input::FeedTouch(ScriptFinger, TouchPhase::Began, at);
+    bool running = driver.RunFrames(std::max<long long>(1, heldFrames));
+    Input::FeedTouch(ScriptFinger, TouchPhase::Ended, at);
+    return running && driver.RunFrames(1);
+}
+
+bool PressKey(ScriptDriver& driver, const char* name) {
+    Input::FeedKey(name, true);
+    Input::FeedKey(name, false);
+    return driver.RunFrames(2);
+}
+
+// The code points of a UTF-8 text, each as its own UTF-8 string.
+std::vector<std::string> Characters(const std::string& text) {
+    std::vector<std::string> characters;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+        characters.push_back(text.substr(i, length));
+        i += length;
+    }
+    return characters;
+}
+
+}  // namespace
+
+void ScriptDriver::RegisterUiCommands() {
+    RegisterCommand("ui", [](ScriptDriver&, Call& call) {
+        nlohmann::ordered_json widgets = nlohmann::ordered_json::array();
+        for (const WidgetInfo& widget : UiQuery::VisibleWidgets()) {
+            widgets.push_back({{"path", widget.path},
+                               {"kind", widget.kind},
+                               {"text", widget.text},
+                               {"interactable", widget.interactable},
+                               {"rect", RectJson(widget.canvasRect)},
+                               {"screen", RectJson(widget.screenRect)}});
+        }
+        call.reply["widgets"] = std::move(widgets);
+        return Outcome::Ok;
+    });
+    RegisterCommand("texts", [](ScriptDriver&, Call& call) {
+        call.reply["texts"] = UiQuery::VisibleTexts();
+        return Outcome::Ok;
+    });
+    RegisterCommand("expect-text", [](ScriptDriver&, Call& call) {
+        if (call.args.size() != 1) {
+            call.error = "usage: expect-text TEXT (quote a text with spaces)";
+            return Outcome::Error;
+        }
+        if (!TextVisible(call.args[0])) {
+            call.error = "no visible text equals \"" + call.args[0] + "\"";
+            call.reply["texts"] = UiQuery::VisibleTexts();
+            return Outcome::ExpectFailed;
+        }
+        return Outcome::Ok;
+    });
+    RegisterCommand("expect-no-text", [](ScriptDriver&, Call& call) {
+        if (call.args.size() != 1) {
+            call.error = "usage: expect-no-text TEXT (quote a text with spaces)";
+            return Outcome::Error;
+        }
+        if (TextVisible(call.args[0])) {
+            call.error = "the text \"" + call.args[0] + "\" is visible";
+            return Outcome::ExpectFailed;
+        }
+        return Outcome::Ok;
+    });
+    RegisterCommand("until", [](ScriptDriver& driver, Call& call) {
+        const auto timeout = call.args.size() == 2 ? Seconds(call.args[1])
+                             : call.args.size() == 1 ? std::optional<double>(DefaultUntilSeconds)
+                                                     : std::nullopt;
+        if (!timeout) {
+            call.error = "usage: until TEXT [TIMEOUT_SECONDS]";
+            return Outcome::Error;
+        }
+        const long long limit = FramesFor(*timeout);
+        for (long long frame = 0; frame <= limit; ++frame) {
+            if (TextVisible(call.args[0])) {
+                call.reply["frames"] = frame;
+                return Outcome::Ok;
+            }
+            if (frame < limit && !driver.RunFrames(1)) {
+                call.error = "the host stopped";
+                return Outcome::Error;
+            }
+        }
+        call.error = "\"" + call.args[0] + "\" did not appear within " + call.args.back() + " s";
+        call.reply["texts"] = UiQuery::VisibleTexts();
+        return Outcome::ExpectFailed;
+    });
+    RegisterCommand("tap", [](ScriptDriver& driver, Call& call) {
+        if (call.args.size() != 1) {
+            call.error = "usage: tap SELECTOR";
+            return Outcome::Error;
+        }
+        const auto widget = Target(call, call.args[0]);
+        if (!widget) {
+            return Outcome::Error;
+        }
+        if (!Press(driver, *widget, 1)) {
+            call.error = "the host stopped";
+            return Outcome::Error;
+        }
+        return Outcome::Ok;
+    });
+    RegisterCommand("hold", [](ScriptDriver& driver, Call& call) {
+        const auto seconds = call.args.size() == 2 ? Seconds(call.args[1]) : std::nullopt;
+        if (!seconds) {
+            call.error = "usage: hold SELECTOR SECONDS";
+            return Outcome::Error;
+        }
+        const auto widget = Target(call, call.args[0]);
+        if (!widget) {
+            return Outcome::Error;
+        }
+        if (!Press(driver, *widget, FramesFor(*seconds))) {
+            call.error = "the host stopped";
+            return Outcome::Error;
+        }
+        return Outcome::Ok;
+    });
+    RegisterCommand("drag", [](ScriptDriver& driver, Call& call) {
+        const auto dx = call.args.size() == 3 ? Distance(call.args[1]) : std::nullopt;
+        const auto dy = call.args.size() == 3 ? Distance(call.args[2]) : std::nullopt;
+        if (!dx || !dy) {
+            call.error = "usage: drag SELECTOR DX DY (canvas units, y up)";
+            return Outcome::Error;
+        }
+        const auto widget = Target(call, call.args[0]);
+        if (!widget) {
+            return Outcome::Error;
+        }
+        // Canvas units to screen pixels by the widget's own scale; screen y grows downwards.
+        const float scale = widget->canvasRect.width > 0 ? widget->screenRect.width / widget->canvasRect.width : 1.0F;
+        const Vector2 start = UiQuery::ScreenCenter(*widget);
+        const Vector2 offset{*dx * scale, -*dy * scale};
+        Input::FeedTouch(ScriptFinger, TouchPhase::Began, start);
+        bool running = driver.RunFrames(1);
+        for (int step = 1; running && step <= DragSteps; ++step) {
+            const float k = static_cast<float>(step) / DragSteps;
+            Input::FeedTouch(ScriptFinger, TouchPhase::Moved, start + offset * k);
+            running = driver.RunFrames(1);
+        }
+        Input::FeedTouch(ScriptFinger, TouchPhase::Ended, start + offset);
+        if (!running || !driver.RunFrames(1)) {
+            call.error = "the host stopped";
+            return Outcome::Error;
+        }
+        return Outcome::Ok;
+    });
+    RegisterCommand("type", [](ScriptDriver& driver, Call& call) {
+        if (call.args.size() != 2) {
+            call.error = "usage: type SELECTOR TEXT (quote a text with spaces)";
+            return Outcome::Error;
+        }
+        const auto widget = Target(call, call.args[0]);
+        if (!widget) {
+            return Outcome::Error;
+        }
+        auto* field = widget->object ? widget->object->GetComponent<ui::InputField>() : nullptr;
+        if (field == nullptr) {
+            call.error = "\"" + widget->path + "\" is not an input field";
+            return Outcome::Error;
+        }
+        // Focusing selects the whole text, so what is typed replaces it; a field that had the
+        // focus already is emptied from its end first. One key or character a frame or two.
+        bool running = Press(driver, *widget, 1);
+        const std::size_t length = Characters(field->text()).size();
+        const bool allSelected = field->selectionBegin() == 0 && field->selectionEnd() == length;
+        if (running && !allSelected) {
+            running = PressKey(driver, "End");
+        }
+        for (std::size_t i = 0; running && length > 0 && i < (allSelected ? 1 : length); ++i) {
+            running = PressKey(driver, "Backspace");
+        }
+        for (const std::string& character : Characters(call.args[1])) {
+            if (!running) {
+                break;
+            }
+            Input::FeedText(character);
+            running = driver.RunFrames(1);
+        }
+        if (!running) {
+            call.error = "the host stopped";
+            return Outcome::Error;
+        }
+        call.reply["text"] = field->text();
+        return Outcome::Ok;
+    });
+}
+
+}  // namespace velmora
