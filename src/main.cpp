@@ -173,8 +173,11 @@ int main(int argc, char** argv) {
             Application::SetHeadless(true);
         }
     }
-    HeadlessHost headless(runtime);
-    FrameStepper& host = desktop ? static_cast<FrameStepper&>(*desktop) : headless;
+    std::optional<HeadlessHost> headless;
+    if (!desktop) {
+        headless.emplace(runtime, window->width, window->height);
+    }
+    FrameStepper& host = desktop ? static_cast<FrameStepper&>(*desktop) : *headless;
     // A script starts once the first scene is there, so its first line already sees it.
     while (!loading->isDone()) {
         if (!host.StepFrame()) {
@@ -189,7 +192,7 @@ int main(int argc, char** argv) {
     if (desktop) {
         desktop->RunUntilQuit();
     } else {
-        headless.RunUntilQuit(HeadlessHost::Pacing::RealTime);
+        headless->RunUntilQuit(HeadlessHost::Pacing::RealTime);
     }
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "platform/host/ScreenFrame.h"
 #include "platform/input/Input.h"
 #include "platform/render/Capture.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/ScreenSurface.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 
@@ -60,6 +62,7 @@ DesktopHost::DesktopHost(Runtime& runtime, SDL_Window* window, void* context)
     UpdateScreenSize();
     ApplySwapInterval();
     SDL_StartTextInput();
+    SceneRenderer::Install();
 }
 
 void DesktopHost::UpdateScreenSize() {
@@ -154,6 +157,8 @@ void DesktopHost::FeedInput(const SDL_Event& event) {
 }
 
 DesktopHost::~DesktopHost() {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    ScreenSurface::contextLost.Raise();
     SDL_StopTextInput();
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     SDL_DestroyWindow(window_);
@@ -187,7 +192,10 @@ void DesktopHost::ApplySwapInterval() {
 void DesktopHost::RunFrame(double deltaSeconds) {
     ApplySwapInterval();
     BeginScreenFrame(0, drawableWidth_, drawableHeight_);
-    runtime_.Tick(deltaSeconds);
+    {
+        const PresentedFrame presented(ScreenSurface::Window(drawableWidth_, drawableHeight_));
+        runtime_.Tick(deltaSeconds);
+    }
     if (!capturePath_.empty()) {
         // Read before the swap: the back buffer holds this frame only until then.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -9,6 +9,8 @@
 #include "platform/render/Capture.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/ScreenSurface.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Application.h"
 
@@ -17,9 +19,15 @@ namespace velmora {
 HeadlessHost::HeadlessHost(Runtime& runtime, int screenWidth, int screenHeight)
     : runtime_(runtime), inputHook_(Runtime::AddFrameHook(FramePhase::Input, Input::BeginFrame)) {
     Screen::SetSize(screenWidth, screenHeight);
+    SceneRenderer::Install();
 }
 
-HeadlessHost::~HeadlessHost() = default;
+HeadlessHost::~HeadlessHost() {
+    if (gpu_) {
+        gpu_->MakeCurrent();
+        ScreenSurface::contextLost.Raise();
+    }
+}
 
 bool HeadlessHost::StepFrame() {
     if (Application::quitRequested()) {
@@ -30,7 +38,10 @@ bool HeadlessHost::StepFrame() {
         return true;
     }
     BeginScreenFrame(screen_->Framebuffer(), screen_->Width(), screen_->Height());
-    runtime_.Tick(FrameSeconds);
+    {
+        const PresentedFrame presented(ScreenSurface::Offscreen(*screen_));
+        runtime_.Tick(FrameSeconds);
+    }
     screen_->Bind();
     if (!CaptureToPng(capturePath_)) {
         Log::Error("HeadlessHost | Capture | cannot write " + capturePath_);

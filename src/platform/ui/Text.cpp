@@ -5,6 +5,8 @@
 #include <cmath>      // std::lround
 
 #include "platform/text/TextShaper.h"
+#include "platform/text/Utf8.h"
+#include "platform/text/detail/RichText.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/detail/UiWorld.h"
@@ -152,6 +154,13 @@ void Text::PopulateMesh(detail::UiMesh& mesh) {
                      Color{glyph.color.r, glyph.color.g, glyph.color.b, glyph.color.a},
                      detail::TextureSource{nullptr, glyph.page});
     }
+}
+
+std::string Text::displayedText() const {
+    if (!richText_ || text_.find('<') == std::string::npos) {
+        return text_;
+    }
+    return EncodeUtf8(velmora::detail::ParseRichText(text_, true, TextColor{}).text);
 }
 
 }  // namespace velmora::ui

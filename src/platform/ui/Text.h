@@ -23,6 +23,8 @@ public:
     enum class VerticalWrapMode { Truncate, Overflow };
 
     const std::string& text() const { return text_; }
+    // What a player reads: the text without its markup when rich text is on.
+    std::string displayedText() const;
     void SetText(std::string_view text);
     // The font family registered with the interface text shaper; empty: the default family.
     const std::string& font() const { return font_; }

@@ -37,11 +37,11 @@ std::string LabelOf(const GameObject& object) {
         return field->text();
     }
     if (const auto* text = object.GetComponent<Text>()) {
-        return text->text();
+        return text->displayedText();
     }
     if (object.GetComponent<Selectable>() != nullptr) {
         if (const auto* text = object.GetComponentInChildren<Text>()) {
-            return text->text();
+            return text->displayedText();
         }
     }
     return {};

@@ -1,10 +1,10 @@
 // UiSystem: what hosts and tools ask of the interface layer as a whole: drawing every canvas
-// into the bound framebuffer (the Render-phase hook does it each frame when a GL context is
-// current; screenshots call Draw), the font family of texts, and the GL resources' lifetime.
+// into the bound framebuffer (the Render-phase hook does it in every frame the host presents, after
+// the scene's cameras; tests may call Draw), the font family of texts, and the GL resources'
+// lifetime (freed when the host's context is lost).
 #pragma once
 
 #include <memory>  // std::shared_ptr
-#include <optional>
 #include <string>
 
 namespace velmora {
@@ -26,9 +26,7 @@ public:
     static void Draw(int width, int height);
     // Whether the frame's Render phase draws the canvases by itself (default true).
     static void SetAutomaticDrawing(bool enabled);
-    // The Render phase draws when EGL reports a current context; a host whose context EGL does
-    // not know (GLX) says here whether one is current. Empty returns to asking EGL.
-    static void SetHostContextCurrent(std::optional<bool> current);
+    // Whether an EGL context is current (explicit draws need one).
     static bool ContextCurrent();
     // Frees the textures and buffers while their context is still current (before a host
     // destroys its context). Drawing again makes new ones.

@@ -3,10 +3,10 @@
 #include "platform/ui/detail/UiWorld.h"
 
 #include <epoxy/egl.h>  // eglGetCurrentContext
-#include <epoxy/gl.h>   // glCheckFramebufferStatus
 
 #include <algorithm>  // std::stable_sort, std::find_if, std::erase_if
 
+#include "platform/render/ScreenSurface.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 #include "platform/text/Font.h"
@@ -24,7 +24,6 @@ namespace {
 
 std::unique_ptr<detail::UiWorld> currentWorld;
 bool automaticDrawing = true;
-std::optional<bool> hostContextCurrent;
 bool reportedNoContext = false;
 
 std::shared_ptr<const FontFamily>& DefaultFamily() {
@@ -70,7 +69,8 @@ UiWorld::UiWorld(Runtime* runtime)
       renderer_(std::make_unique<UiRendererState>()),
       inputHook_(Runtime::AddFrameHook(FramePhase::Input, [this] { eventSystem_->Process(); })),
       layoutHook_(Runtime::AddFrameHook(FramePhase::Layout, [this] { UpdateFrame(); })),
-      renderHook_(Runtime::AddFrameHook(FramePhase::Render, [this] { RenderFrame(); })) {
+      renderHook_(Runtime::AddFrameHook(FramePhase::Render, [this] { RenderFrame(); })),
+      contextLost_(ScreenSurface::contextLost.Subscribe([this] { renderer_->Release(); })) {
     EventSystem::current = eventSystem_.get();
 }
 
@@ -240,15 +240,13 @@ void UiWorld::Draw(int width, int height) {
 }
 
 void UiWorld::RenderFrame() {
-    if (!automaticDrawing || !UiSystem::ContextCurrent()) {
+    // Only frames the host presents are drawn (after the scene's cameras, whose hook comes first).
+    const ScreenSurface& surface = ScreenSurface::Current();
+    if (!automaticDrawing || !surface.presented()) {
         return;
     }
-    // A surfaceless context has no default framebuffer to draw into.
-    if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        return;
-    }
-    const Vector2 screen = Canvas::ScreenSize();
-    Draw(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    surface.Bind();
+    Draw(surface.width, surface.height);
 }
 
 }  // namespace detail
@@ -270,12 +268,7 @@ void UiSystem::Draw(int width, int height) {
 
 void UiSystem::SetAutomaticDrawing(bool enabled) { automaticDrawing = enabled; }
 
-void UiSystem::SetHostContextCurrent(std::optional<bool> current) { hostContextCurrent = current; }
-
 bool UiSystem::ContextCurrent() {
-    if (hostContextCurrent) {
-        return *hostContextCurrent;
-    }
     return eglGetCurrentContext() != EGL_NO_CONTEXT;
 }
 

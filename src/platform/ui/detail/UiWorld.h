@@ -17,6 +17,7 @@
 
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Ref.h"
+#include "platform/runtime/Event.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -119,6 +120,7 @@ private:
     FrameHookToken inputHook_;
     FrameHookToken layoutHook_;
     FrameHookToken renderHook_;
+    Event<>::Subscription contextLost_;
 };
 
 // --- The walk ----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/render/Capture.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/render/ScreenSurface.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -41,8 +42,12 @@ protected:
         target->Bind();
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        // The frame's Render phase draws into the bound target.
-        Frame();
+        // The frame's Render phase draws into the surface the frame is presented on.
+        {
+            const PresentedFrame presented(ScreenSurface::Offscreen(*target));
+            Frame();
+        }
+        target->Bind();
         return Capture();
     }
     // Pixels inside a screen rect brighter than the background.

@@ -60,5 +60,17 @@ TEST_F(UiTest, QueryListsVisibleWidgetsAndReadsTextsTopToBottomLeftToRight) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiTest, TextsReadAsShownWithoutTheirMarkup) {
+    Canvas& canvas = UiFactory::CreateCanvas();
+    Text& rich = UiFactory::CreateText("Rich", canvas.transform(), "<b>LEVEL</b> 12", 48);
+    Place(rich.rectTransform(), {960, 540}, {600, 100});
+    Text& plain = UiFactory::CreateText("Plain", canvas.transform(), "<b>AS TYPED</b>", 48);
+    Place(plain.rectTransform(), {960, 300}, {600, 100});
+    plain.SetSupportRichText(false);
+    Frame();
+    EXPECT_EQ(UiQuery::VisibleTexts(), (std::vector<std::string>{"LEVEL 12", "<b>AS TYPED</b>"}));
+    ASSERT_TRUE(UiQuery::Find("text:LEVEL 12").has_value());
+}
+
 }  // namespace
 }  // namespace velmora::ui::test
