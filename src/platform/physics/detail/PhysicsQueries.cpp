@@ -1,0 +1,277 @@
+// Ray, sphere-sweep and overlap queries on the world, filtered per collider (layer mask, triggers,
+// one body left out), also for the children of compound bodies.
+#include <algorithm>  // std::sort, std::min
+#include <cmath>      // std::isfinite
+#include <unordered_set>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/detail/PhysicsWorld.h"
+
+namespace velmora::detail {
+
+namespace {
+
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// A body is let through whole (its children are filtered per hit); a single collider here.
+bool ObjectPasses(const btCollisionObject& object, const PhysicsWorld::QueryFilter& filter) {
+    if (const BodyProxy* body = PhysicsWorld::BodyProxyOf(object)) {
+        return body != filter.ignore;
+    }
+    const ColliderProxy* proxy = PhysicsWorld::ColliderProxyOf(object);
+    return proxy == nullptr || filter.Accepts(proxy);
+}
+
+int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) {
+    return info != nullptr ? info->m_triangleIndex : -1;
+}
+
+RaycastHit MakeHit(ColliderProxy& proxy, const btVector3& point, const btVector3& normal,
+                   float distance) {
+    RaycastHit hit;
+    hit.point = FromBullet(point);
+    hit.normal = FromBullet(normal.fuzzyZero() ? normal : normal.normalized());
+    hit.distance = distance;
+    hit.collider = proxy.component;
+    hit.rigidbody = proxy.owner != nullptr ? proxy.owner->component : nullptr;
+    return hit;
+}
+
+struct Ray {
+    btVector3 from;
+    btVector3 to;
+    float length = 0.0F;
+};
+
+// False for a ray that cannot hit anything (zero direction, no length, not finite).
+bool MakeRay(const Vector3& origin, const Vector3& direction, float maxDistance, Ray& ray) {
+    const Vector3 unit = direction.Normalized();
+    if (unit == Vector3::Zero || !Finite(origin) || !(maxDistance > 0.0F)) {
+        return false;
+    }
+    ray.length = std::min(maxDistance, Physics::MaxQueryDistance);
+    ray.from = ToBullet(origin);
+    ray.to = ToBullet(origin + unit * ray.length);
+    return true;
+}
+
+struct ClosestRay final : btCollisionWorld::RayResultCallback {
+    ClosestRay(const PhysicsWorld::QueryFilter& queryFilter, const Ray& queryRay)
+        : filter(queryFilter), ray(queryRay) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ObjectPasses(*static_cast<btCollisionObject*>(proxy->m_clientObject), filter);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorldSpace) override {
+        ColliderProxy* proxy =
+            PhysicsWorld::ProxyAt(*result.m_collisionObject, ChildIndexOf(result.m_localShapeInfo));
+        if (!filter.Accepts(proxy) || result.m_hitFraction > m_closestHitFraction) {
+            return m_closestHitFraction;
+        }
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        const btVector3 normal = normalInWorldSpace
+                                     ? result.m_hitNormalLocal
+                                     : result.m_collisionObject->getWorldTransform().getBasis() *
+                                           result.m_hitNormalLocal;
+        hit = MakeHit(*proxy, ray.from.lerp(ray.to, result.m_hitFraction), normal,
+                      result.m_hitFraction * ray.length);
+        return result.m_hitFraction;
+    }
+
+    const PhysicsWorld::QueryFilter& filter;
+    const Ray& ray;
+    RaycastHit hit;
+};
+
+struct AllRay final : btCollisionWorld::RayResultCallback {
+    AllRay(const PhysicsWorld::QueryFilter& queryFilter, const Ray& queryRay)
+        : filter(queryFilter), ray(queryRay) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ObjectPasses(*static_cast<btCollisionObject*>(proxy->m_clientObject), filter);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorldSpace) override {
+        ColliderProxy* proxy =
+            PhysicsWorld::ProxyAt(*result.m_collisionObject, ChildIndexOf(result.m_localShapeInfo));
+        if (filter.Accepts(proxy)) {
+            m_collisionObject = result.m_collisionObject;
+            const btVector3 normal =
+                normalInWorldSpace ? result.m_hitNormalLocal
+                                   : result.m_collisionObject->getWorldTransform().getBasis() *
+                                         result.m_hitNormalLocal;
+            hits.push_back(MakeHit(*proxy, ray.from.lerp(ray.to, result.m_hitFraction), normal,
+                                   result.m_hitFraction * ray.length));
+        }
+        // Keeps the whole ray open.
+        return m_closestHitFraction;
+    }
+
+    const PhysicsWorld::QueryFilter& filter;
+    const Ray& ray;
+    std::vector<RaycastHit> hits;
+};
+
+struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
+    ClosestSweep(const PhysicsWorld::QueryFilter& queryFilter, float sweepLength)
+        : filter(queryFilter), length(sweepLength) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ObjectPasses(*static_cast<btCollisionObject*>(proxy->m_clientObject), filter);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                             bool normalInWorldSpace) override {
+        ColliderProxy* proxy = PhysicsWorld::ProxyAt(*result.m_hitCollisionObject,
+                                                     ChildIndexOf(result.m_localShapeInfo));
+        if (!filter.Accepts(proxy) || result.m_hitFraction > m_closestHitFraction) {
+            return m_closestHitFraction;
+        }
+        m_closestHitFraction = result.m_hitFraction;
+        const btVector3 normal = normalInWorldSpace
+                                     ? result.m_hitNormalLocal
+                                     : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                           result.m_hitNormalLocal;
+        // Bullet's "local" hit point of a sweep is in world space.
+        hit = MakeHit(*proxy, result.m_hitPointLocal, normal, result.m_hitFraction * length);
+        found = true;
+        return result.m_hitFraction;
+    }
+
+    const PhysicsWorld::QueryFilter& filter;
+    float length;
+    RaycastHit hit;
+    bool found = false;
+};
+
+struct Overlaps final : btCollisionWorld::ContactResultCallback {
+    Overlaps(const PhysicsWorld::QueryFilter& queryFilter, const btCollisionObject& queryObject)
+        : filter(queryFilter), query(queryObject) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ObjectPasses(*static_cast<btCollisionObject*>(proxy->m_clientObject), filter);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first,
+                             int /*partId0*/, int index0, const btCollisionObjectWrapper* second,
+                             int /*partId1*/, int index1) override {
+        // Points within Bullet's contact margin are reported too: only overlaps count.
+        if (point.getDistance() > 0.0F) {
+            return 0.0F;
+        }
+        const bool queryFirst = first->getCollisionObject() == &query;
+        const btCollisionObjectWrapper* other = queryFirst ? second : first;
+        // The wrapper of a compound's child carries the child's shape.
+        auto* proxy = static_cast<ColliderProxy*>(other->getCollisionShape()->getUserPointer());
+        if (proxy == nullptr) {
+            proxy =
+                PhysicsWorld::ProxyAt(*other->getCollisionObject(), queryFirst ? index1 : index0);
+        }
+        if (filter.Accepts(proxy) && seen.insert(proxy).second) {
+            found.push_back(proxy->component);
+        }
+        return 0.0F;
+    }
+
+    const PhysicsWorld::QueryFilter& filter;
+    const btCollisionObject& query;
+    std::unordered_set<const ColliderProxy*> seen;
+    std::vector<Collider*> found;
+};
+
+}  // namespace
+
+bool PhysicsWorld::QueryFilter::Accepts(const ColliderProxy* proxy) const {
+    if (proxy == nullptr || proxy->component == nullptr) {
+        return false;
+    }
+    if (ignore != nullptr && proxy->owner == ignore) {
+        return false;
+    }
+    if (proxy->trigger && !hitTriggers) {
+        return false;
+    }
+    return ((layerMask >> LayerOf(*proxy)) & 1U) != 0;
+}
+
+PhysicsWorld::QueryFilter PhysicsWorld::MakeFilter(int layerMask,
+                                                   QueryTriggerInteraction query) const {
+    QueryFilter filter;
+    filter.layerMask = static_cast<std::uint32_t>(layerMask);
+    filter.hitTriggers = query == QueryTriggerInteraction::Collide ||
+                         (query == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    return filter;
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           const QueryFilter& filter, RaycastHit* hit) {
+    Ray ray;
+    if (!MakeRay(origin, direction, maxDistance, ray)) {
+        return false;
+    }
+    Flush();
+    ClosestRay callback(filter, ray);
+    world_->rayTest(ray.from, ray.to, callback);
+    if (!callback.hasHit()) {
+        return false;
+    }
+    if (hit != nullptr) {
+        *hit = callback.hit;
+    }
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                                 float maxDistance, const QueryFilter& filter) {
+    Ray ray;
+    if (!MakeRay(origin, direction, maxDistance, ray)) {
+        return {};
+    }
+    Flush();
+    AllRay callback(filter, ray);
+    world_->rayTest(ray.from, ray.to, callback);
+    std::sort(callback.hits.begin(), callback.hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return std::move(callback.hits);
+}
+
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                              float maxDistance, const QueryFilter& filter, RaycastHit* hit) {
+    Ray ray;
+    if (!(radius > 0.0F) || !std::isfinite(radius) ||
+        !MakeRay(origin, direction, maxDistance, ray)) {
+        return false;
+    }
+    Flush();
+    btSphereShape sphere(radius);
+    ClosestSweep callback(filter, ray.length);
+    const btQuaternion identity = btQuaternion::getIdentity();
+    world_->convexSweepTest(&sphere, btTransform(identity, ray.from), btTransform(identity, ray.to),
+                            callback);
+    if (!callback.found) {
+        return false;
+    }
+    if (hit != nullptr) {
+        *hit = callback.hit;
+    }
+    return true;
+}
+
+std::vector<Collider*> PhysicsWorld::Overlap(btCollisionShape& shape, const btTransform& pose,
+                                             const QueryFilter& filter) {
+    Flush();
+    btCollisionObject query;
+    query.setCollisionShape(&shape);
+    query.setWorldTransform(pose);
+    Overlaps callback(filter, query);
+    world_->contactTest(&query, callback);
+    return std::move(callback.found);
+}
+
+}  // namespace velmora::detail
