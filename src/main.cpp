@@ -13,6 +13,9 @@
 #include <random>      // std::random_device
 #include <string>
 
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/SoundSynth.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/ScriptDriver.h"
@@ -154,6 +157,10 @@ int main(int argc, char** argv) {
 
     Random::InitState(options.seed.value_or(std::random_device{}()));
     Runtime runtime;
+    // Without a sound device the game runs silent and says so once.
+    AudioDevice audio;
+    SoundSynth::RegisterAll();
+    AudioMixer::RegisterStandardMixers();
     if (pinnedClock) {
         LocalClock::Pin(*pinnedClock);
     }
