@@ -1,5 +1,5 @@
-// Builds the widget gallery: a header, three columns (controls, texts and icons, a list) and
-// looping tweens, all from the interface factory and theme.
+// Builds the widget gallery: a header, three columns (controls, texts and icons, a recycled list
+// of a thousand rows) and looping tweens, all from the interface factory and theme.
 #include "scenes/GalleryScene.h"
 
 #include <string>
@@ -11,8 +11,8 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/Layout.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RecyclingScroller.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
@@ -32,7 +32,6 @@ using ui::Dropdown;
 using ui::GridLayoutGroup;
 using ui::Image;
 using ui::InputField;
-using ui::LayoutElement;
 using ui::RectTransform;
 using ui::ScrollRect;
 using ui::Slider;
@@ -168,15 +167,43 @@ void BuildTexts(Transform& root) {
     gauge.SetFillAmount(0.4F);
 }
 
+constexpr int ListRows = 1000;
+constexpr float RowHeight = 96.0F;
+
+// A row of the list: a button whose label shows the row's number.
+class GalleryRowCell final : public ui::RecyclingCellView {
+public:
+    Ref<Text> label;
+};
+
+// The list's data: a thousand numbered rows of one height.
+class GalleryRows final : public Component, public ui::IRecyclingScrollerDelegate {
+public:
+    int GetNumberOfCells(ui::RecyclingScroller&) override { return ListRows; }
+    float GetCellViewSize(ui::RecyclingScroller&, int) override { return RowHeight; }
+    ui::RecyclingCellView* GetCellView(ui::RecyclingScroller& scroller, int dataIndex, int) override {
+        auto* cell = static_cast<GalleryRowCell*>(scroller.GetCellView("Row"));
+        if (cell != nullptr && cell->label) {
+            cell->label->SetText("ROW " + std::to_string(dataIndex + 1));
+        }
+        return cell;
+    }
+};
+
 void BuildList(Transform& root) {
-    Image& card = Card(root, "List", "ROWS", 1320, 180, 560, 860);
+    Image& card = Card(root, "List", "1,000 ROWS", 1320, 180, 560, 860);
     ScrollRect& scroll = UiFactory::CreateScrollView("RowList", card.transform());
     PlaceTopLeft(RectOf(scroll), 24, 100, 512, 736);
-    for (int row = 1; row <= 30; ++row) {
-        Button& button = UiFactory::CreateButton("Row" + std::to_string(row), scroll.content()->transform(),
-                                                 "ROW " + std::to_string(row));
-        button.gameObject().AddComponent<LayoutElement>().SetPreferredHeight(96);
-    }
+    auto& scroller = scroll.gameObject().AddComponent<ui::RecyclingScroller>();
+    scroller.spacing = 16.0F;
+    scroller.padding = ui::RectOffset{16, 16, 16, 16};
+    scroller.RegisterCellView("Row", [](Transform& parent) {
+        Button& button = UiFactory::CreateButton("Row", parent, "");
+        auto& cell = button.gameObject().AddComponent<GalleryRowCell>();
+        cell.label = button.GetComponentInChildren<Text>(true);
+        return &cell;
+    });
+    scroller.SetDelegate(&scroll.gameObject().AddComponent<GalleryRows>());
 }
 
 // Looping tweens on unscaled time: a spinning busy icon, a pulsing star and a breathing panel.

@@ -104,8 +104,12 @@ std::vector<WidgetInfo> UiQuery::VisibleWidgets() {
             info.path = PathOf(object);
             info.kind = kind;
             info.text = LabelOf(object);
-            info.interactable = selectable != nullptr && selectable->isActiveAndEnabled() &&
-                                selectable->IsInteractable() && state.interactable && state.blocksRaycasts;
+            // A scroll view takes drags as a selectable takes presses; groups can still block both.
+            const auto* scroll = object.GetComponent<ScrollRect>();
+            const bool takesInput = selectable != nullptr
+                                        ? selectable->isActiveAndEnabled() && selectable->IsInteractable()
+                                        : scroll != nullptr && scroll->isActiveAndEnabled();
+            info.interactable = takesInput && state.interactable && state.blocksRaycasts;
             info.object = const_cast<GameObject&>(object);
             widgets.push_back(std::move(info));
         });
