@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>  // std::max
 #include <string>
 #include <thread>  // std::this_thread::sleep_until
 
@@ -61,7 +62,8 @@ DesktopHost::DesktopHost(Runtime& runtime, SDL_Window* window, void* context)
       inputHook_(Runtime::AddFrameHook(FramePhase::Input, Input::BeginFrame)) {
     UpdateScreenSize();
     ApplySwapInterval();
-    SDL_StartTextInput();
+    // SDL starts with text input on; it stays off (no on-screen keyboard) until a field wants it.
+    SDL_StopTextInput();
     SceneRenderer::Install();
 }
 
@@ -165,7 +167,33 @@ DesktopHost::~DesktopHost() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void DesktopHost::SyncTextInput() {
+    const bool wanted = Input::textInputRequested();
+    if (wanted) {
+        // The IME's window goes next to the field; SDL wants window points, the game uses pixels.
+        int windowWidth = 1;
+        int windowHeight = 1;
+        SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+        const float toPointsX = static_cast<float>(windowWidth) / static_cast<float>(std::max(drawableWidth_, 1));
+        const float toPointsY = static_cast<float>(windowHeight) / static_cast<float>(std::max(drawableHeight_, 1));
+        const Vector2 at = Input::textInputAreaPosition();
+        const Vector2 size = Input::textInputAreaSize();
+        SDL_Rect area{static_cast<int>(at.x * toPointsX), static_cast<int>(at.y * toPointsY),
+                      static_cast<int>(size.x * toPointsX), static_cast<int>(size.y * toPointsY)};
+        SDL_SetTextInputRect(&area);
+    }
+    if (wanted != textInputOn_) {
+        textInputOn_ = wanted;
+        if (wanted) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    }
+}
+
 bool DesktopHost::PumpEvents() {
+    SyncTextInput();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {

@@ -45,6 +45,7 @@ private:
     void FeedInput(const SDL_Event& event);
     int FingerSlot(long long sdlFingerId);
     void UpdateScreenSize();
+    void SyncTextInput();
     void RunFrame(double deltaSeconds);
     void ApplySwapInterval();
 
@@ -55,6 +56,7 @@ private:
     int drawableHeight_ = 0;
     int appliedVSyncCount_ = -1;
     bool closed_ = false;
+    bool textInputOn_ = false;
     std::string capturePath_;
     // SDL finger ids are large numbers; the game sees small ones from 1 (0 is the mouse).
     std::vector<long long> fingerSlots_;

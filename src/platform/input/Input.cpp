@@ -32,6 +32,9 @@ struct InputState {
     std::string pendingText;
     std::string text;
     Vector3 acceleration{0.0F, -1.0F, 0.0F};
+    bool textInputWanted = false;
+    Vector2 textInputPosition;
+    Vector2 textInputSize;
 };
 
 InputState& State() {
@@ -116,6 +119,17 @@ bool Input::anyKeyDown() { return !State().pressed.empty(); }
 const std::string& Input::inputString() { return State().text; }
 
 Vector3 Input::acceleration() { return State().acceleration; }
+
+void Input::RequestTextInput(bool wanted, Vector2 areaPosition, Vector2 areaSize) {
+    InputState& state = State();
+    state.textInputWanted = wanted;
+    state.textInputPosition = areaPosition;
+    state.textInputSize = areaSize;
+}
+
+bool Input::textInputRequested() { return State().textInputWanted; }
+Vector2 Input::textInputAreaPosition() { return State().textInputPosition; }
+Vector2 Input::textInputAreaSize() { return State().textInputSize; }
 
 void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 position) {
     State().pending.emplace_back(TouchEvent{fingerId, phase, position});

@@ -38,6 +38,14 @@ public:
     // Text typed during the last frame (UTF-8), for focused input fields.
     static const std::string& inputString();
 
+    // Whether a text field has the focus and wants typed text: hosts then turn on text input,
+    // which shows the on-screen keyboard on phones and places an IME's window next to `area`
+    // (screen pixels: top-left position and size).
+    static void RequestTextInput(bool wanted, Vector2 areaPosition = {}, Vector2 areaSize = {});
+    static bool textInputRequested();
+    static Vector2 textInputAreaPosition();
+    static Vector2 textInputAreaSize();
+
     // Device tilt as a gravity vector in g (x to the right, y up, z out of the screen); (0, -1, 0)
     // for a device held upright and still. Desktop hosts play it from the keyboard or mouse.
     static Vector3 acceleration();

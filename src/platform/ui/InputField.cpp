@@ -119,6 +119,9 @@ void InputField::ActivateInputField() {
     blinkStart_ = Time::unscaledTime();
     EnsureCaret();
     MarkCaret();
+    const auto* rect = GetComponent<RectTransform>();
+    const Rect area = rect != nullptr ? rect->screenRect() : Rect{};
+    Input::RequestTextInput(true, {area.x, area.y}, {area.width, area.height});
 }
 
 void InputField::DeactivateInputField() {
@@ -128,6 +131,7 @@ void InputField::DeactivateInputField() {
     focused_ = false;
     anchor_ = caret_;
     MarkCaret();
+    Input::RequestTextInput(false);
     onEndEdit.Raise(text_);
 }
 

@@ -114,10 +114,15 @@ TEST_F(InputFieldTest, FocusSelectsAllAndTheKeysEdit) {
 }
 
 TEST_F(InputFieldTest, ReturnEndsTheEditOnceAndPressingElsewhereEndsItToo) {
+    EXPECT_FALSE(Input::textInputRequested());
     Focus();
+    // The focused field asks the host for text input (the on-screen keyboard) over its rect.
+    EXPECT_TRUE(Input::textInputRequested());
+    EXPECT_GT(Input::textInputAreaSize().x, 0.0F);
     Type("Ana");
     Key("Return");
     EXPECT_FALSE(field->isFocused());
+    EXPECT_FALSE(Input::textInputRequested());
     ASSERT_EQ(ended.size(), 1U);
     EXPECT_EQ(ended[0], "Ana");
     // Typing while not focused changes nothing.
