@@ -35,15 +35,6 @@ namespace {
 // rebuilds in a row; the rest waits for the next frame.
 constexpr int MAX_UPDATE_PASSES = 4;
 
-static_assert(static_cast<int>(RecyclingScroller::TweenType::Linear) - 1 ==
-              static_cast<int>(Ease::Linear));
-static_assert(static_cast<int>(RecyclingScroller::TweenType::InOutBounce) - 1 ==
-              static_cast<int>(Ease::InOutBounce));
-
-Ease EaseOf(RecyclingScroller::TweenType type) {
-    return static_cast<Ease>(static_cast<int>(type) - 1);
-}
-
 // The first index in [0, count) for which `before` is false; `before` holds for a prefix.
 template <typename Predicate>
 int PartitionPoint(int count, Predicate before) {
@@ -402,7 +393,7 @@ float RecyclingScroller::GetScrollPositionForDataIndex(int dataIndex,
 // ---------------------------------------------------------------------------------------------
 
 void RecyclingScroller::JumpToDataIndex(int dataIndex, float scrollerOffset, float cellOffset,
-                                        bool useSpacing, TweenType tweenType, float tweenTime,
+                                        bool useSpacing, std::optional<Ease> tween, float tweenTime,
                                         std::function<void()> onComplete) {
     if (reloadPending_ && !updating_) {
         ReloadData();
@@ -433,7 +424,7 @@ void RecyclingScroller::JumpToDataIndex(int dataIndex, float scrollerOffset, flo
     const double wanted = point - static_cast<double>(scrollerOffset) * ScrollRectSize();
     const float target = std::clamp(static_cast<float>(wanted), 0.0F, ScrollSize());
 
-    if (tweenType == TweenType::Immediate || !(tweenTime > 0.0F)) {
+    if (!tween || !(tweenTime > 0.0F)) {
         ApplyScrollPosition(target);
         if (onComplete) {
             onComplete();
@@ -446,7 +437,7 @@ void RecyclingScroller::JumpToDataIndex(int dataIndex, float scrollerOffset, flo
     tween_ =
         TweenLibrary::To([this] { return ScrollPosition(); },
                          [this](float value) { ApplyScrollPosition(value); }, target, tweenTime)
-            .SetEase(EaseOf(tweenType))
+            .SetEase(*tween)
             .SetUpdate(true)
             .SetTarget(TweenTarget(static_cast<Component&>(*this)))
             .OnComplete(std::move(onComplete));

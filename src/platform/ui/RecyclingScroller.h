@@ -23,6 +23,7 @@
 #include <cstdint>  // std::uint8_t
 #include <deque>
 #include <functional>  // std::function
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +33,7 @@
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Runtime.h"  // FrameHookToken
+#include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/EventSystem.h"  // IBeginDragHandler, IScrollHandler
 #include "platform/ui/UiTypes.h"
@@ -78,41 +80,6 @@ public:
     enum class ScrollDirection { Vertical, Horizontal };
     // Where along a cell a scroll position is measured.
     enum class CellViewPosition { Before, After };
-    // How a jump moves: at once, or tweened along a curve of Ease (same names, same order).
-    enum class TweenType : std::uint8_t {
-        Immediate,
-        Linear,
-        InSine,
-        OutSine,
-        InOutSine,
-        InQuad,
-        OutQuad,
-        InOutQuad,
-        InCubic,
-        OutCubic,
-        InOutCubic,
-        InQuart,
-        OutQuart,
-        InOutQuart,
-        InQuint,
-        OutQuint,
-        InOutQuint,
-        InExpo,
-        OutExpo,
-        InOutExpo,
-        InCirc,
-        OutCirc,
-        InOutCirc,
-        InBack,
-        OutBack,
-        InOutBack,
-        InElastic,
-        OutElastic,
-        InOutElastic,
-        InBounce,
-        OutBounce,
-        InOutBounce,
-    };
     // Makes a new cell view under `parent` (the content); nullptr when it cannot.
     using CellViewFactory = std::function<RecyclingCellView*(Transform& parent)>;
 
@@ -152,12 +119,12 @@ public:
     // Scrolls so that the point at cellOffset along the row (0 its start .. 1 its end; with
     // useSpacing the row's extent takes in half the spacing to each neighbour) sits at
     // scrollerOffset along the viewport, clamped to the content. An index outside the list is
-    // clamped (logged). Tweened, on unscaled time, when a type other than Immediate and a time
-    // above 0 are given; the list does not loop, so the way to the row is the direct one. A new
+    // clamped (logged). Tweened along `tween`'s curve, on unscaled time, when a curve and a time
+    // above 0 are given (no curve: at once); the list does not loop, so the way to the row is the direct one. A new
     // jump, a set position, a reload or a drag stops a tween under way, and its onComplete then
     // never fires; otherwise onComplete fires once the row is in place.
     void JumpToDataIndex(int dataIndex, float scrollerOffset = 0.0F, float cellOffset = 0.0F,
-                         bool useSpacing = true, TweenType tweenType = TweenType::Immediate,
+                         bool useSpacing = true, std::optional<Ease> tween = std::nullopt,
                          float tweenTime = 0.0F, std::function<void()> onComplete = {});
 
     float ScrollPosition() const;

@@ -22,7 +22,6 @@ namespace velmora::ui::test {
 namespace {
 
 using ScrollDirection = RecyclingScroller::ScrollDirection;
-using TweenType = RecyclingScroller::TweenType;
 
 constexpr float TOLERANCE = 0.05F;
 
@@ -305,7 +304,7 @@ TEST_F(RecyclingScrollerTest, ImmediateJumpsPutTheRowsPointAtTheViewsPointClampe
                      (jump.useSpacing ? " with spacing" : ""));
         int completed = 0;
         scroller->JumpToDataIndex(jump.dataIndex, jump.scrollerOffset, jump.cellOffset,
-                                  jump.useSpacing, TweenType::Immediate, 0.0F,
+                                  jump.useSpacing, std::nullopt, 0.0F,
                                   [&completed] { ++completed; });
         EXPECT_EQ(completed, 1);
         EXPECT_NEAR(scroller->ScrollPosition(), jump.expectedPosition, TOLERANCE);
@@ -339,7 +338,7 @@ TEST_F(RecyclingScrollerTest, TweenedJumpEasesOnRealTimeFromWhereTheListIsAndCom
     ASSERT_NEAR(from, 30 + 35 * 120 - 400, TOLERANCE);
     Time::SetTimeScale(0.0F);  // the game may be paused behind the menu
     int completed = 0;
-    scroller->JumpToDataIndex(40, 0.5F, 0.0F, false, TweenType::InOutSine, 0.5F,
+    scroller->JumpToDataIndex(40, 0.5F, 0.0F, false, Ease::InOutSine, 0.5F,
                               [&completed] { ++completed; });
     const float to = 30 + 40 * 120 - 400;
     EXPECT_TRUE(scroller->IsTweening());
@@ -359,7 +358,7 @@ TEST_F(RecyclingScrollerTest, TweenedJumpEasesOnRealTimeFromWhereTheListIsAndCom
     EXPECT_EQ(target->boundRow, 40);
 
     // A tween past the end stops at the end.
-    scroller->JumpToDataIndex(999, 0.0F, 0.0F, true, TweenType::OutCubic, 0.3F);
+    scroller->JumpToDataIndex(999, 0.0F, 0.0F, true, Ease::OutCubic, 0.3F);
     Frame(30);
     EXPECT_NEAR(scroller->ScrollPosition(), scroller->ScrollSize(), TOLERANCE);
     CheckCells();
@@ -368,7 +367,7 @@ TEST_F(RecyclingScrollerTest, TweenedJumpEasesOnRealTimeFromWhereTheListIsAndCom
 TEST_F(RecyclingScrollerTest, SettingThePositionOrDraggingStopsATweenedJumpWithoutCompletingIt) {
     Build(JUMP_LIST, 1000);
     int completed = 0;
-    scroller->JumpToDataIndex(300, 0.0F, 0.0F, false, TweenType::Linear, 1.0F,
+    scroller->JumpToDataIndex(300, 0.0F, 0.0F, false, Ease::Linear, 1.0F,
                               [&completed] { ++completed; });
     Frame(10);
     scroller->SetScrollPosition(500.0F);
@@ -376,7 +375,7 @@ TEST_F(RecyclingScrollerTest, SettingThePositionOrDraggingStopsATweenedJumpWitho
     EXPECT_NEAR(scroller->ScrollPosition(), 500.0F, TOLERANCE);
     EXPECT_FALSE(scroller->IsTweening());
 
-    scroller->JumpToDataIndex(300, 0.0F, 0.0F, false, TweenType::Linear, 1.0F,
+    scroller->JumpToDataIndex(300, 0.0F, 0.0F, false, Ease::Linear, 1.0F,
                               [&completed] { ++completed; });
     Frame(10);
     const Vector2 start = Center(*scroll->GetComponent<RectTransform>());
