@@ -24,17 +24,19 @@ class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
-    // Removes its listener when it goes out of scope. Empty when default-constructed or moved from.
+    // Removes its listener when it goes out of scope. Empty when default-constructed or moved
+    // from. It may outlive its event (a component listening to another component's event): the
+    // event's end leaves it empty, and resetting it then does nothing.
     class Subscription {
     public:
         Subscription() = default;
-        Subscription(Event* event, ListenerId id) : event_(event), id_(id) {}
+        Subscription(std::weak_ptr<Event* const> event, ListenerId id) : event_(std::move(event)), id_(id) {}
         Subscription(Subscription&& other) noexcept
-            : event_(std::exchange(other.event_, nullptr)), id_(other.id_) {}
+            : event_(std::exchange(other.event_, {})), id_(other.id_) {}
         Subscription& operator=(Subscription&& other) noexcept {
             if (this != &other) {
                 Reset();
-                event_ = std::exchange(other.event_, nullptr);
+                event_ = std::exchange(other.event_, {});
                 id_ = other.id_;
             }
             return *this;
@@ -44,18 +46,19 @@ public:
         ~Subscription() { Reset(); }
 
         void Reset() {
-            if (event_ != nullptr) {
-                std::exchange(event_, nullptr)->Remove(id_);
+            if (const auto event = std::exchange(event_, {}).lock()) {
+                (*event)->Remove(id_);
             }
         }
-        bool Active() const { return event_ != nullptr; }
+        bool Active() const { return !event_.expired(); }
 
     private:
-        Event* event_ = nullptr;
+        std::weak_ptr<Event* const> event_;
         ListenerId id_ = 0;
     };
 
     Event() = default;
+    ~Event() { Clear(); }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
@@ -102,7 +105,7 @@ public:
     }
 
     [[nodiscard]] Subscription Subscribe(Handler handler) {
-        return Subscription(this, Add(std::move(handler)));
+        return Subscription(anchor_, Add(std::move(handler)));
     }
 
     // Calls every listener of the snapshot taken at the start. A listener that throws is logged
@@ -151,6 +154,8 @@ private:
 
     std::atomic<std::shared_ptr<const List>> list_;
     std::atomic<ListenerId> nextId_{0};
+    // What subscriptions hold on to: it ends with the event, which leaves them empty.
+    std::shared_ptr<Event* const> anchor_ = std::make_shared<Event* const>(this);
 };
 
 }  // namespace velmora

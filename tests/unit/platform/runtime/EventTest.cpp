@@ -2,6 +2,8 @@
 // subscription tokens, and adding and removing from several threads at once.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -85,6 +87,23 @@ TEST(EventTest, SubscriptionUnsubscribesWhenItGoesOutOfScope) {
     event.Raise();
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(event.Count(), 0u);
+}
+
+TEST(EventTest, SubscriptionOutlivingItsEventIsHarmless) {
+    Event<>::Subscription subscription;
+    {
+        auto event = std::make_unique<Event<int>>();
+        Event<int>::Subscription inner = event->Subscribe([](int) {});
+        EXPECT_TRUE(inner.Active());
+        event.reset();
+        EXPECT_FALSE(inner.Active());
+    }
+    {
+        auto event = std::make_unique<Event<>>();
+        subscription = event->Subscribe([] {});
+    }
+    EXPECT_FALSE(subscription.Active());
+    subscription.Reset();
 }
 
 TEST(EventTest, ConcurrentAddAndRemoveLoseNothing) {
