@@ -38,7 +38,7 @@ using velmora::ui::Text;
 using velmora::ui::UiFactory;
 using velmora::ui::UiTheme;
 
-struct ScreenSpec {
+struct ScreenDefinition {
     const char* name;
     const char* titleTerm;
     const char* bodyTerm;
@@ -47,7 +47,7 @@ struct ScreenSpec {
     const char* nextTerm;
 };
 
-constexpr ScreenSpec SCREENS[] = {
+constexpr ScreenDefinition SCREENS[] = {
     {"Main Screen", "Main Menu", "Open the screens one after another, then go back.", "Screen A", "Open A"},
     {"Screen A", "Screen A", "The first screen of the chain.", "Screen B", "Open B"},
     {"Screen B", "Screen B", "The second screen of the chain.", "Screen C", "Open C"},
@@ -87,10 +87,10 @@ Button& MenuButton(const std::string& name, Transform& parent, std::string_view 
     return button;
 }
 
-UIScreen& BuildScreen(const ScreenSpec& spec, Transform& parent, bool isMain) {
+UIScreen& BuildScreen(const ScreenDefinition& definition, Transform& parent, bool isMain) {
     const UiTheme::Palette& palette = UiTheme::palette();
     const UiTheme::TypeScale& type = UiTheme::type();
-    Image& background = UiFactory::CreateImage(spec.name, parent, palette.background);
+    Image& background = UiFactory::CreateImage(definition.name, parent, palette.background);
     Stretch(background.rectTransform());
     GameObject& object = background.gameObject();
     object.AddComponent<velmora::ui::CanvasGroup>();
@@ -99,20 +99,20 @@ UIScreen& BuildScreen(const ScreenSpec& spec, Transform& parent, bool isMain) {
     header.rectTransform().SetAnchors({0.0F, 1.0F}, {1.0F, 1.0F});
     header.rectTransform().SetPivot({0.5F, 1.0F});
     header.rectTransform().SetSizeDelta({0.0F, 160.0F});
-    Text& title = UiFactory::CreateText("Title", header.transform(), Label(spec.titleTerm), type.heading);
+    Text& title = UiFactory::CreateText("Title", header.transform(), Label(definition.titleTerm), type.heading);
     title.SetFontStyle(Text::FontStyle::Bold);
     Stretch(title.rectTransform());
 
     Image& card = UiFactory::CreatePanel("Card", object.transform(), palette.surface);
     PlaceFromTop(card.rectTransform(), 0.0F, 600.0F, {1000.0F, 640.0F});
     Text& body = UiFactory::CreateText(
-        "Body", card.transform(), velmora::LocalizationService::Instance().GetTranslation(spec.bodyTerm),
+        "Body", card.transform(), velmora::LocalizationService::Instance().GetTranslation(definition.bodyTerm),
         type.body);
     body.SetColor(palette.textMuted);
     PlaceFromTop(body.rectTransform(), 0.0F, 110.0F, {880.0F, 140.0F});
 
-    Button& next = MenuButton("Next Button", card.transform(), spec.nextTerm, 280.0F, true);
-    next.gameObject().AddComponent<UIScreenByName>().screenName = spec.next;
+    Button& next = MenuButton("Next Button", card.transform(), definition.nextTerm, 280.0F, true);
+    next.gameObject().AddComponent<UIScreenByName>().screenName = definition.next;
     if (isMain) {
         Button& name = MenuButton("Name Button", card.transform(), "Enter Name", 420.0F, false);
         Button& alert = MenuButton("Alert Button", card.transform(), "Show Alert", 560.0F, false);
@@ -158,8 +158,8 @@ GameObject& BuildScreenChainDemo() {
     // Built inactive so that the manager finds every screen when it wakes.
     root.SetActive(false);
     UIScreen* mainScreen = nullptr;
-    for (const ScreenSpec& spec : SCREENS) {
-        UIScreen& screen = BuildScreen(spec, root.transform(), mainScreen == nullptr);
+    for (const ScreenDefinition& definition : SCREENS) {
+        UIScreen& screen = BuildScreen(definition, root.transform(), mainScreen == nullptr);
         if (mainScreen == nullptr) {
             mainScreen = &screen;
         }
