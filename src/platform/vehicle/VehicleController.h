@@ -1,0 +1,182 @@
+// VehicleController: a car on Bullet's raycast vehicle. It needs a Rigidbody on its object (made
+// with the definition's mass, centre of mass and body box when missing) and builds four or more wheels
+// from its VehicleDefinition. Every physics step it turns the inputs into engine force, brakes and
+// steering: an engine with a torque curve, idle revolutions and a rev limiter, a gearbox with
+// neutral, reverse and forward gears (semi-automatic: shifts on revolutions, each shift leaves
+// `changingGear` set for `shiftTime`), speed-limited steering, brakes and a handbrake.
+//
+// Inputs: `throttleInput`, `brakeInput`, `steerInput` (-1 left to 1 right) and `handbrakeInput`
+// are the player's; `vehicleThrottleInput` and `vehicleBrakeInput` are what the car applies after
+// its direction is taken into account (in reverse the brake pedal drives). A brake input above 1
+// holds the car where it is and never selects reverse. Without `canControl` throttle and steering
+// are ignored (brakes still act). The keyboard (arrows or WASD, Space handbrake, H horn, L lights)
+// drives the scene's player vehicle while its keys are held, unless `externalController` is set.
+#pragma once
+
+#include <memory>  // std::unique_ptr, std::shared_ptr
+#include <string>
+#include <vector>
+
+#include "platform/physics/Collision.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Event.h"
+#include "platform/runtime/Math.h"
+#include "platform/runtime/Ref.h"
+#include "platform/vehicle/VehicleDefinition.h"
+
+class btRaycastVehicle;
+class btRigidBody;
+
+namespace velmora {
+
+namespace detail {
+class PhysicsWorld;
+class WheelRaycaster;
+}  // namespace detail
+
+class AudioSource;
+class EngineSound;
+class Rigidbody;
+
+class VehicleController final : public Component, public ICollisionHandler {
+public:
+    enum class IndicatorsOn { Off, Right, Left, All };
+
+    struct Wheel {
+        // The visible model, placed at the wheel's pose after every step (may be empty).
+        Ref<Transform> wheelModel;
+        // Degrees, positive to the right.
+        float steerAngle = 0.0F;
+        // Revolutions per minute of the wheel's spin.
+        float rpm = 0.0F;
+        bool isGrounded = false;
+    };
+
+    // Raised when the scene's player vehicle starts touching something: (vehicle, collision).
+    static Event<VehicleController&, const Collision&> OnPlayerCollision;
+
+    VehicleController();
+    explicit VehicleController(VehicleDefinition vehicleDefinition);
+    ~VehicleController() override;
+
+    // Editor data; call ApplyDefinition after changing it on a live car.
+    VehicleDefinition definition;
+    // Rebuilds the wheels and sets the chassis mass and centre of mass from `definition`, keeping the
+    // pose and velocity (the body box is the definition's only when the car made its own).
+    void ApplyDefinition();
+
+    // --- Control ---
+    bool canControl = true;
+    bool externalController = false;
+    bool semiAutomaticGear = true;
+    bool engineRunning = true;
+    void SetEngine(bool on);
+    void SetControl(bool control) { canControl = control; }
+
+    // --- Inputs ---
+    float throttleInput = 0.0F;
+    float brakeInput = 0.0F;
+    float steerInput = 0.0F;
+    float handbrakeInput = 0.0F;
+    float vehicleThrottleInput = 0.0F;
+    float vehicleBrakeInput = 0.0F;
+
+    // --- Lights, indicators, horn, effects ---
+    bool lowBeamHeadlightsOn = false;
+    bool highBeamHeadlightsOn = false;
+    IndicatorsOn indicatorsOn = IndicatorsOn::Off;
+    // Cycles from 0 to 1 every second while an indicator is on; the lamps are lit below 0.5.
+    float indicatorTimer = 0.0F;
+    bool IndicatorsLit() const {
+        return indicatorsOn != IndicatorsOn::Off && indicatorTimer < 0.5F;
+    }
+    bool hornOn = false;
+    // Shows tyre smoke at the driven wheels whatever the grip, as a burnout does.
+    bool tyreSmokePreview = false;
+    void SetTyreSmokePreview(bool on) { tyreSmokePreview = on; }
+
+    // --- Gearbox ---
+    // Index into the definition's forward gears (0 is first).
+    int currentGear = 0;
+    bool NGear = false;
+    bool changingGear = false;
+    // 1 forward, -1 reverse.
+    int direction = 1;
+    // Manual shifting (with `semiAutomaticGear` off, or to override it once).
+    void ShiftUp();
+    void ShiftDown();
+    void ShiftToNeutral();
+    // Selects reverse (-1) or forward (1); takes `shiftTime` like any shift.
+    void ShiftDirection(int newDirection);
+    // "N" during a shift or in neutral, "R" in reverse, else the gear number from 1.
+    std::string GearText() const;
+
+    // --- Readings ---
+    // km/h, whatever the direction.
+    float speed = 0.0F;
+    float engineRPM = 0.0F;
+    float maxspeed() const { return definition.topSpeedKmh; }
+    float maxEngineTorque() const { return definition.MaxEngineTorque(); }
+    // Metres per second along the car's forward axis (negative backwards).
+    float ForwardSpeed() const;
+    const std::vector<Wheel>& wheels() const { return wheels_; }
+    // Sets the visible model of wheel `index` (in the definition's order); ignored out of range.
+    void SetWheelModel(int index, Transform* model);
+    Rigidbody* rigidbody() const;
+
+    // Teleports the car to the pose, standing still, wheels resting on what is below.
+    void Transport(const Vector3& position, const Quaternion& rotation);
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void OnCollisionEnter(const Collision& collision) override;
+
+    // Live controllers, for settings that apply to every car.
+    static const std::vector<VehicleController*>& All();
+    // A handling preset: how fast the wheels steer and how much lock high speed leaves.
+    void ApplyHandling(float steerSpeed, float highSpeedSteerFactor);
+
+private:
+    bool EnsureVehicle();
+    void DestroyVehicle();
+    void ReadKeyboard();
+    void UpdateDirectionAndInputs();
+    void UpdateGearbox(float dt);
+    void UpdateEngine(float dt);
+    // Gearbox and final drive together.
+    float GearRatio(int gear, int gearDirection) const;
+    void ApplyForces(float dt);
+    void UpdateSteering(float dt);
+    void HoldStill(float dt);
+    void StartShift(int gear, int newDirection, bool neutral);
+    void PlaceWheelModels();
+    void UpdateAudio();
+
+    std::shared_ptr<detail::PhysicsWorld> world_;
+    std::unique_ptr<detail::WheelRaycaster> raycaster_;
+    std::unique_ptr<btRaycastVehicle> vehicle_;
+    btRigidBody* chassis_ = nullptr;
+    Ref<Rigidbody> rigidbody_;
+    std::vector<Wheel> wheels_;
+    Ref<EngineSound> engineSound_;
+    Ref<AudioSource> hornSource_;
+    Ref<AudioSource> indicatorSource_;
+    float steerAngle_ = 0.0F;
+    float steerSpeed_ = -1.0F;
+    float highSpeedSteerFactor_ = 1.0F;
+    // The revolutions the wheels would turn the engine to in the current gear.
+    float wheelEngineRPM_ = 0.0F;
+    float shiftTimer_ = 0.0F;
+    int targetGear_ = 0;
+    int targetDirection_ = 1;
+    bool targetNeutral_ = false;
+    bool keyboardDriving_ = false;
+    bool lastLit_ = false;
+};
+
+}  // namespace velmora

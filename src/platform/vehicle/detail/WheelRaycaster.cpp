@@ -1,0 +1,45 @@
+// Internal: wheel rays through the physics world's filtered ray query.
+#include "platform/vehicle/detail/WheelRaycaster.h"
+
+#include <cstdint>  // std::uint32_t
+
+#include "platform/physics/Physics.h"  // RaycastHit, Physics::AllLayers
+
+namespace velmora::detail {
+
+WheelRaycaster::WheelRaycaster(PhysicsWorld& world, const btRigidBody& chassis) : world_(&world) {
+    filter_ = world.MakeFilter(Physics::AllLayers, QueryTriggerInteraction::Ignore);
+    filter_.ignore = PhysicsWorld::BodyProxyOf(chassis);
+}
+
+void WheelRaycaster::SetLayer(int chassisLayer) {
+    std::uint32_t mask = 0;
+    for (int layer = 0; layer < PhysicsWorld::LayerCount; ++layer) {
+        if (world_->LayersCollide(chassisLayer, layer)) {
+            mask |= 1U << layer;
+        }
+    }
+    filter_.layerMask = mask;
+}
+
+void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to,
+                              btVehicleRaycasterResult& result) {
+    const btVector3 delta = to - from;
+    const float length = delta.length();
+    if (length <= 0.0F) {
+        return nullptr;
+    }
+    const Vector3 origin{from.x(), from.y(), from.z()};
+    const Vector3 direction{delta.x() / length, delta.y() / length, delta.z() / length};
+    RaycastHit hit;
+    if (!world_->Raycast(origin, direction, length, filter_, &hit) || hit.collider == nullptr) {
+        return nullptr;
+    }
+    result.m_hitPointInWorld.setValue(hit.point.x, hit.point.y, hit.point.z);
+    result.m_hitNormalInWorld.setValue(hit.normal.x, hit.normal.y, hit.normal.z);
+    result.m_distFraction = hit.distance / length;
+    // Bullet only asks whether something was hit: the ground always reacts as a fixed body.
+    return hit.collider;
+}
+
+}  // namespace velmora::detail

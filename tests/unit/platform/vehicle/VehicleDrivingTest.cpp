@@ -1,0 +1,199 @@
+// Driving the default hatchback on the flat lot: pulling away to 100 km/h, braking from 50 km/h,
+// the turning circle at walking pace, resting on a slope, reversing, and the gear display during
+// every shift.
+#include <gtest/gtest.h>
+
+#include <cmath>  // std::abs
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "unit/platform/vehicle/VehicleScene.h"
+
+namespace velmora {
+namespace {
+
+using testing::VehicleScene;
+
+class VehicleDrivingTest : public ::testing::Test, public VehicleScene {
+protected:
+    void SetUp() override {
+        Ground();
+        car = &Car();
+        // Let the suspension settle before anything is measured.
+        Seconds(1.0F);
+    }
+
+    VehicleController* car = nullptr;
+};
+
+TEST_F(VehicleDrivingTest, SettlesOnItsWheelsAndStaysPut) {
+    const Vector3 start = car->transform().position();
+    Seconds(2.0F);
+    EXPECT_LT(Vector3::Distance(car->transform().position(), start), 0.01F);
+    for (const VehicleController::Wheel& wheel : car->wheels()) {
+        EXPECT_TRUE(wheel.isGrounded);
+    }
+    EXPECT_NEAR(car->engineRPM, car->definition.minEngineRPM, 50.0F);
+    EXPECT_EQ(car->GearText(), "1");
+}
+
+TEST_F(VehicleDrivingTest, ReachesOneHundredFromRestInAPlausibleTimeGoingForward) {
+    const Vector3 start = car->transform().position();
+    const float seconds = DriveTo(*car, 100.0F, 30.0F);
+    std::cout << "[ hatchback ] 0-100 km/h in " << seconds << " s\n";
+    RecordProperty("zeroToHundredSeconds", std::to_string(seconds));
+    EXPECT_GT(seconds, 6.0F);
+    EXPECT_LT(seconds, 14.0F);
+    EXPECT_GT(car->transform().position().z - start.z, 100.0F);
+    EXPECT_LT(std::abs(car->transform().position().x - start.x), 1.0F);
+    EXPECT_GE(car->currentGear, 2);
+    EXPECT_LE(car->engineRPM, car->definition.maxEngineRPM + 250.0F);
+}
+
+TEST_F(VehicleDrivingTest, BrakesFromFiftyWithinAPlausibleDistance) {
+    ASSERT_LT(DriveTo(*car, 50.0F, 20.0F), 20.0F);
+    const Vector3 from = car->transform().position();
+    car->brakeInput = 1.0F;
+    float seconds = 0.0F;
+    while (car->ForwardSpeed() > 0.1F && seconds < 10.0F) {
+        Steps(1);
+        seconds += Step;
+    }
+    const float distance = Vector3::Distance(car->transform().position(), from);
+    std::cout << "[ hatchback ] 50-0 km/h in " << distance << " m, " << seconds << " s\n";
+    RecordProperty("fiftyToZeroMetres", std::to_string(distance));
+    // Dry tarmac: about 0.8 to 1.1 g, so 9 to 13 m; a car without working brakes rolls far on.
+    EXPECT_GT(distance, 7.0F);
+    EXPECT_LT(distance, 16.0F);
+}
+
+TEST_F(VehicleDrivingTest, FullLockAtWalkingPaceTurnsInsideSixMetres) {
+    car->steerInput = 1.0F;
+    float yawSum = 0.0F;
+    float speedSum = 0.0F;
+    int samples = 0;
+    float lastYaw = car->transform().eulerAngles().y;
+    for (int step = 0; step < 600; ++step) {
+        // Hold about 6 km/h.
+        car->throttleInput = car->speed < 6.0F ? 0.35F : 0.0F;
+        Steps(1);
+        const float yaw = car->transform().eulerAngles().y;
+        if (step >= 200) {
+            yawSum += Mathf::DeltaAngle(lastYaw, yaw);
+            speedSum += car->ForwardSpeed();
+            ++samples;
+        }
+        lastYaw = yaw;
+    }
+    const float yawRate = yawSum * Mathf::Deg2Rad / (static_cast<float>(samples) * Step);
+    const float metresPerSecond = speedSum / static_cast<float>(samples);
+    const float radius = metresPerSecond / yawRate;
+    std::cout << "[ hatchback ] turning radius " << radius << " m at " << metresPerSecond * 3.6F
+              << " km/h\n";
+    RecordProperty("turningRadiusMetres", std::to_string(radius));
+    // Positive steering turns right, which is clockwise seen from above: yaw grows.
+    EXPECT_GT(yawRate, 0.0F);
+    EXPECT_GT(metresPerSecond * 3.6F, 3.0F);
+    EXPECT_GT(radius, 3.0F);
+    EXPECT_LT(radius, 6.0F);
+}
+
+TEST_F(VehicleDrivingTest, HighSpeedLimitsTheSteeringLock) {
+    ASSERT_LT(DriveTo(*car, 100.0F, 30.0F), 30.0F);
+    car->throttleInput = 0.5F;
+    car->steerInput = 1.0F;
+    Seconds(0.5F);
+    const float lock = car->wheels()[0].steerAngle;
+    EXPECT_GT(lock, 2.0F);
+    EXPECT_LT(lock, car->definition.maxSteerAngle * 0.5F);
+    EXPECT_FLOAT_EQ(car->wheels()[2].steerAngle, 0.0F);
+}
+
+TEST_F(VehicleDrivingTest, EverySemiAutomaticShiftShowsNeutralForTheShiftTime) {
+    car->throttleInput = 1.0F;
+    std::vector<std::string> shown;
+    int shiftingSteps = 0;
+    int shifts = 0;
+    bool wasChanging = false;
+    for (int step = 0; step < 1000 && car->currentGear < 3; ++step) {
+        Steps(1);
+        const std::string text = car->GearText();
+        if (shown.empty() || shown.back() != text) {
+            shown.push_back(text);
+        }
+        if (car->changingGear) {
+            EXPECT_EQ(text, "N");
+            ++shiftingSteps;
+        }
+        shifts += car->changingGear && !wasChanging ? 1 : 0;
+        wasChanging = car->changingGear;
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"1", "N", "2", "N", "3", "N", "4"}));
+    ASSERT_EQ(shifts, 3);
+    const float perShift = static_cast<float>(shiftingSteps) * Step / 3.0F;
+    EXPECT_NEAR(perShift, car->definition.shiftTime, Step * 1.5F);
+}
+
+TEST_F(VehicleDrivingTest, BrakeAtStandstillSelectsReverseAndBacksAway) {
+    car->brakeInput = 1.0F;
+    Steps(1);
+    EXPECT_TRUE(car->changingGear);
+    EXPECT_EQ(car->GearText(), "N");
+    Seconds(2.0F);
+    EXPECT_EQ(car->direction, -1);
+    EXPECT_EQ(car->GearText(), "R");
+    EXPECT_FLOAT_EQ(car->vehicleThrottleInput, 1.0F);
+    EXPECT_FLOAT_EQ(car->vehicleBrakeInput, 0.0F);
+    EXPECT_LT(car->ForwardSpeed(), -1.0F);
+    // The throttle now brakes, then selects forward again once standing.
+    car->brakeInput = 0.0F;
+    car->throttleInput = 1.0F;
+    Seconds(3.0F);
+    EXPECT_EQ(car->direction, 1);
+    EXPECT_GT(car->ForwardSpeed(), 1.0F);
+}
+
+struct HoldCase {
+    const char* name;
+    float brake;
+    float handbrake;
+    bool holds;
+};
+
+void PrintTo(const HoldCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SlopeTest : public ::testing::TestWithParam<HoldCase>, public VehicleScene {};
+
+// A 10 degree ramp (a 17.6 % grade), the car pointing uphill with its engine off.
+TEST_P(SlopeTest, HoldsOrRollsOnTheRamp) {
+    const Quaternion tilt = Quaternion::Euler(-10.0F, 0.0F, 0.0F);
+    StaticBox("Ramp", {0.0F, -0.5F, 0.0F}, {40.0F, 1.0F, 80.0F}, 0, tilt);
+    VehicleController& car =
+        Car(tilt * Vector3{0.0F, 0.3F, 0.0F} + Vector3{0.0F, 0.2F, 0.0F}, tilt);
+    car.SetEngine(false);
+    car.brakeInput = GetParam().brake;
+    car.handbrakeInput = GetParam().handbrake;
+    Seconds(2.0F);
+    const Vector3 settled = car.transform().position();
+    Seconds(5.0F);
+    const float moved = Vector3::Distance(car.transform().position(), settled);
+    if (GetParam().holds) {
+        EXPECT_LT(moved, 0.05F);
+        EXPECT_EQ(car.direction, 1);
+        EXPECT_LT(car.speed, 0.1F);
+    } else {
+        EXPECT_GT(moved, 2.0F);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicle, SlopeTest,
+                         ::testing::Values(HoldCase{"Handbrake", 0.0F, 1.0F, true},
+                                           HoldCase{"BrakeFarAboveOne", 10.0F, 0.0F, true},
+                                           HoldCase{"NothingHeld", 0.0F, 0.0F, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velmora
