@@ -6,6 +6,7 @@
 #include "scenes/BootScene.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/LoadingDemoScene.h"
+#include "scenes/ScreensDemoScene.h"
 #include "scenes/ShowroomScene.h"
 
 namespace velmora::scenes {
@@ -18,6 +19,7 @@ void RegisterGameScenes() {
     SceneManager::Register(SceneDefinition{100, "showroom", BuildShowroomScene});
     SceneManager::Register(SceneDefinition{101, "gallery", BuildGalleryScene});
     SceneManager::Register(SceneDefinition{102, "loading", BuildLoadingDemoScene});
+    SceneManager::Register(SceneDefinition{103, "screens", BuildScreensDemoScene});
 }
 
 }  // namespace velmora::scenes
