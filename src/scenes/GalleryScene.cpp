@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/GameLoader.h"
+#include "platform/runtime/SceneManager.h"
 #include "platform/tween/TweenLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTheme.h"
+#include "scenes/LoadingViewRemover.h"
 
 namespace velmora::scenes {
 
@@ -247,7 +250,19 @@ void BuildGalleryScene() {
 
     Text& title = UiFactory::CreateText("Header", root, "VELMORA · WIDGET GALLERY", UiTheme::type().heading,
                                         TextAnchor::MiddleLeft);
-    PlaceTopLeft(title.rectTransform(), 40, 40, 1400, 100);
+    PlaceTopLeft(title.rectTransform(), 40, 40, 1000, 100);
+
+    // The screen framework's demo, reached the way the game changes scenes: behind the loading view.
+    Button& screens = UiFactory::CreateButton("ScreensButton", root, "SCREENS");
+    PlaceTopLeft(RectOf(screens), 1140, 50, 320, 84);
+    screens.onClick.Add([] {
+        const auto index = SceneManager::FindIndex("screens");
+        GameLoader* loader = index ? GameLoader::Instantiate() : nullptr;
+        if (loader != nullptr) {
+            loader->LoadGameScene(*index);
+        }
+    });
+    canvas.gameObject().AddComponent<LoadingViewRemover>();
 
     BuildControls(root);
     BuildTexts(root);
