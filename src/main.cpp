@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>     // std::signal, SIGINT, SIGTERM
+#include <cstdint>     // std::int32_t
 #include <cstdlib>     // std::getenv
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/store/SqlitePreferenceStore.h"
+#include "scenes/DriveScene.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -44,6 +46,7 @@ struct Options {
     std::string scene;
     std::string script;
     std::string window = "1280x720";
+    std::optional<std::int32_t> car;
 };
 
 std::filesystem::path DefaultDataDir() {
@@ -127,6 +130,7 @@ int main(int argc, char** argv) {
     app.add_option("--scene", options.scene, "Start in this scene (build index or development scene name)");
     app.add_option("--script", options.script, "Run this script (- for standard input) and exit with its status");
     app.add_option("--window", options.window, "Window size WxH");
+    app.add_option("--car", options.car, "The catalogue id of the car the test drive spawns (default: the active car)");
     CLI11_PARSE(app, argc, argv);
 
     const auto window = ParseWindow(options.window);
@@ -164,6 +168,7 @@ int main(int argc, char** argv) {
     if (pinnedClock) {
         LocalClock::Pin(*pinnedClock);
     }
+    scenes::DriveSceneSettings::carID = options.car;
     scenes::RegisterGameScenes();
     const auto startScene = StartScene(options.scene);
     const auto loading = startScene ? SceneManager::LoadSceneAsync(*startScene) : nullptr;

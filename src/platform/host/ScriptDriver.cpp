@@ -18,6 +18,7 @@ ScriptDriver::ScriptDriver(FrameStepper& host, std::ostream& out)
       sinceLastLog_(std::make_unique<LogCapture>()) {
     RegisterBuiltins();
     RegisterUiCommands();
+    RegisterVehicleCommands();
 }
 
 ScriptDriver::~ScriptDriver() = default;

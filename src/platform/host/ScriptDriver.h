@@ -68,6 +68,7 @@ public:
 private:
     void RegisterBuiltins();
     void RegisterUiCommands();
+    void RegisterVehicleCommands();
     void Print(const nlohmann::ordered_json& reply);
 
     FrameStepper& host_;

@@ -1,0 +1,157 @@
+// The script driver's vehicle commands: `drive` sets the player vehicle's pedals and steering
+// (held until changed), `state` reports its pose, speed and gear, and `expect-state` checks one
+// of those readings against a value.
+#include <charconv>  // std::from_chars
+#include <cmath>     // std::atan2, std::fabs
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "platform/host/ScriptDriver.h"
+#include "platform/runtime/Transform.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleSceneRegistry.h"
+
+namespace velmora {
+
+namespace {
+
+using Outcome = ScriptDriver::Outcome;
+using Call = ScriptDriver::Call;
+
+// Brake inputs far above 1 hold the car still; more than this is a typing mistake.
+constexpr float MaxBrakeInput = 10.0F;
+
+std::optional<float> Number(const std::string& text) {
+    float value = 0.0F;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end || text.empty() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+VehicleController* PlayerVehicle() {
+    VehicleSceneRegistry* registry = VehicleSceneRegistry::Instance();
+    return registry != nullptr ? registry->activePlayerVehicle() : nullptr;
+}
+
+// Degrees clockwise from the world's +z seen from above, in [0, 360).
+float HeadingDegrees(const Transform& transform) {
+    const Vector3 forward = transform.forward();
+    const float degrees = std::atan2(forward.x, forward.z) * Mathf::Rad2Deg;
+    return degrees < 0.0F ? degrees + 360.0F : degrees;
+}
+
+void AddVehicleState(nlohmann::ordered_json& reply) {
+    VehicleController* vehicle = PlayerVehicle();
+    if (vehicle == nullptr) {
+        reply["vehicle"] = nullptr;
+        return;
+    }
+    const Vector3 position = vehicle->transform().position();
+    reply["vehicle"] = {{"position", nlohmann::ordered_json::array({position.x, position.y, position.z})},
+                        {"heading", HeadingDegrees(vehicle->transform())},
+                        {"speedKmh", vehicle->speed},
+                        {"gear", vehicle->GearText()}};
+}
+
+std::optional<bool> Compare(float value, const std::string& op, float wanted) {
+    if (op == "<") return value < wanted;
+    if (op == "<=") return value <= wanted;
+    if (op == ">") return value > wanted;
+    if (op == ">=") return value >= wanted;
+    if (op == "==") return value == wanted;
+    if (op == "!=") return value != wanted;
+    return std::nullopt;
+}
+
+// The numeric readings `expect-state` can check, by field name.
+std::optional<float> Reading(const VehicleController& vehicle, const std::string& field) {
+    const Vector3 position = vehicle.transform().position();
+    if (field == "speedKmh") return vehicle.speed;
+    if (field == "heading") return HeadingDegrees(vehicle.transform());
+    if (field == "x") return position.x;
+    if (field == "y") return position.y;
+    if (field == "z") return position.z;
+    return std::nullopt;
+}
+
+Outcome ExpectState(ScriptDriver&, Call& call) {
+    constexpr const char* usage =
+        "usage: expect-state FIELD OP VALUE (FIELD speedKmh, heading, x, y, z or gear; OP < <= > >= == !=)";
+    if (call.args.size() != 3) {
+        call.error = usage;
+        return Outcome::Error;
+    }
+    const std::string& field = call.args[0];
+    const std::string& op = call.args[1];
+    VehicleController* vehicle = PlayerVehicle();
+    if (vehicle == nullptr) {
+        call.error = "no player vehicle in this scene";
+        return Outcome::ExpectFailed;
+    }
+    AddVehicleState(call.reply);
+    if (field == "gear") {
+        if (op != "==" && op != "!=") {
+            call.error = usage;
+            return Outcome::Error;
+        }
+        const bool holds = (vehicle->GearText() == call.args[2]) == (op == "==");
+        if (!holds) {
+            call.error = "gear is \"" + vehicle->GearText() + "\", expected " + op + " \"" + call.args[2] + "\"";
+            return Outcome::ExpectFailed;
+        }
+        return Outcome::Ok;
+    }
+    const auto value = Reading(*vehicle, field);
+    const auto wanted = Number(call.args[2]);
+    const auto holds = value && wanted ? Compare(*value, op, *wanted) : std::nullopt;
+    if (!holds) {
+        call.error = usage;
+        return Outcome::Error;
+    }
+    if (!*holds) {
+        call.error = field + " is " + std::to_string(*value) + ", expected " + op + " " + call.args[2];
+        return Outcome::ExpectFailed;
+    }
+    return Outcome::Ok;
+}
+
+Outcome Drive(ScriptDriver&, Call& call) {
+    if (call.args.size() != 3 && call.args.size() != 4) {
+        call.error = "usage: drive THROTTLE BRAKE STEER [HANDBRAKE]";
+        return Outcome::Error;
+    }
+    const auto throttle = Number(call.args[0]);
+    const auto brake = Number(call.args[1]);
+    const auto steer = Number(call.args[2]);
+    const auto handbrake = call.args.size() == 4 ? Number(call.args[3]) : std::optional<float>(0.0F);
+    if (!throttle || !brake || !steer || !handbrake || *throttle < 0.0F || *throttle > 1.0F ||
+        *brake < 0.0F || *brake > MaxBrakeInput || std::fabs(*steer) > 1.0F || *handbrake < 0.0F ||
+        *handbrake > 1.0F) {
+        call.error = "drive wants THROTTLE 0..1, BRAKE 0..10, STEER -1..1 and HANDBRAKE 0..1";
+        return Outcome::Error;
+    }
+    VehicleController* vehicle = PlayerVehicle();
+    if (vehicle == nullptr) {
+        call.error = "no player vehicle in this scene";
+        return Outcome::Error;
+    }
+    vehicle->throttleInput = *throttle;
+    vehicle->brakeInput = *brake;
+    vehicle->steerInput = *steer;
+    vehicle->handbrakeInput = *handbrake;
+    return Outcome::Ok;
+}
+
+}  // namespace
+
+void ScriptDriver::RegisterVehicleCommands() {
+    RegisterCommand("drive", Drive);
+    RegisterCommand("expect-state", ExpectState);
+    AddStateProvider(AddVehicleState);
+}
+
+}  // namespace velmora
