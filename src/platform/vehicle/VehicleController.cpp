@@ -321,7 +321,9 @@ void VehicleController::ApplyForces(float dt) {
         float engineForce = wheel.drive && driven > 0 ? static_cast<float>(direction) * driveForce /
                                                             static_cast<float>(driven)
                                                       : 0.0F;
-        float brake = rolling + definition.brakeForce * vehicleBrakeInput / wheelCount;
+        // Inputs above 1 ask to hold still (HoldStill does that near standstill); on the move
+        // they brake as a full pedal does.
+        float brake = rolling + definition.brakeForce * std::min(1.0F, vehicleBrakeInput) / wheelCount;
         if (wheel.handbrake && handbraked > 0) {
             brake += definition.handbrakeForce * handbrake / static_cast<float>(handbraked);
         }

@@ -51,22 +51,29 @@ TEST_F(VehicleDrivingTest, ReachesOneHundredFromRestInAPlausibleTimeGoingForward
     EXPECT_LE(car->engineRPM, car->definition.maxEngineRPM + 250.0F);
 }
 
-TEST_F(VehicleDrivingTest, BrakesFromFiftyWithinAPlausibleDistance) {
+class BrakeInputTest : public VehicleDrivingTest, public ::testing::WithParamInterface<float> {};
+
+// A brake input above 1 is the "hold still" request: while the car still moves it brakes as hard
+// as a full pedal, no harder.
+TEST_P(BrakeInputTest, BrakesFromFiftyWithinAPlausibleDistance) {
     ASSERT_LT(DriveTo(*car, 50.0F, 20.0F), 20.0F);
     const Vector3 from = car->transform().position();
-    car->brakeInput = 1.0F;
+    car->brakeInput = GetParam();
     float seconds = 0.0F;
     while (car->ForwardSpeed() > 0.1F && seconds < 10.0F) {
         Steps(1);
         seconds += Step;
     }
     const float distance = Vector3::Distance(car->transform().position(), from);
-    std::cout << "[ hatchback ] 50-0 km/h in " << distance << " m, " << seconds << " s\n";
+    std::cout << "[ hatchback ] 50-0 km/h with brake " << GetParam() << " in " << distance << " m, " << seconds
+              << " s\n";
     RecordProperty("fiftyToZeroMetres", std::to_string(distance));
     // Dry tarmac: about 0.8 to 1.1 g, so 9 to 13 m; a car without working brakes rolls far on.
     EXPECT_GT(distance, 7.0F);
     EXPECT_LT(distance, 16.0F);
 }
+
+INSTANTIATE_TEST_SUITE_P(Vehicle, BrakeInputTest, ::testing::Values(1.0F, 5.0F, 10.0F));
 
 TEST_F(VehicleDrivingTest, FullLockAtWalkingPaceTurnsInsideSixMetres) {
     car->steerInput = 1.0F;
