@@ -64,16 +64,8 @@ BodyShape ShapeOf(AllVehicles::VehicleCategory category) {
     }
 }
 
-std::shared_ptr<Material> Standard(const Float4& color, float metallic, float glossiness) {
-    auto material = std::make_shared<Material>(Material::ShaderKind::Standard);
-    material->SetColor("_Color", color);
-    material->SetFloat("_Metallic", metallic);
-    material->SetFloat("_Glossiness", glossiness);
-    return material;
-}
-
 std::shared_ptr<Material> Glowing(const Float4& color) {
-    auto material = Standard(color, 0.0F, 0.9F);
+    auto material = Material::CreateStandard(color, 0.0F, 0.9F);
     material->SetColor("_EmissionColor", color);
     return material;
 }
@@ -166,9 +158,9 @@ void BuildLights(const BodyShape& shape, const Dimensions& size, Transform& exte
 // so the cylinders' axis runs along the axle (x).
 void BuildWheels(const Dimensions& size, GameObject& car, velmora::VehicleController& controller,
                  const VehicleDefinition& definition) {
-    const auto rubber = Standard({0.05F, 0.05F, 0.05F, 1.0F}, 0.0F, 0.25F);
-    const auto rim = Standard({0.78F, 0.79F, 0.82F, 1.0F}, 1.0F, 0.85F);
-    const auto calliper = Standard({0.75F, 0.12F, 0.08F, 1.0F}, 0.2F, 0.6F);
+    const auto rubber = Material::CreateStandard({0.05F, 0.05F, 0.05F, 1.0F}, 0.0F, 0.25F);
+    const auto rim = Material::CreateStandard({0.78F, 0.79F, 0.82F, 1.0F}, 1.0F, 0.85F);
+    const auto calliper = Material::CreateStandard({0.75F, 0.12F, 0.08F, 1.0F}, 0.2F, 0.6F);
     GameObject& wheels = GameObject::Create("Wheels", &car.transform());
     for (std::size_t i = 0; i < definition.wheels.size(); ++i) {
         const Vector3& at = definition.wheels[i].position;
@@ -189,8 +181,8 @@ void BuildWheels(const Dimensions& size, GameObject& car, velmora::VehicleContro
 }
 
 void BuildInterior(const Dimensions& size, const VehicleDefinition& definition, Transform& interior) {
-    const auto trim = Standard({0.09F, 0.09F, 0.10F, 1.0F}, 0.0F, 0.3F);
-    const auto seat = Standard({0.20F, 0.18F, 0.17F, 1.0F}, 0.0F, 0.15F);
+    const auto trim = Material::CreateStandard({0.09F, 0.09F, 0.10F, 1.0F}, 0.0F, 0.3F);
+    const auto seat = Material::CreateStandard({0.20F, 0.18F, 0.17F, 1.0F}, 0.0F, 0.15F);
     const Vector3 eye = definition.driverEyePosition;
     AddPart("Dashboard", MeshBuilder::Box({size.width * 0.86F, 0.16F, 0.35F}), trim,
             {0.0F, eye.y - 0.32F, eye.z + 0.75F}, interior);
@@ -309,14 +301,14 @@ GameObject& CarTemplates::Build(const AllVehicles::AllVehiclesDatas& record, Tra
 
     GameObject& exterior = GameObject::Create("Exterior", &car.transform());
     const velmora::Color& own = record.paintColor;
-    const auto paint = Standard({own.r, own.g, own.b, own.a}, 0.4F, 0.85F);
+    const auto paint = Material::CreateStandard({own.r, own.g, own.b, own.a}, 0.4F, 0.85F);
     GameObject& body = AddPart("Body", MeshBuilder::ExtrudedProfile(SideOutline(shape, size), size.width,
                                                                     MeshBuilder::Axis::X),
                                paint, {}, exterior.transform());
     AddPart("Glass", MeshBuilder::ExtrudedProfile(GlassOutline(shape, size), size.width * 0.94F,
                                                   MeshBuilder::Axis::X),
-            Standard({0.04F, 0.05F, 0.07F, 1.0F}, 0.1F, 0.95F), {}, exterior.transform());
-    const auto trim = Standard({0.08F, 0.08F, 0.09F, 1.0F}, 0.0F, 0.4F);
+            Material::CreateStandard({0.04F, 0.05F, 0.07F, 1.0F}, 0.1F, 0.95F), {}, exterior.transform());
+    const auto trim = Material::CreateStandard({0.08F, 0.08F, 0.09F, 1.0F}, 0.0F, 0.4F);
     AddPart("Grille", MeshBuilder::Box({size.width * 0.45F, shape.bonnetY * size.height * 0.22F, 0.04F}),
             trim, {0.0F, shape.bonnetY * size.height * 0.6F, size.length * 0.5F}, exterior.transform());
     BuildLights(shape, size, exterior.transform());

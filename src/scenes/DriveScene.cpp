@@ -21,6 +21,7 @@
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSceneRegistry.h"
+#include "scenes/SceneModels.h"
 
 namespace velmora::scenes {
 
@@ -34,56 +35,25 @@ constexpr float BAY_DEPTH_M = 5.2F;
 constexpr int BAYS_PER_ROW = 10;
 constexpr float WALL_Z_M = 60.0F;
 
-std::shared_ptr<Material> Standard(const Float4& color, float metallic, float glossiness) {
-    auto material = std::make_shared<Material>(Material::ShaderKind::Standard);
-    material->SetColor("_Color", color);
-    material->SetFloat("_Metallic", metallic);
-    material->SetFloat("_Glossiness", glossiness);
-    return material;
-}
-
-GameObject& AddModel(const std::string& name, Mesh mesh, std::shared_ptr<Material> material,
-                     const Vector3& position) {
-    GameObject& object = GameObject::Create(name);
-    object.transform().SetLocalPosition(position);
-    object.AddComponent<MeshFilter>().SetSharedMesh(std::make_shared<const Mesh>(std::move(mesh)));
-    object.AddComponent<MeshRenderer>().SetSharedMaterial(std::move(material));
-    return object;
-}
-
 void BuildSky() {
-    RenderSettings::Reset();
-    auto sky = std::make_shared<Material>(Material::ShaderKind::Sky);
-    sky->SetColor("_ZenithColor", {0.20F, 0.40F, 0.78F, 1.0F});
-    sky->SetColor("_HorizonColor", {0.72F, 0.80F, 0.90F, 1.0F});
-    sky->SetColor("_GroundColor", {0.72F, 0.80F, 0.90F, 1.0F});
-    RenderSettings::skybox = sky;
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = RenderSettings::FogMode::Linear;
-    RenderSettings::fogColor = {0.72F, 0.80F, 0.90F, 1.0F};
-    RenderSettings::fogStartDistance = 40.0F;
-    RenderSettings::fogEndDistance = 140.0F;
-    RenderSettings::ambientLight = {0.36F, 0.38F, 0.42F, 1.0F};
-
-    GameObject& sun = GameObject::Create("Sun");
-    sun.transform().SetLocalEulerAngles({48.0F, 210.0F, 0.0F});
-    Light& light = sun.AddComponent<Light>();
-    light.color = {1.0F, 0.96F, 0.88F, 1.0F};
-    light.intensity = 1.3F;
-    light.shadows = true;
-    light.shadowStrength = 0.8F;
-    RenderSettings::sun = light;
+    SetUpDaylight({.zenith = {0.20F, 0.40F, 0.78F, 1.0F},
+                   .horizon = {0.72F, 0.80F, 0.90F, 1.0F},
+                   .fogStartMetres = 40.0F,
+                   .fogEndMetres = 140.0F,
+                   .ambient = {0.36F, 0.38F, 0.42F, 1.0F},
+                   .sunEulerDegrees = {48.0F, 210.0F, 0.0F},
+                   .sunShadowStrength = 0.8F});
 }
 
 void BuildLot() {
     GameObject& ground = AddModel("Ground", MeshBuilder::Plane({LOT_SIZE_M, LOT_SIZE_M}, 8, 8),
-                                  Standard({0.27F, 0.28F, 0.29F, 1.0F}, 0.0F, 0.2F), {});
+                                  Material::CreateStandard({0.27F, 0.28F, 0.29F, 1.0F}, 0.0F, 0.2F), {});
     auto& floor = ground.AddComponent<BoxCollider>();
     floor.SetCenter({0.0F, -0.5F, 0.0F});
     floor.SetSize({LOT_SIZE_M, 1.0F, LOT_SIZE_M});
 
     // Two facing rows of bays to the car's left, the lines as painted ribbons.
-    const auto paint = Standard({0.92F, 0.92F, 0.88F, 1.0F}, 0.0F, 0.3F);
+    const auto paint = Material::CreateStandard({0.92F, 0.92F, 0.88F, 1.0F}, 0.0F, 0.3F);
     const float rowStartZ = 10.0F;
     for (const float side : {-1.0F, 1.0F}) {
         const float frontX = -8.0F + side * BAY_DEPTH_M * 0.5F - BAY_DEPTH_M * 0.5F;
@@ -99,7 +69,7 @@ void BuildLot() {
     }
 
     // A slalom of cones ahead and to the right.
-    const auto cone = Standard({0.95F, 0.38F, 0.05F, 1.0F}, 0.0F, 0.5F);
+    const auto cone = Material::CreateStandard({0.95F, 0.38F, 0.05F, 1.0F}, 0.0F, 0.5F);
     for (int i = 0; i < 8; ++i) {
         GameObject& marker = AddModel("Cone", MeshBuilder::Cylinder(0.16F, 0.7F, 12), cone,
                                       {8.0F, 0.35F, 12.0F + static_cast<float>(i) * 5.0F});
@@ -108,7 +78,7 @@ void BuildLot() {
     }
 
     GameObject& wall = AddModel("Wall", MeshBuilder::Box({40.0F, 1.5F, 0.4F}),
-                                Standard({0.62F, 0.61F, 0.58F, 1.0F}, 0.0F, 0.1F),
+                                Material::CreateStandard({0.62F, 0.61F, 0.58F, 1.0F}, 0.0F, 0.1F),
                                 {0.0F, 0.75F, WALL_Z_M});
     auto& wallBox = wall.AddComponent<BoxCollider>();
     wallBox.SetSize({40.0F, 1.5F, 0.4F});

@@ -16,6 +16,7 @@
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Time.h"
+#include "scenes/SceneModels.h"
 
 namespace velmora::scenes {
 
@@ -45,23 +46,6 @@ private:
     }
 };
 
-std::shared_ptr<Material> Standard(const Float4& color, float metallic, float glossiness) {
-    auto material = std::make_shared<Material>(Material::ShaderKind::Standard);
-    material->SetColor("_Color", color);
-    material->SetFloat("_Metallic", metallic);
-    material->SetFloat("_Glossiness", glossiness);
-    return material;
-}
-
-GameObject& AddModel(const char* name, Mesh mesh, std::shared_ptr<Material> material,
-                     const Vector3& position, Transform* parent = nullptr) {
-    GameObject& object = GameObject::Create(name, parent);
-    object.transform().SetLocalPosition(position);
-    object.AddComponent<MeshFilter>().SetSharedMesh(std::make_shared<const Mesh>(std::move(mesh)));
-    object.AddComponent<MeshRenderer>().SetSharedMaterial(std::move(material));
-    return object;
-}
-
 void AddCar(const std::shared_ptr<Material>& paint) {
     GameObject& car = GameObject::Create("Car");
     car.transform().SetLocalPosition({0.0F, 0.2F, 0.0F});
@@ -72,13 +56,13 @@ void AddCar(const std::shared_ptr<Material>& paint) {
                                       {-1.9F, 1.0F},  {-2.2F, 0.95F}};
     AddModel("Body", MeshBuilder::ExtrudedProfile(side, 1.8F, MeshBuilder::Axis::X), paint, {},
              &car.transform());
-    const auto glass = Standard({0.05F, 0.07F, 0.09F, 1.0F}, 0.0F, 0.95F);
+    const auto glass = Material::CreateStandard({0.05F, 0.07F, 0.09F, 1.0F}, 0.0F, 0.95F);
     const std::vector<Float2> window = {
         {-1.0F, 1.02F}, {0.45F, 1.02F}, {0.42F, 1.38F}, {-0.95F, 1.38F}};
     AddModel("Windows", MeshBuilder::ExtrudedProfile(window, 1.84F, MeshBuilder::Axis::X), glass,
              {}, &car.transform());
-    const auto rubber = Standard({0.04F, 0.04F, 0.04F, 1.0F}, 0.0F, 0.2F);
-    const auto chrome = Standard({0.9F, 0.9F, 0.92F, 1.0F}, 1.0F, 0.92F);
+    const auto rubber = Material::CreateStandard({0.04F, 0.04F, 0.04F, 1.0F}, 0.0F, 0.2F);
+    const auto chrome = Material::CreateStandard({0.9F, 0.9F, 0.92F, 1.0F}, 1.0F, 0.92F);
     for (const float x : {-0.92F, 0.92F}) {
         for (const float z : {-1.35F, 1.35F}) {
             GameObject& wheel = AddModel("Wheel", MeshBuilder::Cylinder(0.38F, 0.28F, 28), rubber,
@@ -105,40 +89,25 @@ void AddCar(const std::shared_ptr<Material>& paint) {
 void BuildShowroomScene() {
     // Everything the renderer can show, so the best quality.
     Application::SetQualityLevel(2);
-    RenderSettings::Reset();
-    auto sky = std::make_shared<Material>(Material::ShaderKind::Sky);
-    sky->SetColor("_ZenithColor", {0.22F, 0.42F, 0.78F, 1.0F});
-    sky->SetColor("_HorizonColor", {0.74F, 0.80F, 0.88F, 1.0F});
-    // Below the horizon the sky meets the fogged ground, so it takes the fog colour.
-    sky->SetColor("_GroundColor", {0.74F, 0.80F, 0.88F, 1.0F});
-    RenderSettings::skybox = sky;
-    RenderSettings::fog = true;
-    RenderSettings::fogMode = RenderSettings::FogMode::Linear;
-    RenderSettings::fogColor = {0.74F, 0.80F, 0.88F, 1.0F};
-    RenderSettings::fogStartDistance = 12.0F;
-    RenderSettings::fogEndDistance = 45.0F;
-    RenderSettings::ambientLight = {0.34F, 0.36F, 0.40F, 1.0F};
-
-    GameObject& sun = GameObject::Create("Sun");
-    sun.transform().SetLocalEulerAngles({42.0F, 205.0F, 0.0F});
-    Light& light = sun.AddComponent<Light>();
-    light.color = {1.0F, 0.96F, 0.88F, 1.0F};
-    light.intensity = 1.3F;
-    light.shadows = true;
-    light.shadowStrength = 0.85F;
-    RenderSettings::sun = light;
+    SetUpDaylight({.zenith = {0.22F, 0.42F, 0.78F, 1.0F},
+                   .horizon = {0.74F, 0.80F, 0.88F, 1.0F},
+                   .fogStartMetres = 12.0F,
+                   .fogEndMetres = 45.0F,
+                   .ambient = {0.34F, 0.36F, 0.40F, 1.0F},
+                   .sunEulerDegrees = {42.0F, 205.0F, 0.0F},
+                   .sunShadowStrength = 0.85F});
 
     AddModel("Ground", MeshBuilder::Plane({400.0F, 400.0F}),
-             Standard({0.45F, 0.46F, 0.44F, 1.0F}, 0.0F, 0.15F), {});
+             Material::CreateStandard({0.45F, 0.46F, 0.44F, 1.0F}, 0.0F, 0.15F), {});
     AddModel("Turntable", MeshBuilder::Cylinder(3.2F, 0.2F, 48),
-             Standard({0.12F, 0.12F, 0.13F, 1.0F}, 0.2F, 0.7F), {0.0F, 0.1F, 0.0F});
-    AddCar(Standard({0.72F, 0.05F, 0.04F, 1.0F}, 0.35F, 0.85F));
+             Material::CreateStandard({0.12F, 0.12F, 0.13F, 1.0F}, 0.2F, 0.7F), {0.0F, 0.1F, 0.0F});
+    AddCar(Material::CreateStandard({0.72F, 0.05F, 0.04F, 1.0F}, 0.35F, 0.85F));
     AddModel("ChromeBall", MeshBuilder::RoundedBox({1.6F, 1.6F, 1.6F}, 0.8F, 12),
-             Standard({0.92F, 0.92F, 0.94F, 1.0F}, 1.0F, 0.95F), {-4.5F, 0.8F, 0.5F});
+             Material::CreateStandard({0.92F, 0.92F, 0.94F, 1.0F}, 1.0F, 0.95F), {-4.5F, 0.8F, 0.5F});
     AddModel("ClayBlock", MeshBuilder::RoundedBox({1.4F, 1.4F, 1.4F}, 0.12F),
-             Standard({0.80F, 0.52F, 0.32F, 1.0F}, 0.0F, 0.08F), {4.4F, 0.7F, -1.0F});
+             Material::CreateStandard({0.80F, 0.52F, 0.32F, 1.0F}, 0.0F, 0.08F), {4.4F, 0.7F, -1.0F});
     AddModel("PaintedPillar", MeshBuilder::Cylinder(0.55F, 2.4F, 32),
-             Standard({0.08F, 0.28F, 0.75F, 1.0F}, 0.3F, 0.8F), {-3.0F, 1.2F, -6.0F});
+             Material::CreateStandard({0.08F, 0.28F, 0.75F, 1.0F}, 0.3F, 0.8F), {-3.0F, 1.2F, -6.0F});
 
     GameObject& eye = GameObject::Create("Main Camera");
     eye.tag = Camera::MAIN_CAMERA_TAG;

@@ -3,6 +3,14 @@
 
 namespace velmora {
 
+std::shared_ptr<Material> Material::CreateStandard(const Float4& color, float metallic, float glossiness) {
+    auto material = std::make_shared<Material>(ShaderKind::Standard);
+    material->SetColor("_Color", color);
+    material->SetFloat("_Metallic", metallic);
+    material->SetFloat("_Glossiness", glossiness);
+    return material;
+}
+
 Material::Material(ShaderKind kind) : kind_(kind) {
     switch (kind) {
         case ShaderKind::Standard:

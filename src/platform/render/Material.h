@@ -38,6 +38,9 @@ public:
     };
 
     explicit Material(ShaderKind kind);
+    // A Standard material of one colour, metalness and smoothness ("_Color", "_Metallic",
+    // "_Glossiness"); everything else at its default.
+    static std::shared_ptr<Material> CreateStandard(const Float4& color, float metallic, float glossiness);
 
     ShaderKind Kind() const { return kind_; }
     RenderMode Mode() const { return mode_; }
