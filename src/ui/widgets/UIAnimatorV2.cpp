@@ -109,6 +109,20 @@ void UIAnimatorV2::DisableAndClearAnimation(Tween& tween) {
     }
 }
 
+velmora::Tween UIAnimatorV2::ForChannel(velmora::Tween tween, Channel& channel,
+                                        std::function<void()> prepare) {
+    Channel* shared = &channel;
+    return tween.SetEase(shared->easeType)
+        .SetDelay(shared->GetStartDelay())
+        .SetUpdate(ignoreTimeScale)
+        .SetTarget(*this)
+        .OnStart([shared, prepare = std::move(prepare)] {
+            prepare();
+            shared->OnAnimationStart.Raise();
+        })
+        .OnComplete([shared] { shared->OnAnimationEnd.Raise(); });
+}
+
 void UIAnimatorV2::AnimatePosition() {
     if (currentAnimation == nullptr || !rectTransform) {
         return;
@@ -122,7 +136,7 @@ void UIAnimatorV2::AnimatePosition() {
     if (channel->applyFromPropertyBeforeStart) {
         rectTransform->SetAnchoredPosition(XY(channel->from));
     }
-    positionTween =
+    positionTween = ForChannel(
         TweenLibrary::To(
             [this] { return rectTransform ? rectTransform->anchoredPosition() : Vector2{}; },
             [this](Vector2 value) {
@@ -130,22 +144,16 @@ void UIAnimatorV2::AnimatePosition() {
                     rectTransform->SetAnchoredPosition(value);
                 }
             },
-            XY(channel->to), channel->duration)
-            .SetEase(channel->easeType)
-            .SetDelay(channel->GetStartDelay())
-            .SetUpdate(ignoreTimeScale)
-            .SetTarget(*this)
-            .OnStart([this, channel] {
-                // The anchored position in all three coordinates: z is the local depth.
-                if (rectTransform) {
-                    rectTransform->SetAnchoredPosition(XY(channel->from));
-                }
-                Vector3 local = transform().localPosition();
-                local.z = channel->from.z;
-                transform().SetLocalPosition(local);
-                channel->OnAnimationStart.Raise();
-            })
-            .OnComplete([channel] { channel->OnAnimationEnd.Raise(); });
+            XY(channel->to), channel->duration),
+        *channel, [this, channel] {
+            // The anchored position in all three coordinates: z is the local depth.
+            if (rectTransform) {
+                rectTransform->SetAnchoredPosition(XY(channel->from));
+            }
+            Vector3 local = transform().localPosition();
+            local.z = channel->from.z;
+            transform().SetLocalPosition(local);
+        });
 }
 
 void UIAnimatorV2::AnimateRotation() {
@@ -163,24 +171,19 @@ void UIAnimatorV2::AnimateRotation() {
         rotationEuler_ = channel->from;
         transform().SetLocalRotation(Quaternion::Euler(channel->from));
     }
-    rotationTween = TweenLibrary::To([this] { return rotationEuler_; },
-                                     [this](Vector3 value) {
-                                         rotationEuler_ = value;
-                                         transform().SetLocalRotation(Quaternion::Euler(value));
-                                     },
-                                     channel->to, channel->duration)
-                        .SetEase(channel->easeType)
-                        .SetDelay(channel->GetStartDelay())
-                        .SetUpdate(ignoreTimeScale)
-                        .SetTarget(*this)
-                        .OnStart([this, channel] {
-                            // The world rotation, as the views were authored against; the tween
-                            // then runs through the Euler angles from `from`.
-                            transform().SetRotation(Quaternion::Euler(channel->from));
-                            rotationEuler_ = channel->from;
-                            channel->OnAnimationStart.Raise();
-                        })
-                        .OnComplete([channel] { channel->OnAnimationEnd.Raise(); });
+    rotationTween =
+        ForChannel(TweenLibrary::To([this] { return rotationEuler_; },
+                                    [this](Vector3 value) {
+                                        rotationEuler_ = value;
+                                        transform().SetLocalRotation(Quaternion::Euler(value));
+                                    },
+                                    channel->to, channel->duration),
+                   *channel, [this, channel] {
+                       // The world rotation, as the views were authored against; the tween
+                       // then runs through the Euler angles from `from`.
+                       transform().SetRotation(Quaternion::Euler(channel->from));
+                       rotationEuler_ = channel->from;
+                   });
 }
 
 void UIAnimatorV2::AnimateScale() {
@@ -196,18 +199,11 @@ void UIAnimatorV2::AnimateScale() {
     if (channel->applyFromPropertyBeforeStart) {
         transform().SetLocalScale(channel->from);
     }
-    scaleTween = TweenLibrary::To([this] { return transform().localScale(); },
-                                  [this](Vector3 value) { transform().SetLocalScale(value); },
-                                  channel->to, channel->duration)
-                     .SetEase(channel->easeType)
-                     .SetDelay(channel->GetStartDelay())
-                     .SetUpdate(ignoreTimeScale)
-                     .SetTarget(*this)
-                     .OnStart([this, channel] {
-                         transform().SetLocalScale(channel->from);
-                         channel->OnAnimationStart.Raise();
-                     })
-                     .OnComplete([channel] { channel->OnAnimationEnd.Raise(); });
+    scaleTween =
+        ForChannel(TweenLibrary::To([this] { return transform().localScale(); },
+                                    [this](Vector3 value) { transform().SetLocalScale(value); },
+                                    channel->to, channel->duration),
+                   *channel, [this, channel] { transform().SetLocalScale(channel->from); });
 }
 
 void UIAnimatorV2::AnimateSize() {
@@ -223,25 +219,19 @@ void UIAnimatorV2::AnimateSize() {
     if (channel->applyFromPropertyBeforeStart) {
         rectTransform->SetSizeDelta(XY(channel->from));
     }
-    sizeTween =
+    sizeTween = ForChannel(
         TweenLibrary::To([this] { return rectTransform ? rectTransform->sizeDelta() : Vector2{}; },
                          [this](Vector2 value) {
                              if (rectTransform) {
                                  rectTransform->SetSizeDelta(value);
                              }
                          },
-                         XY(channel->to), channel->duration)
-            .SetEase(channel->easeType)
-            .SetDelay(channel->GetStartDelay())
-            .SetUpdate(ignoreTimeScale)
-            .SetTarget(*this)
-            .OnStart([this, channel] {
-                if (rectTransform) {
-                    rectTransform->SetSizeDelta(XY(channel->from));
-                }
-                channel->OnAnimationStart.Raise();
-            })
-            .OnComplete([channel] { channel->OnAnimationEnd.Raise(); });
+                         XY(channel->to), channel->duration),
+        *channel, [this, channel] {
+            if (rectTransform) {
+                rectTransform->SetSizeDelta(XY(channel->from));
+            }
+        });
 }
 
 void UIAnimatorV2::AnimateAlpha() {
@@ -260,24 +250,19 @@ void UIAnimatorV2::AnimateAlpha() {
     if (channel->applyFromPropertyBeforeStart) {
         canvasGroup->SetAlpha(channel->from);
     }
-    alphaTween = TweenLibrary::To([this] { return canvasGroup ? canvasGroup->alpha() : 0.0F; },
-                                  [this](float value) {
-                                      if (canvasGroup) {
-                                          canvasGroup->SetAlpha(value);
-                                      }
-                                  },
-                                  channel->to, channel->duration)
-                     .SetEase(channel->easeType)
-                     .SetDelay(channel->GetStartDelay())
-                     .SetUpdate(ignoreTimeScale)
-                     .SetTarget(*this)
-                     .OnStart([this, channel] {
-                         if (canvasGroup) {
-                             canvasGroup->SetAlpha(channel->from);
-                         }
-                         channel->OnAnimationStart.Raise();
-                     })
-                     .OnComplete([channel] { channel->OnAnimationEnd.Raise(); });
+    alphaTween =
+        ForChannel(TweenLibrary::To([this] { return canvasGroup ? canvasGroup->alpha() : 0.0F; },
+                                    [this](float value) {
+                                        if (canvasGroup) {
+                                            canvasGroup->SetAlpha(value);
+                                        }
+                                    },
+                                    channel->to, channel->duration),
+                   *channel, [this, channel] {
+                       if (canvasGroup) {
+                           canvasGroup->SetAlpha(channel->from);
+                       }
+                   });
 }
 
 }  // namespace QUARVEN
