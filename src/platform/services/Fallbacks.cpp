@@ -1,0 +1,86 @@
+// The services reached when none is installed: a build or a test without that service still
+// runs, with the service's plainest behaviour.
+#include <memory>
+
+#include "platform/runtime/Log.h"
+#include "platform/services/AdMediationSdk.h"
+#include "platform/services/AnalyticsSdk.h"
+#include "platform/services/ConsentSdk.h"
+#include "platform/services/GameServicesClient.h"
+#include "platform/services/ServiceSlot.h"
+
+namespace velmora {
+
+namespace {
+
+class ImmediateConsent final : public ConsentSdk {
+public:
+    void RequestConsentInfoUpdate(const ConsentRequestParameters&, ConsentCallback onUpdated) override {
+        onUpdated(std::nullopt);
+    }
+    void LoadAndShowConsentFormIfRequired(ConsentCallback onDismissed) override { onDismissed(std::nullopt); }
+    void ShowPrivacyOptionsForm(ConsentCallback onDismissed) override { onDismissed(std::nullopt); }
+    bool IsPrivacyOptionsRequired() const override { return false; }
+    ConsentStatus Status() const override { return ConsentStatus::NotRequired; }
+};
+
+class NoFillRewardedAd final : public RewardedAd {
+public:
+    explicit NoFillRewardedAd(std::string adUnitId) : RewardedAd(std::move(adUnitId)) {}
+    bool IsReady() const override { return false; }
+    void Load() override { OnAdLoadFailed.Raise(AdError{204, "no ad network in this build"}); }
+    void Show() override {}
+};
+
+class NoAdNetwork final : public AdMediationSdk {
+public:
+    void SetIsAgeRestrictedUser(bool) override {}
+    void SetMetaData(std::string_view, std::string_view) override {}
+    void ValidateIntegration() override {}
+    void Initialize(std::string_view, std::optional<std::string>) override {
+        OnSdkInitializationFailed.Raise(AdError{-1, "no ad network in this build"});
+    }
+    bool IsInitialized() const override { return false; }
+    std::unique_ptr<RewardedAd> CreateRewardedAd(std::string_view adUnitId) override {
+        return std::make_unique<NoFillRewardedAd>(std::string(adUnitId));
+    }
+};
+
+class DroppingAnalytics final : public AnalyticsSdk {
+public:
+    void LogEvent(std::string_view, std::vector<AnalyticsParameter>) override {}
+};
+
+class NoGameServices final : public GameServicesClient {
+public:
+    bool IsInitialized() const override { return false; }
+    void Initialize() override { Log::Warning("GAMESERVICES: no game services in this build; staying signed out"); }
+};
+
+}  // namespace
+
+ConsentSdk& ConsentSdk::Current() {
+    static ImmediateConsent fallback;
+    ConsentSdk* installed = ServiceSlot<ConsentSdk>::Installed();
+    return installed ? *installed : fallback;
+}
+
+AdMediationSdk& AdMediationSdk::Current() {
+    static NoAdNetwork fallback;
+    AdMediationSdk* installed = ServiceSlot<AdMediationSdk>::Installed();
+    return installed ? *installed : fallback;
+}
+
+AnalyticsSdk& AnalyticsSdk::Current() {
+    static DroppingAnalytics fallback;
+    AnalyticsSdk* installed = ServiceSlot<AnalyticsSdk>::Installed();
+    return installed ? *installed : fallback;
+}
+
+GameServicesClient& GameServicesClient::Current() {
+    static NoGameServices fallback;
+    GameServicesClient* installed = ServiceSlot<GameServicesClient>::Installed();
+    return installed ? *installed : fallback;
+}
+
+}  // namespace velmora
