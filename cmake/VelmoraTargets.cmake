@@ -23,6 +23,7 @@ function(velmora_module name)
 endfunction()
 
 # velmora_test(NAME SOURCES... DEPS ... [LABELS ...]): one GoogleTest executable; every test is a ctest case.
+# The aggregate target velmora_tests_<label> builds every test executable of that label.
 function(velmora_test name)
     cmake_parse_arguments(T "" "" "SOURCES;DEPS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -32,6 +33,12 @@ function(velmora_test name)
         set(T_LABELS unit)
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
+    foreach(label IN LISTS T_LABELS)
+        if(NOT TARGET velmora_tests_${label})
+            add_custom_target(velmora_tests_${label})
+        endif()
+        add_dependencies(velmora_tests_${label} ${name})
+    endforeach()
 endfunction()
 
 # velmora_bench(NAME SOURCES... DEPS ...): one Google Benchmark executable (run by hand, not by ctest).
