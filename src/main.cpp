@@ -26,8 +26,14 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/Resources.h"
 #include "platform/runtime/SceneManager.h"
+#include "platform/services/LocalAdNetwork.h"
+#include "platform/services/LocalConsentSdk.h"
+#include "platform/services/ServiceSlot.h"
+#include "platform/services/SqliteAnalyticsSdk.h"
 #include "platform/store/SqlitePreferenceStore.h"
+#include "platform/vehicle/VehicleSettings.h"
 #include "scenes/DriveScene.h"
 #include "scenes/GameScenes.h"
 
@@ -47,6 +53,9 @@ struct Options {
     std::string script;
     std::string window = "1280x720";
     std::optional<std::int32_t> car;
+    std::string adNetwork;
+    std::string consentFault = "none";
+    bool printAnalytics = false;
 };
 
 std::filesystem::path DefaultDataDir() {
@@ -131,6 +140,12 @@ int main(int argc, char** argv) {
     app.add_option("--script", options.script, "Run this script (- for standard input) and exit with its status");
     app.add_option("--window", options.window, "Window size WxH");
     app.add_option("--car", options.car, "The catalogue id of the car the test drive spawns (default: the active car)");
+    app.add_option("--ad-network", options.adNetwork,
+                   "Local ad network settings, e.g. fill=0.5,order=close-first,late=4 "
+                   "(fill, load, init, init-fail, display-fail, order, late, countdown, skip)");
+    app.add_option("--consent-fault", options.consentFault,
+                   "Make the consent information update misbehave: none, never, error or late:SECONDS");
+    app.add_flag("--print-analytics", options.printAnalytics, "Print the analytics queue of the data folder and exit");
     CLI11_PARSE(app, argc, argv);
 
     const auto window = ParseWindow(options.window);
@@ -147,11 +162,26 @@ int main(int argc, char** argv) {
         }
     }
 
+    const auto adSettings = LocalAdNetworkSettings::Parse(options.adNetwork);
+    if (!adSettings) {
+        std::cerr << "velmora: --ad-network " << adSettings.error << "\n";
+        return ExitUsage;
+    }
+    std::string consentError;
+    const auto consentFault = ConsentFault::Parse(options.consentFault, consentError);
+    if (!consentFault) {
+        std::cerr << "velmora: --consent-fault " << consentError << "\n";
+        return ExitUsage;
+    }
+
     std::signal(SIGINT, RequestQuit);
     std::signal(SIGTERM, RequestQuit);
 
     const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
     Application::SetPersistentDataPath(dataDir);
+    if (options.printAnalytics) {
+        return SqliteAnalyticsSdk::PrintQueue(dataDir, std::cout, std::cerr);
+    }
     Application::SetHeadless(options.headless);
     auto store = SqlitePreferenceStore::Open(dataDir);
     ScopedPreferenceStore currentStore(*store);
@@ -161,10 +191,24 @@ int main(int argc, char** argv) {
 
     Random::InitState(options.seed.value_or(std::random_device{}()));
     Runtime runtime;
+    // The platform services, destroyed before the runtime; their delays follow the frame clock.
+    LocalConsentSettings consentSettings;
+    consentSettings.fault = *consentFault;
+    LocalConsentSdk consent(consentSettings);
+    ScopedService<ConsentSdk> consentService(consent);
+    LocalAdNetwork adNetwork(*adSettings.settings);
+    ScopedService<AdMediationSdk> adService(adNetwork);
+    Log::Info("velmora | Start | ad network " + adSettings.settings->Describe());
+    SqliteAnalyticsSdk analytics(dataDir);
+    ScopedService<AnalyticsSdk> analyticsService(analytics);
     // Without a sound device the game runs silent and says so once.
     AudioDevice audio;
     SoundSynth::RegisterAll();
     AudioMixer::RegisterStandardMixers();
+    // Car sounds go through the cars' mixer, whose level the settings and the garage change.
+    if (const auto cars = Resources::Load<AudioMixer>("Audio/Mixers/Cars")) {
+        VehicleSettings::Instance().audioMixer = cars->master();
+    }
     if (pinnedClock) {
         LocalClock::Pin(*pinnedClock);
     }

@@ -1,0 +1,687 @@
+// The local consent service: the stored choice, the worker that delivers every callback, and the
+// full-screen consent form built from the interface factory and theme.
+//
+// Sections: constants, the choice file, the core (shared with the form and the worker), the
+// form, the service.
+#include "platform/services/LocalConsentSdk.h"
+
+#include <algorithm>           // std::min_element
+#include <chrono>              // std::chrono::steady_clock, std::chrono::duration
+#include <condition_variable>  // std::condition_variable
+#include <cstdint>             // std::uint64_t
+#include <exception>           // std::exception
+#include <fstream>
+#include <mutex>         // std::mutex, std::lock_guard, std::unique_lock
+#include <sstream>       // std::ostringstream
+#include <system_error>  // std::error_code
+#include <utility>       // std::move
+#include <vector>
+
+#include "platform/localization/LocalizationService.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Ref.h"
+#include "platform/runtime/Time.h"
+#include "platform/text/TextCase.h"  // velmora::ToUpper
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiFactory.h"
+#include "platform/ui/UiTheme.h"
+
+namespace velmora {
+
+namespace {
+
+using ui::RectTransform;
+using ui::TextAnchor;
+using ui::UiFactory;
+using ui::UiTheme;
+
+constexpr const char* FILE_HEADER = "# Velmora consent choice";
+constexpr int FILE_VERSION = 1;
+
+// The form's card and rows, in canvas units of the 1920x1080 reference.
+constexpr float CARD_WIDTH = 1320.0F;
+constexpr float CARD_HEIGHT = 1000.0F;
+constexpr float ROW_WIDTH = 1220.0F;
+constexpr float ROW_HEIGHT = 160.0F;
+constexpr float SWITCH_WIDTH = 150.0F;
+constexpr float SWITCH_HEIGHT = 76.0F;
+constexpr float KNOB_SIZE = 60.0F;
+constexpr float BUTTON_WIDTH = 520.0F;
+constexpr float BUTTON_HEIGHT = 110.0F;
+
+// --- The choice file ---
+
+// A few "key=value" lines under a header; anything else is a damaged file.
+std::optional<ConsentChoice> ReadChoice(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        return std::nullopt;
+    }
+    std::ifstream in(file);
+    std::string line;
+    if (!in || !std::getline(in, line) || line != FILE_HEADER) {
+        Log::Warning("LocalConsentSdk | Load | " + file.string() +
+                     " is not a consent file; asking again");
+        return std::nullopt;
+    }
+    std::optional<bool> ads;
+    std::optional<bool> analytics;
+    bool versionSeen = false;
+    while (std::getline(in, line)) {
+        const auto equals = line.find('=');
+        const std::string key = line.substr(0, equals);
+        const std::string value =
+            equals == std::string::npos ? std::string() : line.substr(equals + 1);
+        if (key == "version" && value == std::to_string(FILE_VERSION)) {
+            versionSeen = true;
+        } else if ((key == "personalisedAds" || key == "analytics") &&
+                   (value == "0" || value == "1")) {
+            (key == "analytics" ? analytics : ads) = value == "1";
+        } else {
+            Log::Warning("LocalConsentSdk | Load | unreadable line \"" + line + "\" in " +
+                         file.string() + "; asking again");
+            return std::nullopt;
+        }
+    }
+    if (!versionSeen || !ads || !analytics) {
+        Log::Warning("LocalConsentSdk | Load | " + file.string() + " is incomplete; asking again");
+        return std::nullopt;
+    }
+    return ConsentChoice{*ads, *analytics};
+}
+
+// Written beside the file and renamed over it, so a crash never leaves half a choice.
+bool WriteChoice(const std::filesystem::path& file, const ConsentChoice& choice) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::filesystem::path partial = file;
+    partial += ".partial";
+    {
+        std::ofstream out(partial, std::ios::trunc);
+        out << FILE_HEADER << "\nversion=" << FILE_VERSION
+            << "\npersonalisedAds=" << (choice.personalisedAds ? 1 : 0)
+            << "\nanalytics=" << (choice.analytics ? 1 : 0) << "\n";
+        out.flush();
+        if (!out) {
+            Log::Warning("LocalConsentSdk | Save | cannot write " + partial.string() +
+                         "; the choice holds for this run only");
+            return false;
+        }
+    }
+    std::filesystem::rename(partial, file, ec);
+    if (ec) {
+        Log::Warning("LocalConsentSdk | Save | cannot replace " + file.string() + ": " +
+                     ec.message() + "; the choice holds for this run only");
+        std::filesystem::remove(partial, ec);
+        return false;
+    }
+    return true;
+}
+
+// The term in the current language, upper-cased when it is a label, marked right to left when
+// the language reads that way.
+std::string Label(std::string_view term, bool upperCase) {
+    LocalizationService& localization = LocalizationService::Instance();
+    std::string text = localization.GetTranslation(term);
+    if (upperCase) {
+        text = ToUpper(text);
+    }
+    return localization.IsCurrentLanguageRightToLeft() ? LocalizationService::FixRTL(text) : text;
+}
+
+RectTransform& Place(RectTransform& rect, float x, float y, float width, float height) {
+    rect.SetAnchors({0.5F, 0.5F}, {0.5F, 0.5F});
+    rect.SetPivot({0.5F, 0.5F});
+    rect.SetAnchoredPosition({x, y});
+    rect.SetSizeDelta({width, height});
+    return rect;
+}
+
+}  // namespace
+
+// --- The core ---
+
+namespace detail {
+
+// Everything the service, its worker and its form share. The mutex guards every field except
+// `form`, which only the main thread touches.
+struct ConsentCore {
+    struct Job {
+        double due = 0.0;
+        std::uint64_t order = 0;
+        ConsentCallback callback;
+        std::optional<ConsentError> error;
+        // An information update: delivering it without an error settles the status.
+        bool settlesStatus = false;
+    };
+
+    LocalConsentSettings settings;
+    std::filesystem::path file;
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    mutable std::condition_variable idle;
+    std::vector<Job> jobs;
+    // Updates under the never-call-back fault: kept (and dropped at shutdown), never called.
+    std::vector<ConsentCallback> held;
+    // Callbacks that the open (or about to open) form answers.
+    std::vector<ConsentCallback> formWaiters;
+    bool formRequested = false;
+    bool delivering = false;
+    bool stopping = false;
+    std::uint64_t nextOrder = 0;
+    bool frameClock = false;
+    double frameNow = 0.0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    ConsentStatus status = ConsentStatus::Unknown;
+    std::optional<ConsentChoice> choice;
+
+    Ref<GameObject> form;
+
+    double NowLocked() const {
+        if (frameClock) {
+            return frameNow;
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    void ScheduleLocked(ConsentCallback callback, std::optional<ConsentError> error,
+                        double delaySeconds, bool settles = false) {
+        jobs.push_back({NowLocked() + delaySeconds, nextOrder++, std::move(callback),
+                        std::move(error), settles});
+    }
+
+    std::vector<Job>::iterator EarliestLocked() {
+        return std::min_element(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+            return a.due != b.due ? a.due < b.due : a.order < b.order;
+        });
+    }
+
+    bool AnyDueLocked() const {
+        const double now = NowLocked();
+        return std::any_of(jobs.begin(), jobs.end(),
+                           [now](const Job& job) { return job.due <= now; });
+    }
+
+    // Answers every waiting form request with `error` (none: answered).
+    void ReleaseWaiters(const std::optional<ConsentError>& error) {
+        {
+            std::lock_guard lock(mutex);
+            for (ConsentCallback& waiter : formWaiters) {
+                ScheduleLocked(std::move(waiter), error, 0.0);
+            }
+            formWaiters.clear();
+            formRequested = false;
+        }
+        wake.notify_all();
+    }
+
+    void Answer(const ConsentChoice& answer) {
+        {
+            std::lock_guard lock(mutex);
+            choice = answer;
+            status = ConsentStatus::Obtained;
+        }
+        // Kept before anyone is told, so a caller that moves on never outruns the file.
+        WriteChoice(file, answer);
+        Log::Info(std::string("[LocalConsentSdk] Choice saved: personalised ads ") +
+                  (answer.personalisedAds ? "on" : "off") + ", analytics " +
+                  (answer.analytics ? "on" : "off"));
+        ReleaseWaiters(std::nullopt);
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex);
+        while (!stopping) {
+            auto next = EarliestLocked();
+            if (next == jobs.end()) {
+                idle.notify_all();
+                wake.wait(lock);
+                continue;
+            }
+            const double now = NowLocked();
+            if (next->due > now) {
+                idle.notify_all();
+                if (frameClock) {
+                    wake.wait(lock);
+                } else {
+                    wake.wait_for(lock, std::chrono::duration<double>(next->due - now));
+                }
+                continue;
+            }
+            Job job = std::move(*next);
+            jobs.erase(next);
+            if (job.settlesStatus && !job.error) {
+                status = choice ? ConsentStatus::Obtained : ConsentStatus::Required;
+            }
+            delivering = true;
+            lock.unlock();
+            try {
+                job.callback(job.error);
+            } catch (const std::exception& error) {
+                Log::Error(std::string("LocalConsentSdk | Deliver | a callback failed: ") +
+                           error.what());
+            } catch (...) {
+                Log::Error("LocalConsentSdk | Deliver | a callback failed");
+            }
+            // Its captures go before the lock is taken again: they may call into the service.
+            job.callback = nullptr;
+            lock.lock();
+            delivering = false;
+        }
+        idle.notify_all();
+    }
+};
+
+}  // namespace detail
+
+// --- The form ---
+
+namespace {
+
+// The consent form on its own canvas: a title, a short text, a switch each for personalised ads
+// and analytics, and "Accept all" / "Save choices". The backdrop takes every pointer, so nothing
+// under the form reacts while it is open.
+class ConsentFormView final : public Component {
+public:
+    static void Open(std::weak_ptr<detail::ConsentCore> core, ConsentChoice shown,
+                     bool privacyOptions) {
+        ui::Canvas& canvas = UiFactory::CreateCanvas(LocalConsentSdk::FORM_OBJECT_NAME,
+                                                     LocalConsentSdk::FORM_SORTING_ORDER);
+        GameObject::DontDestroyOnLoad(canvas.gameObject());
+        auto& view = canvas.gameObject().AddComponent<ConsentFormView>();
+        view.core_ = std::move(core);
+        view.Build(shown, privacyOptions);
+        if (auto locked = view.core_.lock()) {
+            locked->form = &canvas.gameObject();
+        }
+    }
+
+    void OnDestroy() override {
+        if (answered_) {
+            return;
+        }
+        answered_ = true;
+        // Removed from outside (the runtime closing): the step is over, without an answer.
+        if (auto core = core_.lock()) {
+            core->ReleaseWaiters(ConsentError{LocalConsentSdk::ERROR_FORM_CLOSED,
+                                              "the consent form was closed without an answer"});
+        }
+    }
+
+private:
+    void Build(ConsentChoice shown, bool privacyOptions) {
+        const UiTheme::Palette& palette = UiTheme::palette();
+        const UiTheme::TypeScale& type = UiTheme::type();
+        Transform& root = transform();
+        rightToLeft_ = LocalizationService::Instance().IsCurrentLanguageRightToLeft();
+
+        ui::Image& backdrop = UiFactory::CreateImage("Backdrop", root, palette.background);
+        backdrop.rectTransform().Stretch();
+
+        ui::Image& card = UiFactory::CreatePanel("Card", root, palette.surface);
+        card.raycastTarget = false;
+        Place(card.rectTransform(), 0.0F, 0.0F, CARD_WIDTH, CARD_HEIGHT);
+        Transform& at = card.transform();
+
+        ui::Image& shield = UiFactory::CreateImage("Icon", at, palette.accent);
+        shield.raycastTarget = false;
+        shield.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Lock));
+        Place(shield.rectTransform(), 0.0F, 438.0F, 64.0F, 64.0F);
+
+        ui::Text& title = UiFactory::CreateText(
+            "Title", at, Label(privacyOptions ? "Privacy options" : "Your privacy", true),
+            type.heading);
+        title.SetFontStyle(ui::Text::FontStyle::Bold);
+        Place(title.rectTransform(), 0.0F, 350.0F, ROW_WIDTH, 92.0F);
+
+        ui::Text& message =
+            UiFactory::CreateText("Message", at,
+                                  Label("Velmora is free thanks to ads. Choose whether the ads may "
+                                        "be picked for you and whether the game "
+                                        "may record anonymous statistics on how it is played. You "
+                                        "can change this at any time under "
+                                        "Privacy options in the settings.",
+                                        false),
+                                  type.body);
+        message.SetColor(palette.textMuted);
+        Place(message.rectTransform(), 0.0F, 175.0F, ROW_WIDTH, 260.0F);
+
+        adsSwitch_ = &BuildRow(at, "PersonalisedAds", "Personalised ads",
+                               "Ads chosen from what you play. Without this you still see ads, "
+                               "just not picked for you.",
+                               -40.0F, shown.personalisedAds);
+        analyticsSwitch_ = &BuildRow(
+            at, "Analytics", "Analytics",
+            "Anonymous statistics, such as which levels are played, that help us improve the game.",
+            -210.0F, shown.analytics);
+
+        ui::Button& save =
+            UiFactory::CreateButton("SaveChoicesButton", at, Label("Save choices", true));
+        save.GetComponent<ui::Image>()->SetColor(palette.surfaceRaised);
+        if (auto* text = save.GetComponentInChildren<ui::Text>()) {
+            text->SetColor(palette.text);
+        }
+        const float buttonX = (ROW_WIDTH - BUTTON_WIDTH) / 2.0F;
+        Place(*save.GetComponent<RectTransform>(), rightToLeft_ ? buttonX : -buttonX, -390.0F,
+              BUTTON_WIDTH, BUTTON_HEIGHT);
+        save.onClick.Add([this] {
+            Choose(
+                {adsSwitch_ && adsSwitch_->isOn(), analyticsSwitch_ && analyticsSwitch_->isOn()});
+        });
+
+        ui::Button& accept =
+            UiFactory::CreateButton("AcceptAllButton", at, Label("Accept all", true));
+        Place(*accept.GetComponent<RectTransform>(), rightToLeft_ ? -buttonX : buttonX, -390.0F,
+              BUTTON_WIDTH, BUTTON_HEIGHT);
+        accept.onClick.Add([this] { Choose({true, true}); });
+    }
+
+    // One row: the name, a line on what it means, and a switch at the reading end.
+    ui::Toggle& BuildRow(Transform& card, const std::string& name, std::string_view term,
+                         std::string_view description, float y, bool on) {
+        const UiTheme::Palette& palette = UiTheme::palette();
+        const UiTheme::TypeScale& type = UiTheme::type();
+        ui::Image& row = UiFactory::CreatePanel(name + "Row", card, palette.surfaceRaised);
+        row.raycastTarget = false;
+        Place(row.rectTransform(), 0.0F, y, ROW_WIDTH, ROW_HEIGHT);
+        Transform& at = row.transform();
+        const float side = rightToLeft_ ? -1.0F : 1.0F;
+        const TextAnchor anchor = rightToLeft_ ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft;
+        const float textWidth = ROW_WIDTH - SWITCH_WIDTH - 120.0F;
+        const float textX = -side * (ROW_WIDTH - textWidth) / 2.0F + side * 40.0F;
+
+        ui::Text& label = UiFactory::CreateText("Label", at, Label(term, true), type.title, anchor);
+        label.SetFontStyle(ui::Text::FontStyle::Bold);
+        Place(label.rectTransform(), textX, 40.0F, textWidth, 72.0F);
+        ui::Text& detail = UiFactory::CreateText("Description", at, Label(description, false),
+                                                 type.caption, anchor);
+        detail.SetColor(palette.textMuted);
+        Place(detail.rectTransform(), textX, -36.0F, textWidth, 84.0F);
+
+        ui::Image& track = UiFactory::CreatePanel(name + "Switch", at, palette.background);
+        Place(track.rectTransform(), side * (ROW_WIDTH / 2.0F - SWITCH_WIDTH / 2.0F - 40.0F), 0.0F,
+              SWITCH_WIDTH, SWITCH_HEIGHT);
+        auto& toggle = track.gameObject().AddComponent<ui::Toggle>();
+        toggle.SetTargetGraphic(&track);
+        ui::Image& fill = UiFactory::CreatePanel("Fill", track.transform(), palette.accent);
+        fill.raycastTarget = false;
+        fill.rectTransform().Stretch();
+        ui::Image& knob = UiFactory::CreateImage("Knob", track.transform(), palette.text);
+        knob.raycastTarget = false;
+        knob.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
+        Place(knob.rectTransform(), 0.0F, 0.0F, KNOB_SIZE, KNOB_SIZE);
+        Ref<RectTransform> knobRect = &knob.rectTransform();
+        // On is towards the reading end: right, or left in a right-to-left language.
+        const auto placeKnob = [knobRect, side](bool isOn) {
+            if (knobRect) {
+                const float travel = side * ((SWITCH_WIDTH - KNOB_SIZE) / 2.0F - 8.0F);
+                knobRect->SetAnchoredPosition({isOn ? travel : -travel, 0.0F});
+            }
+        };
+        toggle.SetIsOnWithoutNotify(on);
+        toggle.SetGraphic(&fill);
+        placeKnob(on);
+        toggle.onValueChanged.Add(placeKnob);
+        return toggle;
+    }
+
+    void Choose(ConsentChoice choice) {
+        if (answered_) {
+            return;
+        }
+        answered_ = true;
+        if (auto core = core_.lock()) {
+            core->Answer(choice);
+        }
+        GameObject::Destroy(gameObject());
+    }
+
+    std::weak_ptr<detail::ConsentCore> core_;
+    Ref<ui::Toggle> adsSwitch_;
+    Ref<ui::Toggle> analyticsSwitch_;
+    bool answered_ = false;
+    bool rightToLeft_ = false;
+};
+
+// Opens the form in the next frame, on the main thread, whatever thread asked for it.
+void OpenForm(const std::shared_ptr<detail::ConsentCore>& core, bool privacyOptions) {
+    if (Runtime::Current() == nullptr) {
+        Log::Error("LocalConsentSdk | ShowForm | no runtime to show the form in");
+        core->ReleaseWaiters(ConsentError{LocalConsentSdk::ERROR_NO_RUNTIME,
+                                          "no runtime to show the consent form in"});
+        return;
+    }
+    std::weak_ptr<detail::ConsentCore> weak = core;
+    Runtime::Post([weak, privacyOptions] {
+        const auto locked = weak.lock();
+        if (!locked) {
+            return;
+        }
+        ConsentChoice shown;
+        {
+            std::lock_guard lock(locked->mutex);
+            if (locked->stopping) {
+                return;
+            }
+            shown = locked->choice.value_or(ConsentChoice{});
+        }
+        ConsentFormView::Open(weak, shown, privacyOptions);
+    });
+}
+
+// Adds a form request; opens the form unless one is already open or on its way.
+void RequestForm(const std::shared_ptr<detail::ConsentCore>& core, ConsentCallback onDismissed,
+                 bool privacyOptions) {
+    {
+        std::lock_guard lock(core->mutex);
+        if (core->stopping) {
+            return;
+        }
+        if (!privacyOptions && core->choice) {
+            core->ScheduleLocked(std::move(onDismissed), std::nullopt, 0.0);
+            core->wake.notify_all();
+            return;
+        }
+        core->formWaiters.push_back(std::move(onDismissed));
+        if (core->formRequested) {
+            return;
+        }
+        core->formRequested = true;
+    }
+    OpenForm(core, privacyOptions);
+}
+
+}  // namespace
+
+// --- The fault setting ---
+
+std::optional<ConsentFault> ConsentFault::Parse(std::string_view text, std::string& error) {
+    error.clear();
+    if (text.empty() || text == "none") {
+        return ConsentFault{};
+    }
+    if (text == "never") {
+        return ConsentFault{Mode::NeverCallBack, 0.0};
+    }
+    if (text == "error") {
+        return ConsentFault{Mode::CallBackWithError, 0.0};
+    }
+    constexpr std::string_view LATE = "late:";
+    if (text.substr(0, LATE.size()) == LATE) {
+        const std::string number(text.substr(LATE.size()));
+        std::size_t used = 0;
+        double seconds = -1.0;
+        try {
+            seconds = std::stod(number, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (number.empty() || used != number.size() || !(seconds >= 0.0) || seconds > 3600.0) {
+            error = "late wants a number of seconds from 0 to 3600, as in late:12 (got \"" +
+                    number + "\")";
+            return std::nullopt;
+        }
+        return ConsentFault{Mode::CallBackLate, seconds};
+    }
+    error = "unknown consent fault \"" + std::string(text) +
+            "\"; use none, never, error or late:SECONDS";
+    return std::nullopt;
+}
+
+std::string ConsentFault::Describe() const {
+    switch (mode) {
+        case Mode::None:
+            return "none";
+        case Mode::NeverCallBack:
+            return "never";
+        case Mode::CallBackWithError:
+            return "error";
+        case Mode::CallBackLate: {
+            std::ostringstream text;
+            text << "late:" << lateSeconds;
+            return text.str();
+        }
+    }
+    return "none";
+}
+
+// --- The service ---
+
+LocalConsentSdk::LocalConsentSdk(LocalConsentSettings settings)
+    : core_(std::make_shared<detail::ConsentCore>()) {
+    const std::filesystem::path folder =
+        settings.folder.empty() ? Application::persistentDataPath() : settings.folder;
+    filePath_ = folder / FILE_NAME;
+    core_->file = filePath_;
+    core_->choice = ReadChoice(filePath_);
+    core_->settings = std::move(settings);
+    if (Runtime::Current() != nullptr) {
+        core_->frameClock = true;
+        core_->frameNow = Time::unscaledTime();
+        std::weak_ptr<detail::ConsentCore> weak = core_;
+        clockHook_ = Runtime::AddFrameHook(FramePhase::Input, [weak] {
+            if (const auto core = weak.lock()) {
+                {
+                    std::lock_guard lock(core->mutex);
+                    core->frameNow = Time::unscaledTime();
+                }
+                core->wake.notify_all();
+            }
+        });
+    }
+    if (core_->settings.fault.mode != ConsentFault::Mode::None) {
+        Log::Warning("[LocalConsentSdk] Fault mode " + core_->settings.fault.Describe() +
+                     " applies to the consent information update");
+    }
+    worker_ = std::thread([core = core_] { core->Run(); });
+}
+
+LocalConsentSdk::~LocalConsentSdk() {
+    clockHook_.Remove();
+    std::vector<detail::ConsentCore::Job> droppedJobs;
+    std::vector<ConsentCallback> droppedHeld;
+    std::vector<ConsentCallback> droppedWaiters;
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->stopping = true;
+        droppedJobs.swap(core_->jobs);
+        droppedHeld.swap(core_->held);
+        droppedWaiters.swap(core_->formWaiters);
+    }
+    core_->wake.notify_all();
+    core_->idle.notify_all();
+    if (worker_.joinable()) {
+        if (worker_.get_id() == std::this_thread::get_id()) {
+            // Destroyed from one of its own callbacks: the worker ends by itself once it returns.
+            Log::Error(
+                "LocalConsentSdk | Shutdown | destroyed from its own callback; the worker ends on "
+                "its own");
+            worker_.detach();
+        } else {
+            worker_.join();
+        }
+    }
+    if (!droppedJobs.empty() || !droppedHeld.empty() || !droppedWaiters.empty()) {
+        Log::Info("[LocalConsentSdk] Shut down with " +
+                  std::to_string(droppedJobs.size() + droppedHeld.size() + droppedWaiters.size()) +
+                  " callbacks pending; they are dropped");
+    }
+    if (Runtime::Current() != nullptr && core_->form) {
+        GameObject::Destroy(*core_->form);
+    }
+}
+
+void LocalConsentSdk::RequestConsentInfoUpdate(const ConsentRequestParameters&,
+                                               ConsentCallback onUpdated) {
+    const ConsentFault fault = core_->settings.fault;
+    {
+        std::lock_guard lock(core_->mutex);
+        if (core_->stopping) {
+            return;
+        }
+        switch (fault.mode) {
+            case ConsentFault::Mode::None:
+                core_->ScheduleLocked(std::move(onUpdated), std::nullopt,
+                                      core_->settings.updateDelaySeconds, true);
+                break;
+            case ConsentFault::Mode::NeverCallBack:
+                core_->held.push_back(std::move(onUpdated));
+                break;
+            case ConsentFault::Mode::CallBackWithError:
+                core_->ScheduleLocked(std::move(onUpdated),
+                                      ConsentError{ERROR_UPDATE_FAILED,
+                                                   "the consent information could not be updated"},
+                                      core_->settings.updateDelaySeconds, true);
+                break;
+            case ConsentFault::Mode::CallBackLate:
+                core_->ScheduleLocked(std::move(onUpdated), std::nullopt, fault.lateSeconds, true);
+                break;
+        }
+    }
+    core_->wake.notify_all();
+    if (fault.mode == ConsentFault::Mode::NeverCallBack) {
+        Log::Warning(
+            "[LocalConsentSdk] Fault mode never: this consent information update will not call "
+            "back");
+    }
+}
+
+void LocalConsentSdk::LoadAndShowConsentFormIfRequired(ConsentCallback onDismissed) {
+    RequestForm(core_, std::move(onDismissed), false);
+}
+
+void LocalConsentSdk::ShowPrivacyOptionsForm(ConsentCallback onDismissed) {
+    RequestForm(core_, std::move(onDismissed), true);
+}
+
+bool LocalConsentSdk::IsPrivacyOptionsRequired() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->choice.has_value();
+}
+
+ConsentStatus LocalConsentSdk::Status() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->status;
+}
+
+std::optional<ConsentChoice> LocalConsentSdk::choice() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->choice;
+}
+
+void LocalConsentSdk::WaitUntilIdle() const {
+    std::unique_lock lock(core_->mutex);
+    core_->idle.wait(
+        lock, [this] { return core_->stopping || (!core_->delivering && !core_->AnyDueLocked()); });
+}
+
+}  // namespace velmora
