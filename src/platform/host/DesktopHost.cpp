@@ -1,10 +1,13 @@
-// SDL2 window, OpenGL ES 3 context through libepoxy, event pumping and frame pacing.
+// SDL2 window, OpenGL ES 3 context through libepoxy, event pumping (touches, mouse, keys, text
+// and game controllers) and frame pacing.
 #include "platform/host/DesktopHost.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>  // std::max
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>  // std::this_thread::sleep_until
 
@@ -17,6 +20,88 @@
 #include "platform/runtime/Log.h"
 
 namespace velmora {
+
+namespace {
+
+// The game controllers opened, by SDL joystick instance id (the id the game sees).
+std::map<SDL_JoystickID, SDL_GameController*>& OpenControllers() {
+    static std::map<SDL_JoystickID, SDL_GameController*> controllers;
+    return controllers;
+}
+
+void OpenController(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr) {
+        Log::Warning(std::string("DesktopHost | OpenController | ") + SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (!OpenControllers().emplace(id, controller).second) {
+        SDL_GameControllerClose(controller);  // SDL reports one controller twice at start-up
+        return;
+    }
+    const char* name = SDL_GameControllerName(controller);
+    Log::Info("DesktopHost | OpenController | " + std::string(name != nullptr ? name : "game controller"));
+    Input::FeedGamepadConnected(id, true);
+}
+
+void CloseController(SDL_JoystickID id) {
+    const auto found = OpenControllers().find(id);
+    if (found == OpenControllers().end()) {
+        return;
+    }
+    SDL_GameControllerClose(found->second);
+    OpenControllers().erase(found);
+    Input::FeedGamepadConnected(id, false);
+}
+
+std::optional<GamepadAxis> AxisOf(Uint8 axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: return GamepadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY: return GamepadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX: return GamepadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY: return GamepadAxis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return GamepadAxis::LeftTrigger;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return GamepadAxis::RightTrigger;
+        default: return std::nullopt;
+    }
+}
+
+std::optional<GamepadButton> ButtonOf(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return GamepadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return GamepadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return GamepadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE: return GamepadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DpadRight;
+        default: return std::nullopt;
+    }
+}
+
+void FeedControllerAxis(const SDL_ControllerAxisEvent& event) {
+    const auto axis = AxisOf(event.axis);
+    if (!axis) {
+        return;
+    }
+    float value = static_cast<float>(event.value) / 32767.0F;
+    // SDL's stick y grows downwards; the game's grows upwards.
+    if (axis == GamepadAxis::LeftY || axis == GamepadAxis::RightY) {
+        value = -value;
+    }
+    Input::FeedGamepadAxis(event.which, *axis, value);
+}
+
+}  // namespace
 
 std::unique_ptr<DesktopHost> DesktopHost::Open(Runtime& runtime, const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -48,6 +133,10 @@ std::unique_ptr<DesktopHost> DesktopHost::Open(Runtime& runtime, const WindowOpt
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
+    }
+    // Game controllers are optional: without them the keyboard and touches still drive.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Warning(std::string("DesktopHost | Open | no game controller support: ") + SDL_GetError());
     }
     auto host = std::unique_ptr<DesktopHost>(new DesktopHost(runtime, window, context));
     Log::Info(std::string("DesktopHost | Open | ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
@@ -117,6 +206,19 @@ void DesktopHost::FeedInput(const SDL_Event& event) {
                 Input::FeedTouch(Input::MouseFingerId, TouchPhase::Moved, at);
             }
             break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                int windowWidth = 1;
+                int windowHeight = 1;
+                SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+                const Vector2 at{event.wheel.mouseX * static_cast<float>(drawableWidth_) / windowWidth,
+                                 event.wheel.mouseY * static_cast<float>(drawableHeight_) / windowHeight};
+                // A "natural" scrolling setting reports flipped notches; the game wants the
+                // physical direction (away from the player is positive y).
+                const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0F : 1.0F;
+                Input::FeedScroll({event.wheel.preciseX * flip, event.wheel.preciseY * flip}, at);
+            }
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -143,6 +245,21 @@ void DesktopHost::FeedInput(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             Input::FeedText(event.text.text);
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            FeedControllerAxis(event.caxis);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (const auto button = ButtonOf(event.cbutton.button)) {
+                Input::FeedGamepadButton(event.cbutton.which, *button, event.type == SDL_CONTROLLERBUTTONDOWN);
+            }
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 UpdateScreenSize();
@@ -159,6 +276,12 @@ void DesktopHost::FeedInput(const SDL_Event& event) {
 }
 
 DesktopHost::~DesktopHost() {
+    while (!OpenControllers().empty()) {
+        CloseController(OpenControllers().begin()->first);
+    }
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     ScreenSurface::contextLost.Raise();
     SDL_StopTextInput();

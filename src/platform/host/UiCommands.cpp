@@ -1,5 +1,5 @@
 // The script driver's interface commands: what is on the screen (ui, texts), waiting for and
-// expecting texts, and touching widgets (tap, hold, drag, type) through the input module, the
+// expecting texts and whether a widget can be used, and touching widgets (tap, hold, drag, type) through the input module, the
 // same way a finger does.
 #include <algorithm>  // std::find
 #include <charconv>   // std::from_chars
@@ -140,6 +140,24 @@ void ScriptDriver::RegisterUiCommands() {
         }
         if (TextVisible(call.args[0])) {
             call.error = "the text \"" + call.args[0] + "\" is visible";
+            return Outcome::ExpectFailed;
+        }
+        return Outcome::Ok;
+    });
+    RegisterCommand("expect-interactable", [](ScriptDriver&, Call& call) {
+        if (call.args.size() != 2 || (call.args[1] != "true" && call.args[1] != "false")) {
+            call.error = "usage: expect-interactable SELECTOR true|false";
+            return Outcome::Error;
+        }
+        const auto widget = UiQuery::Find(call.args[0]);
+        if (!widget) {
+            call.error = "no visible widget matches \"" + call.args[0] + "\"";
+            return Outcome::ExpectFailed;
+        }
+        call.reply["path"] = widget->path;
+        call.reply["interactable"] = widget->interactable;
+        if (widget->interactable != (call.args[1] == "true")) {
+            call.error = "\"" + widget->path + "\" is " + (widget->interactable ? "" : "not ") + "interactable";
             return Outcome::ExpectFailed;
         }
         return Outcome::Ok;

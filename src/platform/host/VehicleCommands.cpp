@@ -1,13 +1,15 @@
 // The script driver's vehicle commands: `drive` sets the player vehicle's pedals and steering
-// (held until changed), `state` reports its pose, speed and gear, and `expect-state` checks one
-// of those readings against a value.
+// (held until changed), `state` reports its pose, speed and gear and the fields the scene
+// publishes, and `expect-state` checks one of those readings against a value.
 #include <charconv>  // std::from_chars
 #include <cmath>     // std::atan2, std::fabs
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "platform/host/ScriptDriver.h"
+#include "platform/runtime/ScriptState.h"
 #include "platform/runtime/Transform.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSceneRegistry.h"
@@ -44,6 +46,15 @@ float HeadingDegrees(const Transform& transform) {
     return degrees < 0.0F ? degrees + 360.0F : degrees;
 }
 
+// The fields the running scene publishes, under "scene".
+void AddSceneState(nlohmann::ordered_json& reply) {
+    nlohmann::ordered_json scene = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : ScriptState::ReadAll()) {
+        std::visit([&scene, &name](const auto& v) { scene[name] = v; }, value);
+    }
+    reply["scene"] = std::move(scene);
+}
+
 void AddVehicleState(nlohmann::ordered_json& reply) {
     VehicleController* vehicle = PlayerVehicle();
     if (vehicle == nullptr) {
@@ -78,15 +89,49 @@ std::optional<float> Reading(const VehicleController& vehicle, const std::string
     return std::nullopt;
 }
 
+// A field the scene publishes: numbers compare with every operator, texts with == and !=.
+Outcome ExpectSceneField(Call& call, const ScriptState::Value& value, const char* usage) {
+    const std::string& field = call.args[0];
+    const std::string& op = call.args[1];
+    AddSceneState(call.reply);
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        if (op != "==" && op != "!=") {
+            call.error = usage;
+            return Outcome::Error;
+        }
+        if ((*text == call.args[2]) != (op == "==")) {
+            call.error = field + " is \"" + *text + "\", expected " + op + " \"" + call.args[2] + "\"";
+            return Outcome::ExpectFailed;
+        }
+        return Outcome::Ok;
+    }
+    const double number = std::get<double>(value);
+    const auto wanted = Number(call.args[2]);
+    const auto holds = wanted ? Compare(static_cast<float>(number), op, *wanted) : std::nullopt;
+    if (!holds) {
+        call.error = usage;
+        return Outcome::Error;
+    }
+    if (!*holds) {
+        call.error = field + " is " + std::to_string(number) + ", expected " + op + " " + call.args[2];
+        return Outcome::ExpectFailed;
+    }
+    return Outcome::Ok;
+}
+
 Outcome ExpectState(ScriptDriver&, Call& call) {
     constexpr const char* usage =
-        "usage: expect-state FIELD OP VALUE (FIELD speedKmh, heading, x, y, z or gear; OP < <= > >= == !=)";
+        "usage: expect-state FIELD OP VALUE (FIELD speedKmh, heading, x, y, z, gear or a field of the scene; "
+        "OP < <= > >= == !=)";
     if (call.args.size() != 3) {
         call.error = usage;
         return Outcome::Error;
     }
     const std::string& field = call.args[0];
     const std::string& op = call.args[1];
+    if (const auto sceneValue = ScriptState::Read(field)) {
+        return ExpectSceneField(call, *sceneValue, usage);
+    }
     VehicleController* vehicle = PlayerVehicle();
     if (vehicle == nullptr) {
         call.error = "no player vehicle in this scene";
@@ -152,6 +197,7 @@ void ScriptDriver::RegisterVehicleCommands() {
     RegisterCommand("drive", Drive);
     RegisterCommand("expect-state", ExpectState);
     AddStateProvider(AddVehicleState);
+    AddStateProvider(AddSceneState);
 }
 
 }  // namespace velmora
