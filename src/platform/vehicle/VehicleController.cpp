@@ -24,6 +24,7 @@
 #include "platform/runtime/Time.h"
 #include "platform/vehicle/VehicleSceneRegistry.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "platform/vehicle/WheelCollider.h"
 #include "platform/vehicle/detail/WheelRaycaster.h"
 
 namespace velmora {
@@ -195,6 +196,7 @@ void VehicleController::FixedUpdate() {
     UpdateEngine(dt);
     UpdateSteering(dt);
     ApplyForces(dt);
+    ApplyWheelSettings();
     vehicle_->updateVehicle(dt);
     HoldStill(dt);
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
@@ -202,6 +204,23 @@ void VehicleController::FixedUpdate() {
         wheels_[i].steerAngle = info.m_steering * Mathf::Rad2Deg;
         wheels_[i].isGrounded = info.m_raycastInfo.m_isInContact;
         wheels_[i].rpm = dt > 0.0F ? info.m_deltaRotation / dt * RPM_PER_RADIAN_PER_SECOND : 0.0F;
+    }
+    // Placed after every step too, so that what follows a wheel in Update sees it where it is.
+    PlaceWheelModels();
+}
+
+void VehicleController::ApplyWheelSettings() {
+    const int count = std::min(vehicle_->getNumWheels(), static_cast<int>(wheels_.size()));
+    for (int i = 0; i < count; ++i) {
+        const WheelCollider* collider = wheels_[static_cast<std::size_t>(i)].wheelCollider.get();
+        if (collider == nullptr) {
+            continue;
+        }
+        btWheelInfo& info = vehicle_->getWheelInfo(i);
+        info.m_frictionSlip = collider->frictionSlip;
+        info.m_suspensionStiffness = collider->suspensionStiffness;
+        info.m_wheelsDampingRelaxation = collider->suspensionDamping;
+        raycaster_->SetIgnoresVehicles(*vehicle_, i, !collider->hitsVehicles);
     }
 }
 
@@ -301,8 +320,10 @@ void VehicleController::UpdateEngine(float dt) {
 void VehicleController::ApplyForces(float dt) {
     const bool coupled = engineRunning && !changingGear && !NGear;
     float torque = 0.0F;
+    const float speedLimit =
+        direction == 1 ? definition.topSpeedKmh : definition.reverseSpeedLimitKmh;
     if (coupled && vehicleThrottleInput > 0.0F && engineRPM < definition.maxEngineRPM &&
-        speed < definition.topSpeedKmh) {
+        speed < speedLimit) {
         torque = definition.EngineTorqueAt(engineRPM) * vehicleThrottleInput;
     }
     const float driveForce = torque * GearRatio(currentGear, direction) *
@@ -548,6 +569,20 @@ std::string VehicleController::GearText() const {
 void VehicleController::SetWheelModel(int index, Transform* model) {
     if (index >= 0 && index < static_cast<int>(wheels_.size())) {
         wheels_[static_cast<std::size_t>(index)].wheelModel = model;
+    }
+}
+
+void VehicleController::SetWheelCollider(int index, WheelCollider* collider) {
+    if (index < 0 || index >= static_cast<int>(wheels_.size())) {
+        return;
+    }
+    wheels_[static_cast<std::size_t>(index)].wheelCollider = collider;
+    if (collider != nullptr) {
+        collider->vehicle_ = this;
+        collider->wheelIndex_ = index;
+        collider->frictionSlip = definition.frictionSlip;
+        collider->suspensionStiffness = definition.suspensionStiffness;
+        collider->suspensionDamping = definition.suspensionDampingRelaxation;
     }
 }
 

@@ -1,9 +1,13 @@
 // VehicleController: a car on Bullet's raycast vehicle. It needs a Rigidbody on its object (made
-// with the definition's mass, centre of mass and body box when missing) and builds four or more wheels
-// from its VehicleDefinition. Every physics step it turns the inputs into engine force, brakes and
-// steering: an engine with a torque curve, idle revolutions and a rev limiter, a gearbox with
-// neutral, reverse and forward gears (semi-automatic: shifts on revolutions, each shift leaves
+// with the definition's mass, centre of mass and body box when missing) and builds four or more
+// wheels from its VehicleDefinition. Every physics step it turns the inputs into engine force,
+// brakes and steering: an engine with a torque curve, idle revolutions and a rev limiter, a gearbox
+// with neutral, reverse and forward gears (semi-automatic: shifts on revolutions, each shift leaves
 // `changingGear` set for `shiftTime`), speed-limited steering, brakes and a handbrake.
+//
+// A wheel may have a WheelCollider object on the body (SetWheelCollider): the wheel then takes
+// that object's grip, spring and damper settings and its vehicle flag every step. In reverse the
+// engine is cut above the definition's reverse speed limit.
 //
 // Inputs: `throttleInput`, `brakeInput`, `steerInput` (-1 left to 1 right) and `handbrakeInput`
 // are the player's; `vehicleThrottleInput` and `vehicleBrakeInput` are what the car applies after
@@ -37,6 +41,7 @@ class WheelRaycaster;
 class AudioSource;
 class EngineSound;
 class Rigidbody;
+class WheelCollider;
 
 class VehicleController final : public Component, public ICollisionHandler {
 public:
@@ -45,6 +50,8 @@ public:
     struct Wheel {
         // The visible model, placed at the wheel's pose after every step (may be empty).
         Ref<Transform> wheelModel;
+        // The wheel's object on the body, whose settings the wheel takes (may be empty).
+        Ref<WheelCollider> wheelCollider;
         // Degrees, positive to the right.
         float steerAngle = 0.0F;
         // Revolutions per minute of the wheel's spin.
@@ -122,6 +129,9 @@ public:
     const std::vector<Wheel>& wheels() const { return wheels_; }
     // Sets the visible model of wheel `index` (in the definition's order); ignored out of range.
     void SetWheelModel(int index, Transform* model);
+    // Links wheel `index` with its wheel object and fills the object's settings from the
+    // definition; ignored out of range.
+    void SetWheelCollider(int index, WheelCollider* collider);
     Rigidbody* rigidbody() const;
 
     // Teleports the car to the pose, standing still, wheels resting on what is below.
@@ -155,6 +165,7 @@ private:
     void HoldStill(float dt);
     void StartShift(int gear, int newDirection, bool neutral);
     void PlaceWheelModels();
+    void ApplyWheelSettings();
     void UpdateAudio();
 
     std::shared_ptr<detail::PhysicsWorld> world_;

@@ -68,6 +68,8 @@ struct VehicleDefinition {
     // The engine slips its clutch up to this speed when pulling away, so it cannot stall.
     float launchRPM = 2500.0F;
     float topSpeedKmh = 185.0F;
+    // The engine is cut above this speed in reverse.
+    float reverseSpeedLimitKmh = 20.0F;
 
     // --- Gearbox ---
     std::vector<float> gearRatios{3.45F, 1.95F, 1.35F, 1.03F, 0.82F};

@@ -1,7 +1,11 @@
 // Internal: wheel rays through the physics world's filtered ray query.
 #include "platform/vehicle/detail/WheelRaycaster.h"
 
-#include <cstdint>  // std::uint32_t
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>  // btRaycastVehicle, btWheelInfo
+
+#include <algorithm>  // std::min
+#include <cstddef>    // std::size_t
+#include <cstdint>    // std::uint32_t
 
 #include "platform/physics/Physics.h"  // RaycastHit, Physics::AllLayers
 
@@ -20,6 +24,19 @@ void WheelRaycaster::SetLayer(int chassisLayer) {
         }
     }
     filter_.layerMask = mask;
+    vehicleLayerBit_ =
+        chassisLayer >= 0 && chassisLayer < PhysicsWorld::LayerCount ? 1U << chassisLayer : 0U;
+}
+
+void WheelRaycaster::SetIgnoresVehicles(const btRaycastVehicle& vehicle, int wheel, bool ignores) {
+    if (wheel < 0) {
+        return;
+    }
+    vehicle_ = &vehicle;
+    if (static_cast<std::size_t>(wheel) >= ignoresVehicles_.size()) {
+        ignoresVehicles_.resize(static_cast<std::size_t>(wheel) + 1, false);
+    }
+    ignoresVehicles_[static_cast<std::size_t>(wheel)] = ignores;
 }
 
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to,
@@ -31,8 +48,20 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to,
     }
     const Vector3 origin{from.x(), from.y(), from.z()};
     const Vector3 direction{delta.x() / length, delta.y() / length, delta.z() / length};
+    PhysicsWorld::QueryFilter filter = filter_;
+    if (vehicle_ != nullptr) {
+        const int count =
+            std::min(vehicle_->getNumWheels(), static_cast<int>(ignoresVehicles_.size()));
+        for (int i = 0; i < count; ++i) {
+            if (ignoresVehicles_[static_cast<std::size_t>(i)] &&
+                vehicle_->getWheelInfo(i).m_raycastInfo.m_hardPointWS == from) {
+                filter.layerMask &= ~vehicleLayerBit_;
+                break;
+            }
+        }
+    }
     RaycastHit hit;
-    if (!world_->Raycast(origin, direction, length, filter_, &hit) || hit.collider == nullptr) {
+    if (!world_->Raycast(origin, direction, length, filter, &hit) || hit.collider == nullptr) {
         return nullptr;
     }
     result.m_hitPointInWorld.setValue(hit.point.x, hit.point.y, hit.point.z);

@@ -1,11 +1,18 @@
 // Internal: the ray Bullet's raycast vehicle casts for each wheel, routed through the physics
 // world's own query so that wheels see the layers of the collision matrix, ignore triggers and
-// never hit their own car's colliders.
+// never hit their own car's colliders. Wheels can be told to pass through the car's own layer
+// (other cars); each ray is matched to its wheel by the wheel's mount point, where Bullet starts
+// it.
 #pragma once
 
 #include <BulletDynamics/Vehicle/btVehicleRaycaster.h>  // btVehicleRaycaster
 
+#include <cstdint>  // std::uint32_t
+#include <vector>
+
 #include "platform/physics/detail/PhysicsWorld.h"
+
+class btRaycastVehicle;
 
 namespace velmora::detail {
 
@@ -16,6 +23,9 @@ public:
     // The car's layer: only layers the collision matrix lets it touch are hit. Called every
     // step, so changes to the matrix or the layer take effect at once.
     void SetLayer(int chassisLayer);
+    // Whether wheel `wheel` of `vehicle` (the vehicle casting through this raycaster) passes
+    // through the car's own layer.
+    void SetIgnoresVehicles(const btRaycastVehicle& vehicle, int wheel, bool ignores);
 
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override;
@@ -23,6 +33,9 @@ public:
 private:
     PhysicsWorld* world_;
     PhysicsWorld::QueryFilter filter_;
+    std::uint32_t vehicleLayerBit_ = 0;
+    const btRaycastVehicle* vehicle_ = nullptr;
+    std::vector<bool> ignoresVehicles_;
 };
 
 }  // namespace velmora::detail

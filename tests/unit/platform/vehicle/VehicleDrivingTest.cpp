@@ -1,9 +1,10 @@
 // Driving the default hatchback on the flat lot: pulling away to 100 km/h, braking from 50 km/h,
-// the turning circle at walking pace, resting on a slope, reversing, and the gear display during
-// every shift.
+// the turning circle at walking pace, resting on a slope, reversing and its speed limit, and the
+// gear display during every shift.
 #include <gtest/gtest.h>
 
-#include <cmath>  // std::abs
+#include <algorithm>  // std::max
+#include <cmath>      // std::abs
 #include <iostream>
 #include <string>
 #include <vector>
@@ -159,6 +160,24 @@ TEST_F(VehicleDrivingTest, BrakeAtStandstillSelectsReverseAndBacksAway) {
     Seconds(3.0F);
     EXPECT_EQ(car->direction, 1);
     EXPECT_GT(car->ForwardSpeed(), 1.0F);
+}
+
+// Held in reverse for long enough to pass any limit: the engine is cut above the reverse limit,
+// so the car settles just under it instead of racing backwards.
+TEST_F(VehicleDrivingTest, ReverseIsCutAtItsSpeedLimit) {
+    car->brakeInput = 1.0F;
+    float fastest = 0.0F;
+    // 6 s: about 30 m back, still on the lot.
+    for (int step = 0; step < 300; ++step) {
+        Steps(1);
+        fastest = std::max(fastest, car->speed);
+    }
+    std::cout << "[ hatchback ] fastest in reverse " << fastest << " km/h\n";
+    EXPECT_EQ(car->GearText(), "R");
+    EXPECT_LT(car->ForwardSpeed(), 0.0F);
+    EXPECT_GT(fastest, car->definition.reverseSpeedLimitKmh - 2.0F);
+    EXPECT_LT(fastest, car->definition.reverseSpeedLimitKmh + 1.0F);
+    EXPECT_GT(car->speed, car->definition.reverseSpeedLimitKmh - 3.0F);
 }
 
 struct HoldCase {
