@@ -1,17 +1,25 @@
 // Car templates built by code from the catalogue: an extruded side profile per body type sized by
-// the record's dimensions, a dark glass cabin, head and tail lights, four wheels with rims, the
-// children the game looks for ("Exterior", "Interior", "Mirrors", "WheelParkTriggers"), the car's
-// physics from the record and its paint slots.
+// the record's dimensions, a dark glass cabin, head and tail lights with headlight beams, four
+// wheels with rims, brake discs and callipers, a soft ground shadow, tyre smoke, the children the
+// game looks for ("Exterior", "Interior", "Mirrors", "WheelParkTriggers"), the car's physics from
+// the record, its CarController and its paint slots.
 #include "garage/CarTemplates.h"
 
-#include <algorithm>  // std::max
+#include <algorithm>  // std::clamp, std::max, std::min
 #include <array>
-#include <memory>  // std::make_shared
+#include <cmath>    // std::asin, std::cos, std::sin
+#include <cstdint>  // std::uint32_t
+#include <memory>   // std::make_shared
 #include <string>
 #include <vector>
 
+#include "garage/CarController.h"
+#include "garage/SoftTextures.h"
+#include "garage/TyreSmoke.h"
 #include "garage/VehicleCustomizationController.h"
+#include "garage/VehicleVisuals.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
@@ -20,6 +28,7 @@
 #include "platform/runtime/Resources.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleDefinition.h"
+#include "platform/vehicle/WheelCollider.h"
 
 using velmora::Float2;
 using velmora::Float3;
@@ -39,10 +48,15 @@ constexpr float SILL_OVER_RADIUS = 0.75F;
 // The spring's mount above the wheel centre at rest, so the car sits on its wheels.
 constexpr float SUSPENSION_RISE_M = 0.12F;
 constexpr float PI = 3.14159265F;
+constexpr float GRAVITY = 9.81F;
+// The deceleration, in g, that the tyres allow a braking car.
+constexpr float MAX_BRAKING_G = 1.0F;
+constexpr float MAX_SHIFT_SECONDS = 0.3F;
 constexpr const char* VEHICLES_DIRECTORY = "Vehicles/";
 
 // A side profile as shares of the car's length (z, front at +0.5) and height (y).
 struct BodyShape {
+    float noseY;         // the top of the front face
     float bonnetY;       // the bonnet's height
     float screenBaseZ;   // where the windscreen meets the bonnet
     float roofFrontZ;    // the top of the windscreen
@@ -54,13 +68,20 @@ struct BodyShape {
 BodyShape ShapeOf(AllVehicles::VehicleCategory category) {
     using Category = AllVehicles::VehicleCategory;
     switch (category) {
-        case Category::Sedan: return {0.52F, 0.20F, 0.05F, -0.22F, -0.36F, 0.56F};
-        case Category::Luxury: return {0.54F, 0.17F, 0.02F, -0.25F, -0.38F, 0.58F};
-        case Category::Classic: return {0.55F, 0.14F, 0.06F, -0.18F, -0.30F, 0.56F};
-        case Category::Suv: return {0.62F, 0.27F, 0.13F, -0.44F, -0.49F, 0.70F};
-        case Category::Sport: return {0.43F, 0.12F, -0.06F, -0.24F, -0.44F, 0.48F};
-        case Category::SuperSport: return {0.36F, 0.20F, -0.03F, -0.20F, -0.45F, 0.44F};
-        default: return {0.55F, 0.22F, 0.02F, -0.40F, -0.48F, 0.62F};
+        case Category::Sedan:
+            return {0.43F, 0.52F, 0.20F, 0.05F, -0.22F, -0.36F, 0.56F};
+        case Category::Luxury:
+            return {0.44F, 0.54F, 0.17F, 0.02F, -0.25F, -0.38F, 0.58F};
+        case Category::Classic:
+            return {0.45F, 0.55F, 0.14F, 0.06F, -0.18F, -0.30F, 0.56F};
+        case Category::Suv:
+            return {0.51F, 0.62F, 0.27F, 0.13F, -0.44F, -0.49F, 0.70F};
+        case Category::Sport:
+            return {0.40F, 0.43F, 0.12F, -0.06F, -0.24F, -0.44F, 0.48F};
+        case Category::SuperSport:
+            return {0.40F, 0.36F, 0.20F, -0.03F, -0.20F, -0.45F, 0.44F};
+        default:
+            return {0.45F, 0.55F, 0.22F, 0.02F, -0.40F, -0.48F, 0.62F};
     }
 }
 
@@ -105,20 +126,73 @@ Dimensions DimensionsOf(const AllVehicles::VehiclePhysics& physics) {
     return size;
 }
 
+// The arches' radius, a little more than the tyre's so the springs have room.
+float ArchRadius(const Dimensions& size) {
+    return size.wheelRadius * 1.14F;
+}
+
+// Low shapes on big wheels would let the tyres through the bonnet or the boot: both are raised
+// to clear the arches.
+BodyShape FittedToWheels(BodyShape shape, const Dimensions& size) {
+    const float clear = (size.wheelRadius + ArchRadius(size) + 0.05F) / size.height;
+    shape.bonnetY = std::max(shape.bonnetY, clear);
+    shape.tailY = std::max(shape.tailY, clear);
+    return shape;
+}
+
+// The front face runs from the sill to the nose: the bumper takes its lower part, the lamps sit
+// above it.
+float FrontFace(const BodyShape& shape, const Dimensions& size) {
+    return std::max(0.1F, shape.noseY * size.height - size.sill);
+}
+
+float BumperHeight(const BodyShape& shape, const Dimensions& size) {
+    return std::min(0.22F * size.height, 0.42F * FrontFace(shape, size));
+}
+
+float LampHeight(const BodyShape& shape, const Dimensions& size) {
+    return size.sill + 0.7F * FrontFace(shape, size);
+}
+
+float LampSize(const BodyShape& shape, const Dimensions& size) {
+    return std::min(0.11F, 0.3F * FrontFace(shape, size));
+}
+
+// The arch over a wheel centred at `axleZ`: from the sill up round the tyre and back down, in
+// the direction of increasing z, with a little room above the tyre for the springs.
+void AppendArch(float axleZ, const Dimensions& size, std::vector<Float2>& outline) {
+    constexpr int STEPS = 10;
+    const float radius = ArchRadius(size);
+    const float centreY = size.wheelRadius;
+    // Where the arch meets the sill line, below the wheel's centre.
+    const float low = std::asin(std::clamp((size.sill - centreY) / radius, -1.0F, 1.0F));
+    for (int i = 0; i <= STEPS; ++i) {
+        const float angle =
+            (PI - low) - (PI - 2.0F * low) * static_cast<float>(i) / static_cast<float>(STEPS);
+        outline.push_back({axleZ + radius * std::cos(angle), centreY + radius * std::sin(angle)});
+    }
+}
+
 std::vector<Float2> SideOutline(const BodyShape& shape, const Dimensions& size) {
     const float l = size.length;
     const float h = size.height;
     const float bonnet = shape.bonnetY * h;
     const float tail = shape.tailY * h;
-    return {{-0.5F * l, size.sill},
-            {0.5F * l, size.sill},
-            {0.5F * l, bonnet * 0.82F},
-            {0.46F * l, bonnet},
-            {shape.screenBaseZ * l, bonnet + 0.03F * h},
-            {shape.roofFrontZ * l, h},
-            {shape.roofRearZ * l, h},
-            {shape.rearBaseZ * l, tail},
-            {-0.5F * l, tail * 0.92F}};
+    std::vector<Float2> outline{{-0.5F * l, size.sill}};
+    AppendArch(-0.5F * size.wheelbase, size, outline);
+    AppendArch(0.5F * size.wheelbase, size, outline);
+    // The bonnet reaches its height just ahead of the front arch, sloping down to the nose.
+    const float bonnetFrontZ =
+        std::min(0.46F * l, 0.5F * size.wheelbase + 1.05F * ArchRadius(size));
+    outline.insert(outline.end(), {{0.5F * l, size.sill},
+                                   {0.5F * l, shape.noseY * h},
+                                   {bonnetFrontZ, bonnet},
+                                   {shape.screenBaseZ * l, bonnet + 0.03F * h},
+                                   {shape.roofFrontZ * l, h},
+                                   {shape.roofRearZ * l, h},
+                                   {shape.rearBaseZ * l, tail},
+                                   {-0.5F * l, tail * 0.92F}});
+    return outline;
 }
 
 // The glass band: the cabin's outline between the belt line and just under the roof.
@@ -140,43 +214,217 @@ std::vector<Float2> GlassOutline(const BodyShape& shape, const Dimensions& size)
             {along(shape.rearBaseZ * l, tail, shape.roofRearZ * l, h, top) - proud, top}};
 }
 
+// The pillars between the side windows, in the body's paint, one mesh for both sides.
+GameObject& BuildPillars(const BodyShape& shape, const Dimensions& size,
+                         const std::shared_ptr<Material>& paint, Transform& exterior) {
+    const float h = size.height;
+    const float belt = std::max(shape.bonnetY, shape.tailY) * h + 0.04F * h;
+    const float z = 0.5F * (shape.roofFrontZ + shape.roofRearZ) * size.length;
+    Mesh pillars = MeshBuilder::Box({size.width + 0.03F, h - belt, 0.09F});
+    return AddPart("Pillars", std::move(pillars), paint, {0.0F, 0.5F * (belt + h) - 0.01F, z},
+                   exterior);
+}
+
+// Dark bumpers at both ends and the wheel wells: a dark block between the wheels, seen through
+// the arches, so no arch shows daylight through the car.
+void BuildBumpersAndWells(const BodyShape& shape, const Dimensions& size,
+                          const std::shared_ptr<Material>& trim, Transform& exterior) {
+    const float bumperHeight = BumperHeight(shape, size);
+    for (const float end : {-1.0F, 1.0F}) {
+        AddPart(end > 0.0F ? "FrontBumper" : "RearBumper",
+                MeshBuilder::RoundedBox({size.width + 0.02F, bumperHeight, 0.16F}, 0.05F, 2), trim,
+                {0.0F, size.sill + bumperHeight * 0.5F - 0.02F, end * (size.length * 0.5F - 0.05F)},
+                exterior);
+    }
+    // From arch to arch only: the nose and tail slope lower than the arches' tops.
+    const float wellTop = size.wheelRadius * 2.2F;
+    const float wellLength = size.wheelbase + 2.1F * ArchRadius(size);
+    AddPart(
+        "WheelWells",
+        MeshBuilder::Box({size.track - size.wheelWidth - 0.04F, wellTop - size.sill, wellLength}),
+        Material::CreateStandard({0.03F, 0.03F, 0.035F, 1.0F}, 0.0F, 0.1F),
+        {0.0F, 0.5F * (wellTop + size.sill), 0.0F}, exterior);
+}
+
+// Two spot lights ahead of the lamps, dipped a little; CarHeadlightController switches them.
+void BuildHeadlightBeams(const BodyShape& shape, const Dimensions& size, Transform& car) {
+    const float lampY = LampHeight(shape, size);
+    for (const float side : {-1.0F, 1.0F}) {
+        GameObject& beam =
+            GameObject::Create(side < 0.0F ? "HeadlightBeamLeft" : "HeadlightBeamRight", &car);
+        beam.transform().SetLocalPosition(
+            {side * (size.width * 0.5F - 0.22F), lampY, size.length * 0.5F + 0.05F});
+        beam.transform().SetLocalEulerAngles({4.0F, side * 3.0F, 0.0F});
+        auto& light = beam.AddComponent<velmora::Light>();
+        light.type = velmora::Light::Type::Spot;
+        light.color = {1.0F, 0.95F, 0.84F, 1.0F};
+        light.intensity = 0.0F;
+        light.range = 30.0F;
+        light.innerSpotAngle = 40.0F;
+        beam.AddComponent<CarHeadlightController>();
+    }
+}
+
+// A dark soft ellipse on the ground a little larger than the car, kept under it.
+void BuildGroundShadow(const Dimensions& size, Transform& car) {
+    auto material = std::make_shared<Material>(Material::ShaderKind::Unlit);
+    material->SetRenderMode(Material::RenderMode::Transparent);
+    material->SetColor("_Color", {0.0F, 0.0F, 0.0F, 0.72F});
+    GameObject& shadow =
+        AddPart("GroundShadow", MeshBuilder::Plane({size.width * 1.3F, size.length * 1.18F}),
+                material, {0.0F, 0.02F, 0.0F}, car);
+    shadow.GetComponent<velmora::MeshRenderer>()->castShadows = false;
+    auto& pending = shadow.AddComponent<PendingTexture>();
+    pending.picture = &SoftTextures::GroundShadow();
+    pending.material = material;
+    shadow.AddComponent<ShadowPositioner>();
+}
+
 void BuildLights(const BodyShape& shape, const Dimensions& size, Transform& exterior) {
     const auto headlight = Glowing({1.0F, 0.97F, 0.88F, 1.0F});
     const auto taillight = Glowing({0.85F, 0.05F, 0.04F, 1.0F});
-    const float lampY = shape.bonnetY * size.height * 0.78F;
+    const float lampY = LampHeight(shape, size);
+    const float lampSize = LampSize(shape, size);
     const float tailY = shape.tailY * size.height * 0.8F;
     for (const float side : {-1.0F, 1.0F}) {
         const float x = side * (size.width * 0.5F - 0.22F);
-        AddPart("Headlight", MeshBuilder::RoundedBox({0.34F, 0.11F, 0.05F}, 0.025F, 2), headlight,
-                {x, lampY, size.length * 0.5F + 0.005F}, exterior);
+        AddPart("Headlight", MeshBuilder::RoundedBox({0.34F, lampSize, 0.05F}, lampSize * 0.22F, 2),
+                headlight, {x, lampY, size.length * 0.5F + 0.005F}, exterior);
         AddPart("Taillight", MeshBuilder::RoundedBox({0.30F, 0.09F, 0.05F}, 0.02F, 2), taillight,
                 {x, tailY, -size.length * 0.5F - 0.005F}, exterior);
     }
 }
 
-// Each wheel is an object the controller places; its tyre, rim and calliper are children turned
-// so the cylinders' axis runs along the axle (x).
+// Both faces of a mesh drawn: its triangles again, turned round, with the normals flipped.
+Mesh DoubleSided(Mesh mesh) {
+    const auto count = static_cast<std::uint32_t>(mesh.positions.size());
+    const std::size_t triangles = mesh.indices.size();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Float3 normal = mesh.normals[i];
+        mesh.positions.push_back(mesh.positions[i]);
+        mesh.normals.push_back({-normal.x, -normal.y, -normal.z});
+        mesh.uvs.push_back(mesh.uvs[i]);
+    }
+    for (std::size_t t = 0; t < triangles; t += 3) {
+        mesh.indices.push_back(mesh.indices[t] + count);
+        mesh.indices.push_back(mesh.indices[t + 2] + count);
+        mesh.indices.push_back(mesh.indices[t + 1] + count);
+    }
+    mesh.RecalculateBounds();
+    return mesh;
+}
+
+// A flat ring in XZ between two radii, seen from both sides (turned like the cylinders).
+Mesh Ring(float inner, float outer, int segments) {
+    Mesh mesh;
+    for (int i = 0; i <= segments; ++i) {
+        const float angle = 2.0F * PI * static_cast<float>(i) / static_cast<float>(segments);
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        const float u = static_cast<float>(i) / static_cast<float>(segments);
+        mesh.positions.push_back({c * inner, 0.0F, s * inner});
+        mesh.positions.push_back({c * outer, 0.0F, s * outer});
+        mesh.normals.insert(mesh.normals.end(), 2, {0.0F, 1.0F, 0.0F});
+        mesh.uvs.push_back({u, 0.0F});
+        mesh.uvs.push_back({u, 1.0F});
+    }
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) {
+        const std::uint32_t a = 2 * i;
+        mesh.indices.insert(mesh.indices.end(), {a, a + 3, a + 1, a, a + 2, a + 3});
+    }
+    return DoubleSided(std::move(mesh));
+}
+
+// A part whose cylinder axis (Y) is turned onto the axle (X).
+GameObject& AddAxlePart(const char* name, Mesh mesh, std::shared_ptr<Material> material, float x,
+                        Transform& wheel) {
+    GameObject& part = AddPart(name, std::move(mesh), std::move(material), {x, 0.0F, 0.0F}, wheel);
+    part.transform().SetLocalEulerAngles({0.0F, 0.0F, 90.0F});
+    return part;
+}
+
+struct WheelMaterials {
+    std::shared_ptr<Material> rubber =
+        Material::CreateStandard({0.05F, 0.05F, 0.05F, 1.0F}, 0.0F, 0.25F);
+    std::shared_ptr<Material> sidewall =
+        Material::CreateStandard({0.09F, 0.09F, 0.09F, 1.0F}, 0.0F, 0.2F);
+    std::shared_ptr<Material> rim =
+        Material::CreateStandard({0.78F, 0.79F, 0.82F, 1.0F}, 1.0F, 0.85F);
+    std::shared_ptr<Material> barrel =
+        Material::CreateStandard({0.22F, 0.22F, 0.24F, 1.0F}, 0.8F, 0.5F);
+    std::shared_ptr<Material> disc =
+        Material::CreateStandard({0.48F, 0.47F, 0.46F, 1.0F}, 1.0F, 0.45F);
+    std::shared_ptr<Material> calliper =
+        Material::CreateStandard({0.78F, 0.10F, 0.07F, 1.0F}, 0.2F, 0.65F);
+};
+
+// The visible wheel (it spins): an open tread with sidewalls, a rim barrel closed on the inboard
+// side, a brake disc, and five spokes with a hub and a bright lip on the outboard face.
+void BuildWheelModel(const Dimensions& size, float outward, const WheelMaterials& materials,
+                     Transform& wheel) {
+    const float r = size.wheelRadius;
+    const float w = size.wheelWidth;
+    const float rimRadius = 0.66F * r;
+    AddAxlePart("Tyre", DoubleSided(MeshBuilder::Cylinder(r, w, 32, false)), materials.rubber, 0.0F,
+                wheel);
+    for (const float side : {-1.0F, 1.0F}) {
+        AddAxlePart("Sidewall", Ring(rimRadius, r, 32), materials.sidewall, side * w * 0.5F, wheel);
+    }
+    AddAxlePart("Barrel", DoubleSided(MeshBuilder::Cylinder(rimRadius, w * 0.96F, 24, false)),
+                materials.barrel, 0.0F, wheel);
+    AddAxlePart("BarrelBack", MeshBuilder::Cylinder(rimRadius, 0.01F, 24), materials.barrel,
+                -outward * w * 0.42F, wheel);
+    AddAxlePart("BrakeDisc", MeshBuilder::Cylinder(0.56F * r, 0.025F, 24), materials.disc,
+                -outward * 0.01F, wheel);
+    const float face = outward * w * 0.38F;
+    AddAxlePart("Hub", MeshBuilder::Cylinder(0.17F * r, 0.05F, 16), materials.rim, face, wheel);
+    AddAxlePart("RimLip", Ring(0.58F * r, 0.69F * r, 32), materials.rim, outward * w * 0.47F,
+                wheel);
+    constexpr int SPOKES = 5;
+    const float inner = 0.15F * r;
+    const float length = rimRadius - inner;
+    for (int i = 0; i < SPOKES; ++i) {
+        const float angle = 2.0F * PI * static_cast<float>(i) / static_cast<float>(SPOKES);
+        const float middle = inner + length * 0.5F;
+        GameObject& spoke =
+            AddPart("Spoke", MeshBuilder::Box({0.03F, length, 0.12F * r}), materials.rim,
+                    {face, std::cos(angle) * middle, std::sin(angle) * middle}, wheel);
+        spoke.transform().SetLocalEulerAngles({angle * 180.0F / PI, 0.0F, 0.0F});
+    }
+}
+
+// Each wheel has two objects: the visible model, which the controller places at the wheel's pose,
+// and the wheel's collider object fixed to the body at its suspension mount. The brake calliper
+// waits beside the model's resting place under the collider object and hangs itself on a pivot
+// there when it starts, so it follows the suspension and steering but not the spin.
 void BuildWheels(const Dimensions& size, GameObject& car, velmora::VehicleController& controller,
                  const VehicleDefinition& definition) {
-    const auto rubber = Material::CreateStandard({0.05F, 0.05F, 0.05F, 1.0F}, 0.0F, 0.25F);
-    const auto rim = Material::CreateStandard({0.78F, 0.79F, 0.82F, 1.0F}, 1.0F, 0.85F);
-    const auto calliper = Material::CreateStandard({0.75F, 0.12F, 0.08F, 1.0F}, 0.2F, 0.6F);
+    const WheelMaterials materials;
     GameObject& wheels = GameObject::Create("Wheels", &car.transform());
+    GameObject& colliders = GameObject::Create("WheelColliders", &car.transform());
+    const float r = size.wheelRadius;
     for (std::size_t i = 0; i < definition.wheels.size(); ++i) {
         const Vector3& at = definition.wheels[i].position;
         const float outward = at.x < 0.0F ? -1.0F : 1.0F;
-        GameObject& wheel = GameObject::Create("Wheel" + std::to_string(i), &wheels.transform());
-        wheel.transform().SetLocalPosition({at.x, size.wheelRadius, at.z});
-        GameObject& tyre = AddPart("Tyre", MeshBuilder::Cylinder(size.wheelRadius, size.wheelWidth, 28),
-                                   rubber, {}, wheel.transform());
-        tyre.transform().SetLocalEulerAngles({0.0F, 0.0F, 90.0F});
-        GameObject& hub =
-            AddPart("Rim", MeshBuilder::Cylinder(size.wheelRadius * 0.64F, size.wheelWidth + 0.01F, 10),
-                    rim, {}, wheel.transform());
-        hub.transform().SetLocalEulerAngles({0.0F, 0.0F, 90.0F});
-        AddPart("Calliper", MeshBuilder::Box({0.06F, size.wheelRadius * 0.3F, size.wheelRadius * 0.45F}),
-                calliper, {-outward * 0.02F, size.wheelRadius * 0.3F, 0.0F}, wheel.transform());
+        const std::string index = std::to_string(i);
+        GameObject& wheel = GameObject::Create("Wheel" + index, &wheels.transform());
+        const Vector3 resting{at.x, r, at.z};
+        wheel.transform().SetLocalPosition(resting);
+        BuildWheelModel(size, outward, materials, wheel.transform());
         controller.SetWheelModel(static_cast<int>(i), &wheel.transform());
+
+        GameObject& mount = GameObject::Create("WheelCollider" + index, &colliders.transform());
+        mount.transform().SetLocalPosition(at);
+        auto& collider = mount.AddComponent<velmora::WheelCollider>();
+        controller.SetWheelCollider(static_cast<int>(i), &collider);
+
+        // Trailing the axle, between the disc and the spokes.
+        GameObject& calliper = AddPart(
+            "BrakeCalliper", MeshBuilder::RoundedBox({0.05F, 0.34F * r, 0.17F * r}, 0.012F, 2),
+            materials.calliper, resting - at + Vector3{outward * 0.035F, 0.0F, -0.47F * r},
+            mount.transform());
+        calliper.name = "BrakeCalliper" + index;
+        calliper.AddComponent<WheelBrakesCalliper>().wheelCollider = collider;
     }
 }
 
@@ -276,11 +524,16 @@ VehicleDefinition CarTemplates::DefinitionFor(const AllVehicles::AllVehiclesData
         definition.finalDriveRatio = physics.finalDriveRatio;
     }
     if (physics.shiftTimeSeconds > 0.0F) {
-        definition.shiftTime = physics.shiftTimeSeconds;
+        // A semi-automatic box changes quickly: a driver flat out should see "N" blink between
+        // gears, not linger, whatever the record says of the old manual box.
+        definition.shiftTime = std::min(physics.shiftTimeSeconds, MAX_SHIFT_SECONDS);
     }
     if (physics.brakeTorqueNm > 0.0F) {
-        // Four braked wheels, each turning its torque into a force at the tyre's radius.
-        definition.brakeForce = physics.brakeTorqueNm * 4.0F / size.wheelRadius;
+        // Four braked wheels, each turning its torque into a force at the tyre's radius; no more
+        // than road tyres hold on dry tarmac (with the wheels kept from locking), however strong
+        // the brakes.
+        definition.brakeForce = std::min(physics.brakeTorqueNm * 4.0F / size.wheelRadius,
+                                         MAX_BRAKING_G * GRAVITY * definition.mass);
         definition.handbrakeForce = definition.brakeForce * 0.8F;
     }
     // The top speed the top gear reaches at the rev limiter.
@@ -293,7 +546,7 @@ VehicleDefinition CarTemplates::DefinitionFor(const AllVehicles::AllVehiclesData
 
 GameObject& CarTemplates::Build(const AllVehicles::AllVehiclesDatas& record, Transform* parent) {
     const Dimensions size = DimensionsOf(record.physics);
-    const BodyShape shape = ShapeOf(record.vehicleCategory);
+    const BodyShape shape = FittedToWheels(ShapeOf(record.vehicleCategory), size);
     const VehicleDefinition definition = DefinitionFor(record);
 
     GameObject& car = GameObject::Create(record.vehicleDirName, parent);
@@ -305,12 +558,18 @@ GameObject& CarTemplates::Build(const AllVehicles::AllVehiclesDatas& record, Tra
     GameObject& body = AddPart("Body", MeshBuilder::ExtrudedProfile(SideOutline(shape, size), size.width,
                                                                     MeshBuilder::Axis::X),
                                paint, {}, exterior.transform());
-    AddPart("Glass", MeshBuilder::ExtrudedProfile(GlassOutline(shape, size), size.width * 0.94F,
-                                                  MeshBuilder::Axis::X),
-            Material::CreateStandard({0.04F, 0.05F, 0.07F, 1.0F}, 0.1F, 0.95F), {}, exterior.transform());
+    // A touch wider than the body, so the side windows show as well as the screens.
+    AddPart("Glass",
+            MeshBuilder::ExtrudedProfile(GlassOutline(shape, size), size.width + 0.012F,
+                                         MeshBuilder::Axis::X),
+            Material::CreateStandard({0.04F, 0.05F, 0.07F, 1.0F}, 0.1F, 0.95F), {},
+            exterior.transform());
+    GameObject& pillar = BuildPillars(shape, size, paint, exterior.transform());
     const auto trim = Material::CreateStandard({0.08F, 0.08F, 0.09F, 1.0F}, 0.0F, 0.4F);
-    AddPart("Grille", MeshBuilder::Box({size.width * 0.45F, shape.bonnetY * size.height * 0.22F, 0.04F}),
-            trim, {0.0F, shape.bonnetY * size.height * 0.6F, size.length * 0.5F}, exterior.transform());
+    const float face = FrontFace(shape, size);
+    AddPart("Grille", MeshBuilder::Box({size.width * 0.42F, face * 0.28F, 0.04F}), trim,
+            {0.0F, size.sill + face * 0.62F, size.length * 0.5F}, exterior.transform());
+    BuildBumpersAndWells(shape, size, trim, exterior.transform());
     BuildLights(shape, size, exterior.transform());
 
     GameObject& interior = GameObject::Create("Interior", &car.transform());
@@ -320,10 +579,15 @@ GameObject& CarTemplates::Build(const AllVehicles::AllVehiclesDatas& record, Tra
 
     auto& controller = car.AddComponent<velmora::VehicleController>(definition);
     BuildWheels(size, car, controller, definition);
+    BuildHeadlightBeams(shape, size, car.transform());
+    BuildGroundShadow(size, car.transform());
+    car.AddComponent<TyreSmoke>();
+    car.AddComponent<QUARVEN::CarController>();
 
     auto& customization = car.AddComponent<VehicleCustomizationController>();
     customization.defaultMaterialTypeID = record.defaultMaterialTypeID;
     customization.vehicleMaterials.push_back({body.GetComponent<velmora::MeshRenderer>(), 0});
+    customization.vehicleMaterials.push_back({pillar.GetComponent<velmora::MeshRenderer>(), 0});
     for (int i = 0; i < mirrors.transform().childCount(); ++i) {
         customization.vehicleMaterials.push_back(
             {mirrors.transform().GetChild(i)->gameObject().GetComponent<velmora::MeshRenderer>(), 0});

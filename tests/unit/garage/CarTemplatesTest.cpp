@@ -1,6 +1,6 @@
 // The car templates of the shipped catalogue: every car is registered under its path and built
-// with the children, layers, physics and paint slots the game relies on, and it settles on its
-// four wheels with the body clear of the ground.
+// with the children, layers, physics, visual components and paint slots the game relies on, and
+// it settles on its four wheels with the body clear of the ground.
 #include <gtest/gtest.h>
 
 #include <cstdio>  // std::printf
@@ -10,20 +10,26 @@
 
 #include "garage/AllVehicles.h"
 #include "garage/CarTemplates.h"
+#include "garage/CarController.h"
+#include "garage/TyreSmoke.h"
 #include "garage/VehicleCustomizationController.h"
+#include "garage/VehicleVisuals.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Resources.h"
 #include "platform/store/MemoryPreferenceStore.h"
+#include "platform/vehicle/WheelCollider.h"
 #include "unit/platform/vehicle/VehicleScene.h"
 
 namespace {
 
 using velmora::GameObject;
 using velmora::Transform;
+using velmora::Vector3;
 using velmora::VehicleController;
 
 Transform* Child(Transform& parent, const std::string& name) {
@@ -86,6 +92,25 @@ TEST_F(CarTemplatesTest, EveryCatalogueCarIsBuiltWithWhatTheGameExpects) {
         const bool rearDriven = physics.drive != AllVehicles::DriveType::Front;
         EXPECT_EQ(controller->definition.wheels[3].drive, rearDriven);
         EXPECT_EQ(controller->definition.wheels[0].drive, physics.drive != AllVehicles::DriveType::Rear);
+
+        // The visual components, each wired to this car.
+        const auto beams = car->GetComponentsInChildren<CarHeadlightController>();
+        ASSERT_EQ(beams.size(), 2U);
+        for (const CarHeadlightController* beam : beams) {
+            const auto* light = beam->GetComponent<velmora::Light>();
+            ASSERT_NE(light, nullptr);
+            EXPECT_EQ(light->type, velmora::Light::Type::Spot);
+            EXPECT_GT(Vector3::Dot(beam->transform().forward(), car->transform().forward()), 0.95F);
+        }
+        const auto callipers = car->GetComponentsInChildren<WheelBrakesCalliper>();
+        ASSERT_EQ(callipers.size(), controller->definition.wheels.size());
+        for (const WheelBrakesCalliper* calliper : callipers) {
+            ASSERT_NE(calliper->wheelCollider.get(), nullptr);
+            EXPECT_EQ(calliper->wheelCollider->vehicle(), controller);
+        }
+        EXPECT_EQ(car->GetComponentsInChildren<ShadowPositioner>().size(), 1U);
+        EXPECT_NE(car->GetComponent<QUARVEN::CarController>(), nullptr);
+        EXPECT_NE(car->GetComponent<TyreSmoke>(), nullptr);
 
         auto* paint = car->GetComponent<VehicleCustomizationController>();
         ASSERT_NE(paint, nullptr);
