@@ -1,6 +1,7 @@
-// Stored game mode access.
+// Stored game mode access and the mode chooser.
 #include "core/GameModeSelection.h"
 
+#include "platform/runtime/GameObject.h"
 #include "platform/store/PreferenceStore.h"
 
 std::int32_t GameModeSelection::GameMode() {
@@ -9,4 +10,17 @@ std::int32_t GameModeSelection::GameMode() {
 
 void GameModeSelection::SetGameMode(std::int32_t mode) {
     velmora::PreferenceStore::Current().SetInt(PrefKey, mode);
+}
+
+void GameModeSelection::SelectGameMode(std::int32_t index) {
+    SetGameMode(index);
+    OnGameModeSelected.Raise();
+    // The chooser is open while a mode is picked, so this closes it.
+    ToggleSelectionMenu();
+}
+
+void GameModeSelection::ToggleSelectionMenu() {
+    if (selectionMenu) {
+        selectionMenu->SetActive(!selectionMenu->activeSelf());
+    }
 }

@@ -11,6 +11,7 @@
 
 #include "core/GameLoader.h"
 #include "core/LoadingViewAnimatino.h"
+#include "core/ViewArt.h"
 #include "platform/render/Image.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Resources.h"
@@ -41,13 +42,10 @@ using velmora::ui::UiTheme;
 
 namespace {
 
+using namespace ViewArt;
+
 // Above every screen, popup and alert of a scene.
 constexpr int SORTING_ORDER = 1000;
-
-// The night sky of the background, top to bottom.
-constexpr Color SKY_TOP{0.063F, 0.125F, 0.310F, 1.0F};
-constexpr Color SKY_BOTTOM{0.012F, 0.027F, 0.086F, 1.0F};
-constexpr Color ASPHALT{0.075F, 0.094F, 0.165F, 1.0F};
 
 // The parking row: bays of this width between lines, the fourth one the car's target.
 constexpr int BAY_COUNT = 7;
@@ -57,97 +55,6 @@ constexpr int TARGET_BAY = 3;
 
 constexpr int SPINNER_DOTS = 8;
 constexpr float SPINNER_RADIUS = 24.0F;
-
-Color WithAlpha(Color color, float alpha) {
-    color.a = alpha;
-    return color;
-}
-
-// Places a rect by its centre, in canvas units from the parent's centre (y up).
-RectTransform& PlaceCentre(RectTransform& rect, float x, float y, float width, float height) {
-    rect.SetAnchors({0.5F, 0.5F}, {0.5F, 0.5F});
-    rect.SetPivot({0.5F, 0.5F});
-    rect.SetAnchoredPosition({x, y});
-    rect.SetSizeDelta({width, height});
-    return rect;
-}
-
-// A band across the parent's whole width, centred `y` above its middle.
-RectTransform& PlaceBand(RectTransform& rect, float y, float height) {
-    rect.SetAnchors({0.0F, 0.5F}, {1.0F, 0.5F});
-    rect.SetPivot({0.5F, 0.5F});
-    rect.SetAnchoredPosition({0.0F, y});
-    rect.SetSizeDelta({0.0F, height});
-    return rect;
-}
-
-std::uint8_t Channel(float value) {
-    return static_cast<std::uint8_t>(std::clamp(value, 0.0F, 1.0F) * 255.0F + 0.5F);
-}
-
-// A vertical gradient, stretched over the screen; the sampler smooths it between rows.
-std::shared_ptr<const Sprite> SkySprite() {
-    static const std::shared_ptr<const Sprite> sky = [] {
-        constexpr int height = 128;
-        auto pixels = std::make_shared<velmora::Image>();
-        pixels->width = 1;
-        pixels->height = height;
-        pixels->pixels.reserve(height * 4);
-        for (int row = 0; row < height; ++row) {
-            const float t = static_cast<float>(row) / static_cast<float>(height - 1);
-            // Eased so the sky stays light a little longer before it falls into the ground.
-            const float k = t * t * (3.0F - 2.0F * t);
-            const Color c = Color::Lerp(SKY_TOP, SKY_BOTTOM, k);
-            pixels->pixels.insert(pixels->pixels.end(), {Channel(c.r), Channel(c.g), Channel(c.b), 255});
-        }
-        return std::shared_ptr<const Sprite>(Sprite::Create("LoadingSky", std::move(pixels)));
-    }();
-    return sky;
-}
-
-// A white disc fading to transparent at its rim, tinted by the image colour.
-std::shared_ptr<const Sprite> GlowSprite() {
-    static const std::shared_ptr<const Sprite> glow = [] {
-        constexpr int size = 128;
-        auto pixels = std::make_shared<velmora::Image>();
-        pixels->width = size;
-        pixels->height = size;
-        pixels->pixels.reserve(size * size * 4);
-        const float half = static_cast<float>(size) / 2.0F;
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                const float dx = (static_cast<float>(x) + 0.5F - half) / half;
-                const float dy = (static_cast<float>(y) + 0.5F - half) / half;
-                const float falloff = std::clamp(1.0F - std::sqrt(dx * dx + dy * dy), 0.0F, 1.0F);
-                pixels->pixels.insert(pixels->pixels.end(), {255, 255, 255, Channel(falloff * falloff)});
-            }
-        }
-        return std::shared_ptr<const Sprite>(Sprite::Create("LoadingGlow", std::move(pixels)));
-    }();
-    return glow;
-}
-
-Image& Glow(Transform& parent, const std::string& name, Color color, float x, float y, float width, float height) {
-    Image& glow = UiFactory::CreateImage(name, parent, color);
-    glow.SetSprite(GlowSprite());
-    glow.raycastTarget = false;
-    PlaceCentre(glow.rectTransform(), x, y, width, height);
-    return glow;
-}
-
-Image& Shape(Transform& parent, const std::string& name, Color color, float x, float y, float width, float height) {
-    Image& shape = UiFactory::CreateImage(name, parent, color);
-    shape.raycastTarget = false;
-    PlaceCentre(shape.rectTransform(), x, y, width, height);
-    return shape;
-}
-
-Image& Panel(Transform& parent, const std::string& name, Color color, float x, float y, float width, float height) {
-    Image& panel = UiFactory::CreatePanel(name, parent, color);
-    panel.raycastTarget = false;
-    PlaceCentre(panel.rectTransform(), x, y, width, height);
-    return panel;
-}
 
 // A car seen from above, nose up unless turned (degrees, clockwise negative): body, windscreen,
 // rear window, headlamps.
@@ -268,7 +175,7 @@ GameObject& BuildLoadingView(Transform* parent) {
 
     // Catches every touch, so nothing below the view reacts while it loads.
     Image& background = UiFactory::CreateImage("Background", root, Color::White);
-    background.SetSprite(SkySprite());
+    background.SetSprite(NightSkySprite());
     background.rectTransform().Stretch();
     Transform& art = background.transform();
     BuildTitle(art);
