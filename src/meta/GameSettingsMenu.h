@@ -1,0 +1,106 @@
+// GameSettingsMenu: the settings menu of the driving scenes (a career parking level and the open
+// world), opened from the driving view. When it is created it applies the stored steering kind,
+// pedal kind, graphics quality and voice-effects choice, and it lets the player change them
+// while driving; it also offers the main menu, a restart and, in career levels, skipping the
+// level for gold. Every physics step it shows the pedal of the kind in force, so other code cannot
+// leave the wrong one visible.
+//
+// It reaches the parking level's manager, so it is built into the career module although it
+// belongs to the meta subsystem.
+#pragma once
+
+#include <cstdint>  // std::int32_t
+#include <memory>   // std::shared_ptr
+#include <vector>
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Event.h"
+#include "platform/runtime/Ref.h"
+
+namespace velmora {
+class GameObject;
+class Transform;
+namespace ui {
+class Canvas;
+class CanvasGroup;
+class Image;
+struct Sprite;
+}  // namespace ui
+}  // namespace velmora
+
+class GameSettingsMenu final : public velmora::Component {
+public:
+    // sceneNumber of the career parking scene; any other value is the open world.
+    static constexpr int CAREER_SCENE_NUMBER = 0;
+    static constexpr std::int32_t SKIP_LEVEL_GOLD_PRICE = 55;
+    static constexpr int SORTING_ORDER = 40;
+
+    // The menu in the game's look, a canvas of its own under `parent` (nullptr: a scene root).
+    // `drivingView` is the driving interface it hides while open; its VehicleMobileControls give
+    // the two gas pedals. The skip entry is only built for the career scene. The menu applies
+    // the stored settings and closes itself as it is made.
+    static GameSettingsMenu& Build(velmora::Transform* parent, int sceneNumber, velmora::GameObject* drivingView);
+
+    // Set in the scene.
+    int sceneNumber = CAREER_SCENE_NUMBER;
+    velmora::Ref<velmora::GameObject> MainUIGO;
+    velmora::Ref<velmora::ui::Canvas> SettingsMenuCanvas;
+    velmora::Ref<velmora::ui::Image> DarkBackground;
+    velmora::Ref<velmora::ui::CanvasGroup> MainElements;
+    velmora::Ref<velmora::GameObject> DrivingOptionsContents;
+    velmora::Ref<velmora::GameObject> SoundSettingsContents;
+    velmora::Ref<velmora::GameObject> GraphicsQualityContents;
+    // Selection marks: enabled means selected.
+    velmora::Ref<velmora::ui::Image> SteeringWheelController;
+    velmora::Ref<velmora::ui::Image> ButtonsController;
+    velmora::Ref<velmora::ui::Image> AccelerometerController;
+    velmora::Ref<velmora::ui::Image> PedalSimpleController;
+    velmora::Ref<velmora::ui::Image> PedalSliderController;
+    // The on/off and the gradual gas pedal of the driving interface.
+    velmora::Ref<velmora::GameObject> GasPedal;
+    velmora::Ref<velmora::GameObject> GradualGasPedal;
+    velmora::Ref<velmora::ui::Image> VoiceEffectsCheckImage;
+    velmora::Ref<velmora::ui::Image> VibrationCheckImage;
+    std::shared_ptr<const velmora::ui::Sprite> CheckIconSprite;
+    velmora::Ref<velmora::ui::Image> LowQualityRadioButtonIcon;
+    velmora::Ref<velmora::ui::Image> MediumQualityRadioButtonIcon;
+    velmora::Ref<velmora::ui::Image> HighQualityRadioButtonIcon;
+    std::shared_ptr<const velmora::ui::Sprite> RadioButtonOn;
+    std::shared_ptr<const velmora::ui::Sprite> RadioButtonOff;
+
+    // The pedal kind in force: 0 gradual, any other on/off.
+    std::int32_t drivingPedalType = 0;
+
+    // Opens on the main list: every tab page hidden.
+    void OpenMenu();
+    // Driving interface shown, menu canvas disabled, time scale 1.
+    void CloseMenu();
+    void DrivingOptionsClicked();
+    void SoundSettingsClicked();
+    void GraphicsQualityClicked();
+    // 0 steering wheel, 1 touch-screen buttons, 2 tilt; other values change neither the
+    // controller nor the marks. Always ends by re-applying the stored pedal kind.
+    void SetDrivingControllerType(std::int32_t type);
+    void SetDrivingPedalType(std::int32_t type);
+    // Stored and applied through the game manager; the radio icons follow for 0 to 2.
+    void SetGraphicsQuality(std::int32_t level);
+    void VoiceEffectsButtonClicked();
+    void VibrationButtonClicked();
+    void EnableCheckImage(velmora::ui::Image* image, bool enable);
+    void MainMenuButtonClicked();
+    void RestartClicked();
+    // Career only: with at least 55 gold, spends it, uploads and skips; otherwise nothing.
+    void SkipLevel();
+    void ResetTimeScale();
+    void SetDrivingControllerTypeToKeyboard();
+
+    void Awake() override;
+    void FixedUpdate() override;
+
+private:
+    void ShowPage(const velmora::Ref<velmora::GameObject>& page);
+    void ApplyPedalVisibility();
+    void ApplyVoiceEffects(bool enabled);
+
+    std::vector<velmora::Event<>::Subscription> clicks_;
+};

@@ -1,0 +1,157 @@
+// The garage scene's controller: arrival, the daily gift gate, the ways out, the sign-in view,
+// the input blocker and the garage look.
+#include "meta/MainSceneController.h"
+
+#include <cstdio>  // std::snprintf
+#include <string>
+
+#include "core/GameLoader.h"
+#include "core/GameModeSelection.h"
+#include "core/PreferenceKeys.h"
+#include "core/StaticVariables.h"
+#include "meta/VehicleAudioMute.h"
+#include "persistence/GameServicesManager.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/LocalClock.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Resources.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/TweenLibrary.h"
+#include "platform/ui/Canvas.h"
+
+MainSceneController* MainSceneController::Instance() { return instance.get(); }
+
+void MainSceneController::Awake() { instance = this; }
+
+void MainSceneController::OnEnable() {
+    servicesSubscription_ = GameServicesManager::OnGameServicesCompletedTasks.Subscribe(
+        [this](bool successful) { OnGameServicesCompletedTasks(successful); });
+}
+
+void MainSceneController::OnDisable() { servicesSubscription_.Reset(); }
+
+void MainSceneController::Start() {
+    if (GameLoader::Instance() != nullptr) {
+        StartRoutine(HideLoader());
+    }
+    VehicleAudioMute::MuteVehicleAudio();
+    if (GameServicesManager::hasCompletedTasks) {
+        CheckDailyRewards();
+    }
+}
+
+void MainSceneController::OnGameServicesCompletedTasks(bool /*successful*/) {
+    // A failed synchronisation still lets the player claim today's gift.
+    CheckDailyRewards();
+}
+
+velmora::Routine MainSceneController::HideLoader() {
+    if (GameLoader* loader = GameLoader::Instance()) {
+        loader->UpdateProgress(1.0F);
+    }
+    co_await _waitForSeconds1;
+    if (GameLoader* loader = GameLoader::Instance()) {
+        loader->HideCanvas();
+    }
+}
+
+std::string MainSceneController::TodaysDateStamp() {
+    const velmora::LocalDateTime now = velmora::LocalClock::Now();
+    char dayAndMonth[8];
+    std::snprintf(dayAndMonth, sizeof dayAndMonth, "%02d%02d", now.day % 100, now.month % 100);
+    return dayAndMonth + std::to_string(now.year);
+}
+
+void MainSceneController::CheckDailyRewards() {
+    velmora::PreferenceStore& store = velmora::PreferenceStore::Current();
+    const int lastReward = store.GetInt(PreferenceKeys::LAST_REWARD, PreferenceDefaults::LAST_REWARD);
+    const std::string lastDate =
+        store.GetString(PreferenceKeys::LAST_REWARD_DATE, std::string(PreferenceDefaults::LAST_REWARD_DATE)).value_or("");
+    if (lastReward + 1 <= DAILY_REWARD_DAYS && lastDate != TodaysDateStamp()) {
+        StartRoutine(LoadDailyRewards());
+    }
+}
+
+velmora::Routine MainSceneController::LoadDailyRewards() {
+    co_await _waitForSeconds1;
+    if (velmora::GameObject* previous = dailyRewardsLoaderAsync.get()) {
+        // Gone from the screen now, destroyed at the end of the frame: never two calendars.
+        previous->SetActive(false);
+        velmora::Object::Destroy(*previous);
+    }
+    dailyRewardsLoaderAsync.Reset();
+    if (!velmora::Templates::Has(StaticVariables::GAMEOBJECT_DAILY_REWARDS)) {
+        velmora::Log::Warning("MainSceneController | CheckDailyRewards | this build has no daily gift calendar");
+        co_return;
+    }
+    dailyRewardsLoaderAsync = velmora::Object::Instantiate(StaticVariables::GAMEOBJECT_DAILY_REWARDS);
+}
+
+void MainSceneController::BlockUI() {
+    if (UIBlock) {
+        UIBlock->SetActive(true);
+    }
+}
+
+void MainSceneController::SignInClicked() {
+    if (GameServicesManager* services = GameServicesManager::Instance()) {
+        services->Initialize();
+    }
+}
+
+void MainSceneController::ShowSignInRequired() {
+    if (signInRequiredView) {
+        signInRequiredView->SetActive(true);
+    }
+    const bool android = velmora::Application::platform() == velmora::RuntimePlatform::Android;
+    if (signInRequiredMessageAndroid) {
+        signInRequiredMessageAndroid->SetActive(android);
+    }
+    if (signInRequiredMessageiOS) {
+        signInRequiredMessageiOS->SetActive(!android);
+    }
+}
+
+void MainSceneController::StartGameClicked() { LoadGame(); }
+
+void MainSceneController::LoadGame() {
+    if (GameModeSelection::GameMode() != GameModeSelection::Career || !levelsMenu) {
+        return;
+    }
+    levelsMenu->SetActive(true);
+    if (auto* canvas = levelsMenu->GetComponent<velmora::ui::Canvas>()) {
+        canvas->SetEnabled(true);
+    }
+}
+
+void MainSceneController::LoadMiamiScene() {
+    if (GameLoader* loader = GameLoader::Instantiate()) {
+        loader->LoadGameScene(StaticVariables::SCENE_MIAMI_SCENE);
+    }
+}
+
+void MainSceneController::ChangeCameraTargetPosition(bool isMainScene) {
+    if (!cameraTarget) {
+        return;
+    }
+    const velmora::Vector3 to = isMainScene ? velmora::Vector3{0.0F, 0.5F, 0.0F} : velmora::Vector3{0.0F, 0.25F, 0.0F};
+    cameraTween_ = velmora::TweenLibrary::MoveLocal(*cameraTarget, to, animDuration).SetEase(velmora::Ease::InOutCubic);
+}
+
+void MainSceneController::ChangeGarageTheme(bool white) {
+    if (white == isWhite) {
+        return;
+    }
+    isWhite = white;
+    if (garageGround) {
+        if (const std::shared_ptr<velmora::Material> floor = garageGround->sharedMaterial()) {
+            floor->SetTexture(MAIN_TEXTURE, white ? whiteGroundTexture : blackGroundTexture);
+        }
+    }
+    velmora::RenderSettings::skybox = white ? whiteSkybox : blackSkybox;
+}

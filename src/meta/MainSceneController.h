@@ -1,0 +1,81 @@
+// MainSceneController: the garage scene's controller. On arrival it finishes the loading view,
+// silences the cars and offers the daily gift calendar once the cloud synchronisation has ended;
+// it starts the career or the open world, shows the sign-in-required view, blocks the interface
+// while a level launches, and switches the garage between its light and dark look.
+#pragma once
+
+#include <memory>  // std::shared_ptr
+#include <string>
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Event.h"
+#include "platform/runtime/Ref.h"
+#include "platform/runtime/Routine.h"
+#include "platform/tween/Tween.h"
+
+namespace velmora {
+class Material;
+class MeshRenderer;
+class Texture;
+}  // namespace velmora
+
+class MainSceneController final : public velmora::Component {
+public:
+    // The calendar's days; once the last is claimed it is never offered again.
+    static constexpr int DAILY_REWARD_DAYS = 28;
+    // The main texture property the look swaps on the floor.
+    static constexpr const char* MAIN_TEXTURE = "_MainTex";
+
+    // Set in the scene.
+    velmora::Ref<velmora::GameObject> signInRequiredView;
+    velmora::Ref<velmora::GameObject> signInRequiredMessageAndroid;
+    velmora::Ref<velmora::GameObject> signInRequiredMessageiOS;
+    velmora::Ref<velmora::Transform> cameraTarget;
+    velmora::Ref<velmora::GameObject> UIBlock;
+    velmora::Ref<velmora::MeshRenderer> garageGround;
+    std::shared_ptr<const velmora::Texture> blackGroundTexture;
+    std::shared_ptr<const velmora::Texture> whiteGroundTexture;
+    std::shared_ptr<velmora::Material> blackSkybox;
+    std::shared_ptr<velmora::Material> whiteSkybox;
+    velmora::Ref<velmora::GameObject> levelsMenu;
+
+    // The calendar created by the last check; releasing it destroys it.
+    velmora::Ref<velmora::GameObject> dailyRewardsLoaderAsync;
+    float animDuration = 0.5F;
+    // The look now applied: true = light.
+    bool isWhite = false;
+    static inline const velmora::WaitForSeconds _waitForSeconds1{1.0};
+
+    static MainSceneController* Instance();
+
+    // Activates the full-screen input blocker; it stays until the scene ends.
+    void BlockUI();
+    // Offers the calendar when a day is left and today's gift was not claimed yet.
+    void CheckDailyRewards();
+    void SignInClicked();
+    void ShowSignInRequired();
+    void StartGameClicked();
+    void LoadGame();
+    // Loads the open world behind a new loading view.
+    void LoadMiamiScene();
+    // Moves the camera target to the main menu's height or the lower one of other menus.
+    void ChangeCameraTargetPosition(bool isMainScene);
+    void ChangeGarageTheme(bool white);
+
+    // Today's local date as day (two digits), month (two digits) and year, no separators.
+    static std::string TodaysDateStamp();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+
+private:
+    void OnGameServicesCompletedTasks(bool successful);
+    velmora::Routine HideLoader();
+    velmora::Routine LoadDailyRewards();
+
+    static inline velmora::Ref<MainSceneController> instance;
+    velmora::Event<bool>::Subscription servicesSubscription_;
+    velmora::Tween cameraTween_;
+};

@@ -1,0 +1,30 @@
+// The main menu's mode title and picture.
+#include "meta/MainSceneMainMenu.h"
+
+#include <string>
+
+#include "core/GameModeSelection.h"
+#include "platform/localization/LocalizationService.h"
+#include "platform/runtime/Log.h"
+#include "platform/text/TextCase.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+void MainSceneMainMenu::Start() { UpdateMenu(); }
+
+void MainSceneMainMenu::UpdateMenu() {
+    mode = GameModeSelection::GameMode();
+    if (mode < 0 || mode >= static_cast<int>(GameModesTitles.size())) {
+        // A stored value no build writes: keep what is shown.
+        velmora::Log::Warning("[MainSceneMainMenu] no title for game mode " + std::to_string(mode));
+        return;
+    }
+    const auto index = static_cast<std::size_t>(mode);
+    if (GameModeText) {
+        GameModeText->SetText(
+            velmora::ToUpper(velmora::LocalizationService::Instance().GetTranslation(GameModesTitles[index])));
+    }
+    if (SelectedModeImage) {
+        SelectedModeImage->SetSprite(gameModeImages[index]);
+    }
+}

@@ -1,0 +1,32 @@
+// MainSceneMainMenu: the main menu's title and picture of the selected game mode.
+#pragma once
+
+#include <array>
+#include <memory>  // std::shared_ptr
+#include <string>
+
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Ref.h"
+
+namespace velmora::ui {
+class Image;
+class Text;
+struct Sprite;
+}  // namespace velmora::ui
+
+class MainSceneMainMenu final : public velmora::Component {
+public:
+    // Terms of the mode titles, indexed by mode.
+    std::array<std::string, 2> GameModesTitles{"Career", "Multiplayer"};
+    // Set in the scene.
+    velmora::Ref<velmora::ui::Text> GameModeText;
+    velmora::Ref<velmora::ui::Image> SelectedModeImage;
+    std::array<std::shared_ptr<const velmora::ui::Sprite>, 2> gameModeImages;
+    // The mode last shown.
+    int mode = 0;
+
+    // Shows the stored mode's translated, upper-cased title and its picture.
+    void UpdateMenu();
+
+    void Start() override;
+};
