@@ -1,0 +1,138 @@
+// One level's cell: its template (a card inside the 423-unit slot) and what it shows.
+#include "career/LevelsListItem.h"
+
+#include <string>
+
+#include "platform/localization/LocalizationService.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/text/TextCase.h"  // velmora::ToUpper
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
+#include "platform/ui/UiTheme.h"
+#include "ui/ButtonScaleAnimator.h"
+
+using velmora::Color;
+using velmora::Vector2;
+using velmora::ui::Button;
+using velmora::ui::Image;
+using velmora::ui::RectTransform;
+using velmora::ui::Text;
+using velmora::ui::TextAnchor;
+using velmora::ui::UiFactory;
+using velmora::ui::UiTheme;
+
+namespace {
+
+// The gap between a card and its slot's edges along the list, in canvas units.
+constexpr float CARD_INSET = 18.0F;
+constexpr int NUMBER_FONT_SIZE = 168;
+
+RectTransform& PlaceAt(RectTransform& rect, Vector2 anchor, Vector2 offset, Vector2 size) {
+    rect.SetAnchors(anchor, anchor);
+    rect.SetPivot({0.5F, 0.5F});
+    rect.SetAnchoredPosition(offset);
+    rect.SetSizeDelta(size);
+    return rect;
+}
+
+}  // namespace
+
+LevelsListItem& LevelsListItem::Create(velmora::Transform& parent) {
+    const UiTheme::Palette& palette = UiTheme::palette();
+    const UiTheme::TypeScale& type = UiTheme::type();
+    RectTransform& root = UiFactory::CreateRect("Level Cell", parent);
+    auto& item = root.gameObject().AddComponent<LevelsListItem>();
+
+    Button& card = UiFactory::CreateButton("Card", root.transform(), "");
+    RectTransform& cardRect = *card.GetComponent<RectTransform>();
+    cardRect.SetAnchors({0.0F, 0.0F}, {1.0F, 1.0F});
+    cardRect.SetOffsetMin({CARD_INSET, 0.0F});
+    cardRect.SetOffsetMax({-CARD_INSET, 0.0F});
+    Image& background = *card.GetComponent<Image>();
+    background.SetType(Image::Type::Simple);
+    background.SetColor(Color{1.0F, 1.0F, 1.0F, 1.0F});
+    item.backgroundImage = background;
+    card.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
+
+    Text& caption = UiFactory::CreateText(
+        "Caption", card.transform(),
+        velmora::ToUpper(velmora::LocalizationService::Instance().GetTranslation("Level")), type.caption);
+    caption.SetFontStyle(Text::FontStyle::Bold);
+    caption.SetColor({1.0F, 1.0F, 1.0F, 0.75F});
+    caption.raycastTarget = false;
+    PlaceAt(caption.rectTransform(), {0.5F, 1.0F}, {0.0F, -64.0F}, {340.0F, 44.0F});
+
+    if (velmora::Transform* number = card.transform().Find("Text")) {
+        Text& levelText = *number->gameObject().GetComponent<Text>();
+        levelText.SetFontSize(NUMBER_FONT_SIZE);
+        levelText.SetColor(palette.text);
+        levelText.raycastTarget = false;
+        PlaceAt(levelText.rectTransform(), {0.5F, 0.5F}, {0.0F, 24.0F}, {340.0F, 220.0F});
+        item.levelText = levelText;
+    }
+
+    Image& pill = UiFactory::CreatePanel("Reward", card.transform(), {0.0F, 0.0F, 0.0F, 0.38F});
+    pill.raycastTarget = false;
+    PlaceAt(pill.rectTransform(), {0.5F, 0.0F}, {0.0F, 76.0F}, {270.0F, 88.0F});
+    Text& reward = UiFactory::CreateText("Amount", pill.transform(), "", type.title, TextAnchor::MiddleCenter);
+    reward.SetFontStyle(Text::FontStyle::Bold);
+    reward.SetColor(palette.text);
+    reward.raycastTarget = false;
+    reward.rectTransform().Stretch();
+    item.rewardText = reward;
+
+    // Above everything: the shade and the lock badge of a locked level. The shade is the card's
+    // own picture tinted black, so it keeps the card's rounded corners.
+    Image& shade = UiFactory::CreateImage("Locked Shade", card.transform(), {0.0F, 0.0F, 0.0F, 0.55F});
+    shade.raycastTarget = false;
+    shade.rectTransform().Stretch();
+    item.lockedShade = shade;
+    Image& badge = UiFactory::CreateImage("Lock", card.transform(), {0.0F, 0.0F, 0.0F, 0.55F});
+    badge.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
+    badge.raycastTarget = false;
+    PlaceAt(badge.rectTransform(), {1.0F, 1.0F}, {-58.0F, -58.0F}, {84.0F, 84.0F});
+    Image& lock = UiFactory::CreateImage("Icon", badge.transform(), palette.text);
+    lock.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Lock));
+    lock.SetPreserveAspect(true);
+    lock.raycastTarget = false;
+    PlaceAt(lock.rectTransform(), {0.5F, 0.5F}, {0.0F, 0.0F}, {48.0F, 48.0F});
+    item.lockImage = badge;
+
+    LevelsListItem* self = &item;
+    item.clickSubscription_ = card.onClick.Subscribe([self] { self->ButtonClicked(); });
+    return item;
+}
+
+std::string LevelsListItem::RewardText(std::int32_t rewardAmount) { return "$" + std::to_string(rewardAmount); }
+
+void LevelsListItem::SetData(const LevelsListData& levelData) {
+    data = levelData;
+    const bool locked = !data.isUnlocked;
+    // Scripts and tests find a level's cell by its number.
+    gameObject().name = "Level " + std::to_string(data.level + 1);
+    if (backgroundImage) {
+        backgroundImage->SetSprite(data.levelImage);
+    }
+    if (lockedShade) {
+        lockedShade->SetSprite(data.levelImage);
+        lockedShade->gameObject().SetActive(locked);
+    }
+    if (lockImage) {
+        lockImage->gameObject().SetActive(locked);
+    }
+    if (levelText) {
+        levelText->SetText(std::to_string(data.level + 1));
+    }
+    if (rewardText) {
+        rewardText->SetText(RewardText(data.rewardAmount));
+    }
+}
+
+void LevelsListItem::ButtonClicked() {
+    if (clicked) {
+        clicked(*this);
+    }
+}
