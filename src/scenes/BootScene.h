@@ -1,4 +1,5 @@
-// Scene 0: the boot scene. Until the boot flow lands it holds one object that announces the start.
+// Scene 0: the boot scene. The age form (when no age is stored), the consent step, the one-time
+// start of the ad and game services, and the loading view that opens the main scene.
 #pragma once
 
 namespace velmora::scenes {

@@ -1,11 +1,14 @@
 // The test drive: a flat tarmac lot with painted parking bays, rows of cones and a concrete wall,
-// a sun and a sky, the chosen car at the start and a chase camera behind it.
+// a sun and a sky, the chosen car at the start, a chase camera behind it and the driving view
+// with its on-screen controls.
 #include "scenes/DriveScene.h"
 
 #include <memory>  // std::make_shared
 #include <string>
 #include <vector>
 
+#include "career/DrivingView.h"
+#include "core/PreferenceKeys.h"
 #include "garage/AllVehicles.h"
 #include "garage/VehicleCustomizationController.h"
 #include "platform/physics/Collider.h"
@@ -18,9 +21,13 @@
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleMobileControls.h"
 #include "platform/vehicle/VehicleSceneRegistry.h"
+#include "platform/vehicle/VehicleSettings.h"
+#include "scenes/CarStand.h"
 #include "scenes/SceneModels.h"
 
 namespace velmora::scenes {
@@ -100,12 +107,38 @@ VehicleController* SpawnCar() {
     return car->GetComponent<VehicleController>();
 }
 
+// The driving view, its controls driving beside the keyboard and game controller as on a phone,
+// in the stored steering method and pedal (this scene has no settings menu to apply them).
+void AddDrivingView() {
+    VehicleSettings& settings = VehicleSettings::Instance();
+    settings.SetMobileControllerEnabled(true);
+    PreferenceStore& store = PreferenceStore::Current();
+    const auto type = store.GetInt(PreferenceKeys::DRIVING_CONTROLLER_TYPE,
+                                   PreferenceDefaults::DRIVING_CONTROLLER_TYPE);
+    using Kind = VehicleSettings::MobileController;
+    settings.SetMobileController(type == 1   ? Kind::TouchScreen
+                                 : type == 2 ? Kind::Gyro
+                                             : Kind::SteeringWheel);
+    GameObject* view = GameObject::Instantiate(std::string(DrivingView::TEMPLATE_PATH));
+    if (view == nullptr) {
+        Log::Error("DriveScene | AddDrivingView | no driving view template");
+        return;
+    }
+    const bool gradual = store.GetInt(PreferenceKeys::DRIVING_CONTROLLER_PEDAL_TYPE,
+                                      PreferenceDefaults::DRIVING_CONTROLLER_PEDAL_TYPE) == 0;
+    if (auto* controls = view->GetComponentInChildren<VehicleMobileControls>()) {
+        controls->gradualGasPedal->gameObject().SetActive(gradual);
+        controls->gasPedal->gameObject().SetActive(!gradual);
+    }
+}
+
 }  // namespace
 
 void BuildDriveScene() {
     Application::SetQualityLevel(2);
     BuildSky();
     BuildLot();
+    CarStand::Build();
 
     VehicleSceneRegistry& registry = VehicleSceneRegistry::GetOrCreate();
     VehicleController* vehicle = SpawnCar();
@@ -120,6 +153,8 @@ void BuildDriveScene() {
     chase.SetTarget(vehicle);
     registry.RegisterPlayerVehicle(vehicle);
     registry.RegisterPlayerCamera(&chase);
+
+    AddDrivingView();
 }
 
 }  // namespace velmora::scenes
