@@ -39,6 +39,13 @@ constexpr float GRAVITY = 9.81F;
 // Below this speed (m/s) the car counts as standing, and the semi-automatic box may reverse.
 constexpr float STANDSTILL_SPEED = 0.5F;
 
+// Tyres screech once a wheel's skid factor has dropped by this much, and not at walking pace.
+constexpr float SCREECH_SLIDE = 0.35F;
+constexpr float SCREECH_MIN_SPEED_KMH = 8.0F;
+// Contacts slower than this make no sound; from the full speed on the thump is at full volume.
+constexpr float COLLISION_SOUND_MIN_SPEED = 0.8F;
+constexpr float COLLISION_SOUND_FULL_SPEED = 8.0F;
+
 std::vector<VehicleController*>& LiveControllers() {
     static std::vector<VehicleController*> live;
     return live;
@@ -89,6 +96,8 @@ void VehicleController::Awake() {
     body->SetSleepThreshold(0.0F);
     hornSource_ = AddLoopSource(gameObject(), SoundSynth::HORN, true);
     indicatorSource_ = AddLoopSource(gameObject(), SoundSynth::INDICATOR_TICK, false);
+    screechSource_ = AddLoopSource(gameObject(), SoundSynth::TYRE_SCREECH, true);
+    collisionSource_ = AddLoopSource(gameObject(), SoundSynth::COLLISION_THUMP, false);
     ApplyDefinition();
 }
 
@@ -481,6 +490,33 @@ void VehicleController::UpdateAudio() {
         indicatorSource_->Play();
     }
     lastLit_ = lit;
+    if (screechSource_ && screechSource_->isActiveAndEnabled()) {
+        const float grip = TyreScreech();
+        screechSource_->volume = grip;
+        if (grip > 0.0F && !screechSource_->isPlaying()) {
+            screechSource_->Play();
+        } else if (grip <= 0.0F && screechSource_->isPlaying()) {
+            screechSource_->Stop();
+        }
+    }
+}
+
+float VehicleController::TyreScreech() const {
+    if (tyreSmokePreview) {
+        return 1.0F;
+    }
+    if (!vehicle_ || std::fabs(speed) < SCREECH_MIN_SPEED_KMH) {
+        return 0.0F;
+    }
+    // Bullet's skid factor is 1 while a tyre grips and falls towards 0 as it slides.
+    float slide = 0.0F;
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        const btWheelInfo& info = vehicle_->getWheelInfo(i);
+        if (info.m_raycastInfo.m_isInContact) {
+            slide = std::max(slide, 1.0F - static_cast<float>(info.m_skidInfo));
+        }
+    }
+    return slide > SCREECH_SLIDE ? std::min(1.0F, (slide - SCREECH_SLIDE) / (1.0F - SCREECH_SLIDE) + 0.3F) : 0.0F;
 }
 
 void VehicleController::LateUpdate() {
@@ -508,6 +544,11 @@ void VehicleController::PlaceWheelModels() {
 }
 
 void VehicleController::OnCollisionEnter(const Collision& collision) {
+    const float impact = collision.relativeVelocity.Length();
+    if (impact > COLLISION_SOUND_MIN_SPEED && collisionSource_ && collisionSource_->isActiveAndEnabled()) {
+        collisionSource_->volume = std::min(1.0F, impact / COLLISION_SOUND_FULL_SPEED);
+        collisionSource_->Play();
+    }
     if (VehicleSceneRegistry::IsPlayerVehicle(*this)) {
         OnPlayerCollision.Raise(*this, collision);
     }

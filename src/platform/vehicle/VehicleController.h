@@ -101,6 +101,9 @@ public:
     // Shows tyre smoke at the driven wheels whatever the grip, as a burnout does.
     bool tyreSmokePreview = false;
     void SetTyreSmokePreview(bool on) { tyreSmokePreview = on; }
+    // How loud the tyres screech, 0 (gripping) to 1: the worst-sliding wheel on the ground, or full
+    // during the smoke preview.
+    float TyreScreech() const;
 
     // --- Gearbox ---
     // Index into the definition's forward gears (0 is first).
@@ -177,6 +180,8 @@ private:
     Ref<EngineSound> engineSound_;
     Ref<AudioSource> hornSource_;
     Ref<AudioSource> indicatorSource_;
+    Ref<AudioSource> screechSource_;
+    Ref<AudioSource> collisionSource_;
     float steerAngle_ = 0.0F;
     float steerSpeed_ = -1.0F;
     float highSpeedSteerFactor_ = 1.0F;
