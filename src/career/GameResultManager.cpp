@@ -33,6 +33,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTheme.h"
+#include "platform/vehicle/VehicleControlSprites.h"
 #include "services/AdManager.h"
 #include "ui/ButtonScaleAnimator.h"
 
@@ -54,11 +55,15 @@ using velmora::ui::UiTheme;
 using UiImage = velmora::ui::Image;
 
 constexpr int COLLISIONS_TO_FAIL = 3;
-// Reward tested against this when the budget is spent, so float steps of 0.2 reach it.
+// Fifty float steps of 0.2 add up to a hair under 10 s; the budget check allows for that.
 constexpr float WAIT_EPSILON = 1e-4F;
 
-std::string Translated(std::string_view term) { return LocalizationService::Instance().GetTranslation(term); }
-std::string TranslatedUpper(std::string_view term) { return velmora::ToUpper(Translated(term)); }
+std::string Translated(std::string_view term) {
+    return LocalizationService::Instance().GetTranslation(term);
+}
+std::string TranslatedUpper(std::string_view term) {
+    return velmora::ToUpper(Translated(term));
+}
 
 }  // namespace
 
@@ -73,10 +78,13 @@ std::string GameResultManager::FormatTime(float seconds) {
     return text;
 }
 
-void GameResultManager::Start() { TakeCanvasGroups(); }
+void GameResultManager::Start() {
+    TakeCanvasGroups();
+}
 
 void GameResultManager::OnEnable() {
-    completedSubscription_ = AdManager::RewardedAdCompleted.Subscribe([this] { RewardedAdCompleted(); });
+    completedSubscription_ =
+        AdManager::RewardedAdCompleted.Subscribe([this] { RewardedAdCompleted(); });
     skippedSubscription_ = AdManager::RewardedAdSkipped.Subscribe([this] { RewardedADSkipped(); });
 }
 
@@ -104,7 +112,8 @@ void GameResultManager::ShowResult(const GameResult& results) {
     if (!gameObject().activeSelf()) {
         gameObject().SetActive(true);
     }
-    if (auto* canvas = GetComponent<velmora::ui::Canvas>(); canvas != nullptr && !canvas->enabled()) {
+    if (auto* canvas = GetComponent<velmora::ui::Canvas>();
+        canvas != nullptr && !canvas->enabled()) {
         canvas->SetEnabled(true);
     }
     if (auto* rect = GetComponent<RectTransform>()) {
@@ -116,8 +125,10 @@ void GameResultManager::ShowResult(const GameResult& results) {
         titleText->SetText(TranslatedUpper(win ? "Level Completed Inl" : "Level Failed Inl") + "!");
     }
     if (gameModeText) {
-        const bool known = results.gameMode >= 0 && static_cast<std::size_t>(results.gameMode) < GAME_MODES.size();
-        gameModeText->SetText(known ? TranslatedUpper(GAME_MODES[static_cast<std::size_t>(results.gameMode)]) : "");
+        const bool known =
+            results.gameMode >= 0 && static_cast<std::size_t>(results.gameMode) < GAME_MODES.size();
+        gameModeText->SetText(
+            known ? TranslatedUpper(GAME_MODES[static_cast<std::size_t>(results.gameMode)]) : "");
     }
     if (gameLevelStatusText) {
         gameLevelStatusText->SetText(TranslatedUpper("Level") + ":");
@@ -126,7 +137,8 @@ void GameResultManager::ShowResult(const GameResult& results) {
         gameLevelText->SetText(std::to_string(results.gameLevel + 1));
     }
     if (crashesText) {
-        crashesText->SetText(std::to_string(results.crashes) + "/" + std::to_string(COLLISIONS_TO_FAIL));
+        crashesText->SetText(std::to_string(results.crashes) + "/" +
+                             std::to_string(COLLISIONS_TO_FAIL));
     }
     if (totalTimeText) {
         totalTimeText->SetText(FormatTime(results.time));
@@ -147,7 +159,8 @@ void GameResultManager::ShowResult(const GameResult& results) {
         titleRibbon_->SetColor(win ? UiTheme::palette().success : UiTheme::palette().danger);
     }
     if (titleBadgeIcon_) {
-        titleBadgeIcon_->SetSprite(UiTheme::IconSprite(win ? UiTheme::Icon::Check : UiTheme::Icon::Close));
+        titleBadgeIcon_->SetSprite(
+            UiTheme::IconSprite(win ? UiTheme::Icon::Check : UiTheme::Icon::Close));
     }
     rewardCount = results.earned;
 
@@ -155,7 +168,8 @@ void GameResultManager::ShowResult(const GameResult& results) {
         skipLevelButton->SetActive(!win);
     }
     if (actionButton) {
-        const bool careerDone = win && results.gameMode == LAST_MODE && results.gameLevel == LAST_LEVEL;
+        const bool careerDone =
+            win && results.gameMode == LAST_MODE && results.gameLevel == LAST_LEVEL;
         actionButton->SetActive(!careerDone);
     }
 
@@ -199,7 +213,8 @@ velmora::Tween GameResultManager::FadeIn(CanvasGroup& group) {
 
 void GameResultManager::AnimatePanels(bool withAdContent) {
     if (!titleCG) {
-        velmora::Log::Warning("[GameResultManager] The title panel has no canvas group; nothing to animate");
+        velmora::Log::Warning(
+            "[GameResultManager] The title panel has no canvas group; nothing to animate");
         return;
     }
     FadeIn(*titleCG).OnComplete([this, withAdContent] {
@@ -254,7 +269,8 @@ void GameResultManager::RepeatOrNextLevelClicked() {
     if (GameSceneManager* level = LevelManager()) {
         level->NextLevel(!isRewarded);
     } else {
-        velmora::Log::Error("GameResultManager | RepeatOrNextLevelClicked | No level manager in the scene");
+        velmora::Log::Error(
+            "GameResultManager | RepeatOrNextLevelClicked | No level manager in the scene");
     }
 }
 
@@ -276,7 +292,9 @@ void GameResultManager::SkipLevelClicked() {
     RequestRewardedAd();
 }
 
-void GameResultManager::SkipAdButtonClicked() { ShowMainButtons(); }
+void GameResultManager::SkipAdButtonClicked() {
+    ShowMainButtons();
+}
 
 void GameResultManager::RequestRewardedAd() {
     if (AdManager::IsRewardedAdReady()) {
@@ -327,13 +345,16 @@ void GameResultManager::RewardedAdCompleted() {
     if (GameSceneManager* level = LevelManager()) {
         level->SkipLevel(false);
     } else {
-        velmora::Log::Error("GameResultManager | RewardedAdCompleted | No level manager to skip the level");
+        velmora::Log::Error(
+            "GameResultManager | RewardedAdCompleted | No level manager to skip the level");
     }
 }
 
+// An ad that ended without its reward grants nothing; the offer stays for another try.
 void GameResultManager::RewardedADSkipped() {}
 
-// --- The view's build ------------------------------------------------------------------------------
+// --- The view's build
+// ------------------------------------------------------------------------------
 
 namespace {
 
@@ -356,8 +377,9 @@ void Stretch(RectTransform& rect) {
     rect.SetOffsetMax({0.0F, 0.0F});
 }
 
-Text& AddText(const std::string& name, Transform& parent, const std::string& text, int size, const Color& color,
-              TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false) {
+Text& AddText(const std::string& name, Transform& parent, const std::string& text, int size,
+              const Color& color, TextAnchor alignment = TextAnchor::MiddleCenter,
+              bool bold = false) {
     Text& label = UiFactory::CreateText(name, parent, text, size, alignment);
     label.raycastTarget = false;
     label.SetColor(color);
@@ -368,8 +390,8 @@ Text& AddText(const std::string& name, Transform& parent, const std::string& tex
     return label;
 }
 
-UiImage& AddIcon(const std::string& name, Transform& parent, std::shared_ptr<const velmora::ui::Sprite> sprite,
-                 const Color& color) {
+UiImage& AddIcon(const std::string& name, Transform& parent,
+                 std::shared_ptr<const velmora::ui::Sprite> sprite, const Color& color) {
     UiImage& image = UiFactory::CreateImage(name, parent, color);
     image.SetSprite(std::move(sprite));
     image.SetPreserveAspect(true);
@@ -399,11 +421,13 @@ std::shared_ptr<const velmora::ui::Sprite> CashNoteSprite() {
             const float py = static_cast<float>(y) + 0.5F;
             const float dx = std::abs(px - W * 0.5F) - (W * 0.5F - CORNER);
             const float dy = std::abs(py - H * 0.5F) - (H * 0.5F - CORNER);
-            const float outside = std::sqrt(std::max(dx, 0.0F) * std::max(dx, 0.0F) + std::max(dy, 0.0F) * std::max(dy, 0.0F)) +
+            const float outside = std::sqrt(std::max(dx, 0.0F) * std::max(dx, 0.0F) +
+                                            std::max(dy, 0.0F) * std::max(dy, 0.0F)) +
                                   std::min(std::max(dx, dy), 0.0F) - CORNER;
             const float coverage = std::min(1.0F, std::max(0.0F, 0.5F - outside));
             const float inset = -outside;
-            const float centre = std::sqrt((px - W * 0.5F) * (px - W * 0.5F) + (py - H * 0.5F) * (py - H * 0.5F));
+            const float centre =
+                std::sqrt((px - W * 0.5F) * (px - W * 0.5F) + (py - H * 0.5F) * (py - H * 0.5F));
             Color colour = body;
             if (inset > 9.0F && inset < 13.0F) {
                 colour = frame;
@@ -425,8 +449,8 @@ std::shared_ptr<const velmora::ui::Sprite> CashNoteSprite() {
 
 // A themed button with an optional icon on the left of its caption; returns the caption.
 Text& IconButton(const std::string& name, Transform& parent, Vector2 size, const Color& colour,
-                 std::shared_ptr<const velmora::ui::Sprite> icon, const std::string& caption, const Color& ink,
-                 Button*& button, UiImage** iconImage = nullptr) {
+                 std::shared_ptr<const velmora::ui::Sprite> icon, const std::string& caption,
+                 const Color& ink, Button*& button, UiImage** iconImage = nullptr) {
     button = &UiFactory::CreateButton(name, parent, "");
     button->gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
     auto* background = button->GetComponent<UiImage>();
@@ -443,13 +467,15 @@ Text& IconButton(const std::string& name, Transform& parent, Vector2 size, const
     float textLeft = 24.0F;
     if (icon) {
         UiImage& image = AddIcon("Icon", button->transform(), std::move(icon), ink);
-        Place(image.rectTransform(), {0.0F, 0.5F}, {30.0F + iconSize * 0.5F, 0.0F}, {iconSize, iconSize});
+        Place(image.rectTransform(), {0.0F, 0.5F}, {30.0F + iconSize * 0.5F, 0.0F},
+              {iconSize, iconSize});
         textLeft = 40.0F + iconSize;
         if (iconImage != nullptr) {
             *iconImage = &image;
         }
     }
-    Text& label = AddText("Caption", button->transform(), caption, UiTheme::type().body, ink, TextAnchor::MiddleCenter, true);
+    Text& label = AddText("Caption", button->transform(), caption, UiTheme::type().body, ink,
+                          TextAnchor::MiddleCenter, true);
     RectTransform& rect = label.rectTransform();
     rect.SetAnchors({0.0F, 0.0F}, {1.0F, 1.0F});
     rect.SetOffsetMin({textLeft, 0.0F});
@@ -458,14 +484,15 @@ Text& IconButton(const std::string& name, Transform& parent, Vector2 size, const
 }
 
 // One line of the results card: a muted caption on the left, the value on the right.
-Text& ResultRow(Transform& card, const std::string& name, float y, Text*& caption, const std::string& captionText,
-                int valueSize, const Color& valueColour) {
+Text& ResultRow(Transform& card, const std::string& name, float y, Text*& caption,
+                const std::string& captionText, int valueSize, const Color& valueColour) {
     const UiTheme::Palette& palette = UiTheme::palette();
     RectTransform& row = Centre(UiFactory::CreateRect(name, card), {0.0F, y}, {820.0F, 64.0F});
-    caption = &AddText("Caption", row.transform(), captionText, UiTheme::type().body, palette.textMuted,
-                       TextAnchor::MiddleLeft);
+    caption = &AddText("Caption", row.transform(), captionText, UiTheme::type().body,
+                       palette.textMuted, TextAnchor::MiddleLeft);
     Stretch(caption->rectTransform());
-    Text& value = AddText("Value", row.transform(), "", valueSize, valueColour, TextAnchor::MiddleRight, true);
+    Text& value = AddText("Value", row.transform(), "", valueSize, valueColour,
+                          TextAnchor::MiddleRight, true);
     Stretch(value.rectTransform());
     return value;
 }
@@ -494,7 +521,8 @@ GameResultManager& GameResultManager::Build(Transform* parent) {
     Transform& root = canvas.transform();
     auto& view = canvas.gameObject().AddComponent<GameResultManager>();
     view.playSprite = UiTheme::IconSprite(UiTheme::Icon::Play);
-    view.replaySprite = UiTheme::IconSprite(UiTheme::Icon::BackArrow);
+    view.replaySprite =
+        velmora::VehicleControlSprites::Get(velmora::VehicleControlSprites::Kind::Reverse);
 
     // The stopped level stays visible, darkened, behind the view; the backdrop takes the taps.
     UiImage& backdrop = UiFactory::CreateImage("Backdrop", root, {0.02F, 0.04F, 0.11F, 0.78F});
@@ -507,62 +535,74 @@ GameResultManager& GameResultManager::Build(Transform* parent) {
     ribbon.raycastTarget = false;
     Centre(ribbon.rectTransform(), {0.0F, 0.0F}, {1040.0F, 130.0F});
     view.titleRibbon_ = ribbon;
-    UiImage& badge = AddIcon("Badge", title.transform(), UiTheme::IconSprite(UiTheme::Icon::Circle), palette.background);
+    UiImage& badge = AddIcon("Badge", title.transform(), UiTheme::IconSprite(UiTheme::Icon::Circle),
+                             palette.background);
     Centre(badge.rectTransform(), {-450.0F, 0.0F}, {112.0F, 112.0F});
-    UiImage& badgeIcon = AddIcon("Icon", badge.transform(), UiTheme::IconSprite(UiTheme::Icon::Check), palette.text);
+    UiImage& badgeIcon =
+        AddIcon("Icon", badge.transform(), UiTheme::IconSprite(UiTheme::Icon::Check), palette.text);
     Centre(badgeIcon.rectTransform(), {0.0F, 0.0F}, {64.0F, 64.0F});
     view.titleBadgeIcon_ = badgeIcon;
-    Text& titleText = AddText("Title Text", title.transform(), "", type.heading, palette.text, TextAnchor::MiddleCenter, true);
+    Text& titleText = AddText("Title Text", title.transform(), "", type.heading, palette.text,
+                              TextAnchor::MiddleCenter, true);
     Centre(titleText.rectTransform(), {40.0F, 0.0F}, {880.0F, 120.0F});
     view.titleText = titleText;
 
     // Results card.
-    RectTransform& results = Part("Results Part", root, {0.0F, 40.0F}, {940.0F, 420.0F});
+    RectTransform& results = Part("Results Part", root, {0.0F, 30.0F}, {940.0F, 440.0F});
     view.resultsPart = results;
-    UiImage& card = UiFactory::CreatePanel("Card", results.transform(), {palette.surface.r, palette.surface.g, palette.surface.b, 0.96F});
+    UiImage& card =
+        UiFactory::CreatePanel("Card", results.transform(),
+                               {palette.surface.r, palette.surface.g, palette.surface.b, 0.96F});
     card.raycastTarget = false;
     Stretch(card.rectTransform());
-    Text& mode = AddText("Game Mode Text", results.transform(), "", type.title, palette.accent, TextAnchor::MiddleCenter, true);
+    Text& mode = AddText("Game Mode Text", results.transform(), "", type.title, palette.accent,
+                         TextAnchor::MiddleCenter, true);
     Centre(mode.rectTransform(), {0.0F, 160.0F}, {820.0F, 70.0F});
     view.gameModeText = mode;
     Separator(results.transform(), 118.0F);
     Text* caption = nullptr;
-    view.gameLevelText = ResultRow(results.transform(), "Level Row", 78.0F, caption, "", type.title, palette.text);
+    view.gameLevelText =
+        ResultRow(results.transform(), "Level Row", 78.0F, caption, "", type.title, palette.text);
     view.gameLevelStatusText = *caption;
     Separator(results.transform(), 38.0F);
-    view.crashesText = ResultRow(results.transform(), "Collisions Row", -2.0F, caption, TranslatedUpper("Collisions") + ":",
-                                 type.title, palette.text);
+    view.crashesText = ResultRow(results.transform(), "Collisions Row", -2.0F, caption,
+                                 TranslatedUpper("Collisions") + ":", type.title, palette.text);
     Separator(results.transform(), -42.0F);
-    view.totalTimeText = ResultRow(results.transform(), "Time Row", -82.0F, caption, TranslatedUpper("Time") + ":", type.title,
-                                   palette.text);
+    view.totalTimeText = ResultRow(results.transform(), "Time Row", -82.0F, caption,
+                                   TranslatedUpper("Time") + ":", type.title, palette.text);
     Separator(results.transform(), -122.0F);
-    Text& earned = ResultRow(results.transform(), "Reward Row", -166.0F, caption, TranslatedUpper("Reward") + ":", type.heading,
-                             palette.success);
+    Text& earned = ResultRow(results.transform(), "Reward Row", -166.0F, caption,
+                             TranslatedUpper("Reward") + ":", type.heading, palette.success);
     // The amount leaves room on its right for the cash note.
     earned.rectTransform().SetOffsetMax({-96.0F, 0.0F});
-    UiImage& note = AddIcon("Cash Icon", *earned.transform().parent(), CashNoteSprite(), {1.0F, 1.0F, 1.0F, 1.0F});
+    UiImage& note = AddIcon("Cash Icon", *earned.transform().parent(), CashNoteSprite(),
+                            {1.0F, 1.0F, 1.0F, 1.0F});
     Place(note.rectTransform(), {1.0F, 0.5F}, {-40.0F, 0.0F}, {80.0F, 50.0F});
     view.earnedText = earned;
 
     // The double-reward offer.
-    RectTransform& ad = Part("Ad Part", root, {0.0F, -300.0F}, {1040.0F, 220.0F});
+    RectTransform& ad = Part("Ad Part", root, {0.0F, -320.0F}, {1040.0F, 220.0F});
     view.adPart = ad;
-    AddText("Offer Caption", ad.transform(), TranslatedUpper("Double your reward"), type.body, palette.warning,
-            TextAnchor::MiddleCenter, true)
+    AddText("Offer Caption", ad.transform(), TranslatedUpper("Double your reward"), type.body,
+            palette.warning, TextAnchor::MiddleCenter, true)
         .rectTransform()
         .SetAnchoredPosition({0.0F, 80.0F});
     Button* watch = nullptr;
-    Text& watchCaption = IconButton("Watch Ad Button", ad.transform(), {560.0F, 112.0F}, palette.warning,
-                                    UiTheme::IconSprite(UiTheme::Icon::Play), "", palette.textOnAccent, watch);
+    Text& watchCaption =
+        IconButton("Watch Ad Button", ad.transform(), {560.0F, 112.0F}, palette.warning,
+                   UiTheme::IconSprite(UiTheme::Icon::Play), "", palette.textOnAccent, watch);
     Centre(watch->GetComponent<UiImage>()->rectTransform(), {-150.0F, -20.0F}, {560.0F, 112.0F});
     // "x2  1,000" and the note: the amount offered is the caption.
     watchCaption.SetFontSize(type.title);
+    watchCaption.rectTransform().SetOffsetMin({150.0F, 0.0F});
     watchCaption.rectTransform().SetOffsetMax({-110.0F, 0.0F});
     view.multipliedText = watchCaption;
-    UiImage& watchNote = AddIcon("Cash Icon", watch->transform(), CashNoteSprite(), {1.0F, 1.0F, 1.0F, 1.0F});
+    UiImage& watchNote =
+        AddIcon("Cash Icon", watch->transform(), CashNoteSprite(), {1.0F, 1.0F, 1.0F, 1.0F});
     Place(watchNote.rectTransform(), {1.0F, 0.5F}, {-64.0F, 0.0F}, {72.0F, 45.0F});
-    Text& times = AddText("Multiplier", watch->transform(), "x2", type.caption, palette.textOnAccent, TextAnchor::MiddleCenter, true);
-    Place(times.rectTransform(), {0.0F, 1.0F}, {150.0F, -22.0F}, {80.0F, 36.0F});
+    Text& times = AddText("Multiplier", watch->transform(), "x2", type.title, palette.textOnAccent,
+                          TextAnchor::MiddleCenter, true);
+    Place(times.rectTransform(), {0.0F, 0.5F}, {130.0F, 0.0F}, {70.0F, 60.0F});
     view.clicks_.push_back(watch->onClick.Subscribe([&view] { view.WatchAdClicked(); }));
 
     Button* skipAd = nullptr;
@@ -573,7 +613,7 @@ GameResultManager& GameResultManager::Build(Transform* parent) {
     view.clicks_.push_back(skipAd->onClick.Subscribe([&view] { view.SkipAdButtonClicked(); }));
 
     // The main buttons, centred in a row whatever is shown.
-    RectTransform& buttons = Part("Main Buttons Part", root, {0.0F, -300.0F}, {1200.0F, 130.0F});
+    RectTransform& buttons = Part("Main Buttons Part", root, {0.0F, -320.0F}, {1200.0F, 130.0F});
     view.mainButtonsPart = buttons;
     auto& row = buttons.gameObject().AddComponent<velmora::ui::HorizontalLayoutGroup>();
     row.spacing = 36.0F;
@@ -584,33 +624,36 @@ GameResultManager& GameResultManager::Build(Transform* parent) {
     row.childForceExpandHeight = false;
 
     Button* mainMenu = nullptr;
-    IconButton("Main Menu Button", buttons.transform(), {330.0F, 112.0F}, palette.surfaceRaised,
-               UiTheme::IconSprite(UiTheme::Icon::BackArrow), TranslatedUpper("Main Menu"), palette.text, mainMenu);
+    IconButton("Main Menu Button", buttons.transform(), {360.0F, 112.0F}, palette.surfaceRaised,
+               UiTheme::IconSprite(UiTheme::Icon::BackArrow), TranslatedUpper("Main Menu"),
+               palette.text, mainMenu);
     view.clicks_.push_back(mainMenu->onClick.Subscribe([&view] { view.MainMenuClicked(); }));
 
     Button* action = nullptr;
     UiImage* actionIcon = nullptr;
-    Text& actionCaption = IconButton("Action Button", buttons.transform(), {400.0F, 112.0F}, palette.success,
-                                     view.playSprite, "", palette.textOnAccent, action, &actionIcon);
+    Text& actionCaption =
+        IconButton("Action Button", buttons.transform(), {400.0F, 112.0F}, palette.success,
+                   view.playSprite, "", palette.textOnAccent, action, &actionIcon);
     view.actionButton = action->gameObject();
     view.actionButtonText = actionCaption;
     view.actionButtonImage = *actionIcon;
     view.clicks_.push_back(action->onClick.Subscribe([&view] { view.RepeatOrNextLevelClicked(); }));
 
     Button* skipLevel = nullptr;
-    Text& skipCaption = IconButton("Skip Level Button", buttons.transform(), {330.0F, 112.0F}, palette.warning,
-                                   UiTheme::IconSprite(UiTheme::Icon::Play), TranslatedUpper("Skip Level"),
-                                   palette.textOnAccent, skipLevel);
+    Text& skipCaption = IconButton("Skip Level Button", buttons.transform(), {360.0F, 112.0F},
+                                   palette.warning, UiTheme::IconSprite(UiTheme::Icon::Play),
+                                   TranslatedUpper("Skip Level"), palette.textOnAccent, skipLevel);
     skipCaption.SetFontSize(type.body);
-    Text& adBadge = AddText("Ad Badge", skipLevel->transform(), TranslatedUpper("Ad"), type.caption - 6, palette.textOnAccent,
-                            TextAnchor::MiddleCenter, true);
+    Text& adBadge = AddText("Ad Badge", skipLevel->transform(), TranslatedUpper("Ad"),
+                            type.caption - 6, palette.textOnAccent, TextAnchor::MiddleCenter, true);
     Place(adBadge.rectTransform(), {1.0F, 1.0F}, {-30.0F, -18.0F}, {50.0F, 28.0F});
     view.skipLevelButton = skipLevel->gameObject();
     view.clicks_.push_back(skipLevel->onClick.Subscribe([&view] { view.SkipLevelClicked(); }));
 
     // The busy icon while an ad loads.
-    UiImage& busy = AddIcon("Loading View Animation", root, UiTheme::IconSprite(UiTheme::Icon::Gear), palette.text);
-    Centre(busy.rectTransform(), {0.0F, -300.0F}, {96.0F, 96.0F});
+    UiImage& busy = AddIcon("Loading View Animation", root,
+                            UiTheme::IconSprite(UiTheme::Icon::Gear), palette.text);
+    Centre(busy.rectTransform(), {0.0F, -320.0F}, {96.0F, 96.0F});
     auto& spinner = busy.gameObject().AddComponent<LoadingViewAnimatino>();
     spinner.autoStart = false;
     spinner.loadingIcon = busy.rectTransform();

@@ -48,8 +48,8 @@ public:
         std::int32_t earned = 0;
     };
 
-    static constexpr std::array<std::string_view, 4> GAME_MODES = {"Starter mode", "Time Mode", "Hard mode",
-                                                                   "Hardcore mode"};
+    static constexpr std::array<std::string_view, 4> GAME_MODES = {"Starter mode", "Time Mode",
+                                                                   "Hard mode", "Hardcore mode"};
     static constexpr float PANEL_FADE_SECONDS = 0.6F;
     // The double-reward offer shows this long before its skip-ad button appears.
     static constexpr float SKIP_AD_DELAY_SECONDS = 4.0F;

@@ -41,7 +41,6 @@ using velmora::MeshBuilder;
 using velmora::OrientedBox;
 using velmora::Quaternion;
 using velmora::Transform;
-using velmora::Vector2;
 using velmora::Vector3;
 
 constexpr float PI = 3.14159265F;
@@ -50,8 +49,8 @@ constexpr float BARRIER_HEIGHT_M = 1.0F;
 constexpr float WALL_HEIGHT_M = 3.0F;
 constexpr float KERB_HEIGHT_M = 0.15F;
 constexpr float PLAIN_CAR_HEIGHT_M = 1.5F;
-constexpr float BAY_LINE_WIDTH_M = 0.16F;
-constexpr float ARROW_HEIGHT_M = 2.8F;
+constexpr float BAY_LINE_WIDTH_M = 0.22F;
+constexpr float ARROW_HEIGHT_M = 3.0F;
 // Painted things sit a little above the lot's surface, which sits a little above the ground.
 constexpr float LOT_SURFACE_Y = 0.004F;
 constexpr float PAINT_Y = 0.012F;
@@ -66,8 +65,8 @@ struct Palette {
     std::shared_ptr<Material> rubber = Material::CreateStandard({0.06F, 0.06F, 0.07F, 1.0F}, 0.0F, 0.2F);
     std::shared_ptr<Material> barrierRed = Material::CreateStandard({0.78F, 0.1F, 0.08F, 1.0F}, 0.0F, 0.45F);
     std::shared_ptr<Material> barrierWhite = Material::CreateStandard({0.92F, 0.92F, 0.9F, 1.0F}, 0.0F, 0.45F);
-    std::shared_ptr<Material> concrete = Material::CreateStandard({0.62F, 0.6F, 0.56F, 1.0F}, 0.0F, 0.1F);
-    std::shared_ptr<Material> wallCap = Material::CreateStandard({0.45F, 0.44F, 0.42F, 1.0F}, 0.0F, 0.15F);
+    std::shared_ptr<Material> concrete = Material::CreateStandard({0.58F, 0.44F, 0.36F, 1.0F}, 0.0F, 0.1F);
+    std::shared_ptr<Material> wallCap = Material::CreateStandard({0.32F, 0.31F, 0.3F, 1.0F}, 0.0F, 0.15F);
     std::shared_ptr<Material> kerbStone = Material::CreateStandard({0.7F, 0.69F, 0.66F, 1.0F}, 0.0F, 0.1F);
     std::shared_ptr<Material> postGrey = Material::CreateStandard({0.35F, 0.36F, 0.38F, 1.0F}, 0.6F, 0.5F);
     std::shared_ptr<Material> glass = Material::CreateStandard({0.05F, 0.07F, 0.1F, 1.0F}, 0.2F, 0.9F);
@@ -157,8 +156,10 @@ std::vector<Polyline> Glyph(char letter) {
     }
 }
 
-// The text painted flat on the ground, centred on the origin, reading along +z.
+// The text painted flat on the ground, centred on the origin, reading along +z. Like road
+// markings it is drawn long along the way in, so a driver looking across the ground reads it.
 Mesh Lettering(const std::string& text, float letterHeight) {
+    constexpr float ELONGATION = 1.8F;
     const float unit = letterHeight * 0.5F;
     const float advance = unit * 1.5F;
     const float width = advance * static_cast<float>(text.size()) - unit * 0.5F;
@@ -170,7 +171,7 @@ Mesh Lettering(const std::string& text, float letterHeight) {
             for (const Float2& p : line) {
                 // Seen from above with +z up the page and +x to the right: upright for a driver
                 // coming from the bay's -z end.
-                points.push_back({x + p.x * unit, 0.0F, p.y * unit - unit});
+                points.push_back({x + p.x * unit, 0.0F, (p.y - 1.0F) * unit * ELONGATION});
             }
             mesh.Append(MeshBuilder::LineStrip(points, unit * 0.26F, false, PAINT_Y + 0.002F));
         }
@@ -198,11 +199,11 @@ private:
 
 Mesh ArrowMesh() {
     // Pointing down, in the XY plane; extruded along Z.
-    const std::vector<Float2> outline = {{-0.22F, 1.1F}, {-0.22F, 0.55F}, {-0.6F, 0.55F}, {0.0F, 0.0F},
-                                         {0.6F, 0.55F},  {0.22F, 0.55F},  {0.22F, 1.1F}};
-    Mesh arrow = MeshBuilder::ExtrudedProfile(outline, 0.22F, MeshBuilder::Axis::Z);
+    const std::vector<Float2> outline = {{-0.36F, 1.8F}, {-0.36F, 0.9F}, {-1.0F, 0.9F}, {0.0F, 0.0F},
+                                         {1.0F, 0.9F},   {0.36F, 0.9F},  {0.36F, 1.8F}};
+    Mesh arrow = MeshBuilder::ExtrudedProfile(outline, 0.3F, MeshBuilder::Axis::Z);
     // A second blade across the first, so it reads from every side as it turns.
-    arrow.Append(MeshBuilder::ExtrudedProfile(outline, 0.22F, MeshBuilder::Axis::Z),
+    arrow.Append(MeshBuilder::ExtrudedProfile(outline, 0.3F, MeshBuilder::Axis::Z),
                  Float4x4::Rotation({0.0F, 1.0F, 0.0F}, PI * 0.5F));
     return arrow;
 }
@@ -221,7 +222,7 @@ void BuildTarget(const velmora::LevelTarget& target, Transform& root) {
         AddModel("Bay", MeshBuilder::LineStrip(corners, BAY_LINE_WIDTH_M, true, PAINT_Y), paint, {}, park.transform(), false);
     parkTarget.parkingArea = outline.GetComponent<velmora::MeshRenderer>();
 
-    const float letterHeight = std::min(1.6F, std::min(hx, hz) * 1.1F);
+    const float letterHeight = std::min({1.4F, hx * 1.1F, hz * 0.5F});
     GameObject& lettering =
         AddModel("Lettering", Lettering(target.lettering, letterHeight), paint, {}, park.transform(), false);
     parkTarget.parkText = lettering.GetComponent<velmora::MeshRenderer>();

@@ -9,7 +9,7 @@
 #include <cstddef>     // std::size_t
 #include <functional>  // std::function
 #include <string>
-#include <utility>     // std::move
+#include <utility>  // std::move
 
 #include "career/CareerProgress.h"
 #include "career/GameSceneManager.h"
@@ -21,11 +21,11 @@
 #include "meta/SettingsManager.h"
 #include "meta/VehicleAudioMute.h"
 #include "platform/localization/LocalizationService.h"
+#include "platform/render/Image.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
-#include "platform/render/Image.h"
 #include "platform/runtime/Transform.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/text/TextCase.h"
@@ -92,19 +92,24 @@ void Show(const Ref<GameObject>& object, bool visible) {
 
 void GameSettingsMenu::Awake() {
     VehicleSettings::Instance().SetMobileControllerEnabled(true);
-    SetDrivingControllerType(StoredInt(PreferenceKeys::DRIVING_CONTROLLER_TYPE, PreferenceDefaults::DRIVING_CONTROLLER_TYPE));
-    SetGraphicsQuality(StoredInt(StaticVariables::GAME_QUALITY_LEVEL, PreferenceDefaults::GAME_QUALITY_LEVEL));
+    SetDrivingControllerType(StoredInt(PreferenceKeys::DRIVING_CONTROLLER_TYPE,
+                                       PreferenceDefaults::DRIVING_CONTROLLER_TYPE));
+    SetGraphicsQuality(
+        StoredInt(StaticVariables::GAME_QUALITY_LEVEL, PreferenceDefaults::GAME_QUALITY_LEVEL));
     // This is where the muting of the main scene is lifted for driving, or kept.
-    const bool voiceEffects =
-        StoredInt(PreferenceKeys::VOICE_EFFECTS_ENABLED, PreferenceDefaults::VOICE_EFFECTS_ENABLED) == FLAG_SET;
+    const bool voiceEffects = StoredInt(PreferenceKeys::VOICE_EFFECTS_ENABLED,
+                                        PreferenceDefaults::VOICE_EFFECTS_ENABLED) == FLAG_SET;
     EnableCheckImage(VoiceEffectsCheckImage.get(), voiceEffects);
     ApplyVoiceEffects(voiceEffects);
     EnableCheckImage(VibrationCheckImage.get(),
-                     StoredInt(PreferenceKeys::VIBRATION_ENABLED, PreferenceDefaults::VIBRATION_ENABLED) == FLAG_SET);
+                     StoredInt(PreferenceKeys::VIBRATION_ENABLED,
+                               PreferenceDefaults::VIBRATION_ENABLED) == FLAG_SET);
     CloseMenu();
 }
 
-void GameSettingsMenu::FixedUpdate() { ApplyPedalVisibility(); }
+void GameSettingsMenu::FixedUpdate() {
+    ApplyPedalVisibility();
+}
 
 void GameSettingsMenu::ApplyPedalVisibility() {
     const bool gradual = drivingPedalType == 0;
@@ -127,6 +132,7 @@ void GameSettingsMenu::ApplyVoiceEffects(bool enabled) {
 }
 
 void GameSettingsMenu::OpenMenu() {
+    Show(hint_, true);
     Show(DrivingOptionsContents, false);
     Show(SoundSettingsContents, false);
     Show(GraphicsQualityContents, false);
@@ -141,16 +147,24 @@ void GameSettingsMenu::CloseMenu() {
 }
 
 void GameSettingsMenu::ShowPage(const Ref<GameObject>& page) {
-    for (const Ref<GameObject>* each : {&DrivingOptionsContents, &SoundSettingsContents, &GraphicsQualityContents}) {
+    Show(hint_, false);
+    for (const Ref<GameObject>* each :
+         {&DrivingOptionsContents, &SoundSettingsContents, &GraphicsQualityContents}) {
         Show(*each, each->get() == page.get());
     }
 }
 
-void GameSettingsMenu::DrivingOptionsClicked() { ShowPage(DrivingOptionsContents); }
+void GameSettingsMenu::DrivingOptionsClicked() {
+    ShowPage(DrivingOptionsContents);
+}
 
-void GameSettingsMenu::SoundSettingsClicked() { ShowPage(SoundSettingsContents); }
+void GameSettingsMenu::SoundSettingsClicked() {
+    ShowPage(SoundSettingsContents);
+}
 
-void GameSettingsMenu::GraphicsQualityClicked() { ShowPage(GraphicsQualityContents); }
+void GameSettingsMenu::GraphicsQualityClicked() {
+    ShowPage(GraphicsQualityContents);
+}
 
 void GameSettingsMenu::SetDrivingControllerType(std::int32_t type) {
     PreferenceStore::Current().SetInt(PreferenceKeys::DRIVING_CONTROLLER_TYPE, type);
@@ -175,7 +189,8 @@ void GameSettingsMenu::SetDrivingControllerType(std::int32_t type) {
         Mark(ButtonsController, type == 1);
         Mark(AccelerometerController, type == 2);
     }
-    SetDrivingPedalType(StoredInt(PreferenceKeys::DRIVING_CONTROLLER_PEDAL_TYPE, PreferenceDefaults::DRIVING_CONTROLLER_PEDAL_TYPE));
+    SetDrivingPedalType(StoredInt(PreferenceKeys::DRIVING_CONTROLLER_PEDAL_TYPE,
+                                  PreferenceDefaults::DRIVING_CONTROLLER_PEDAL_TYPE));
 }
 
 void GameSettingsMenu::SetDrivingPedalType(std::int32_t type) {
@@ -194,7 +209,8 @@ void GameSettingsMenu::SetGraphicsQuality(std::int32_t level) {
     if (level < 0 || level > 2) {
         return;
     }
-    const Ref<UiImage>* icons[] = {&LowQualityRadioButtonIcon, &MediumQualityRadioButtonIcon, &HighQualityRadioButtonIcon};
+    const Ref<UiImage>* icons[] = {&LowQualityRadioButtonIcon, &MediumQualityRadioButtonIcon,
+                                   &HighQualityRadioButtonIcon};
     for (int i = 0; i < 3; ++i) {
         if (*icons[i]) {
             (*icons[i])->SetSprite(i == level ? RadioButtonOn : RadioButtonOff);
@@ -203,13 +219,15 @@ void GameSettingsMenu::SetGraphicsQuality(std::int32_t level) {
 }
 
 void GameSettingsMenu::VoiceEffectsButtonClicked() {
-    const bool wasOn = ToggleFlag(PreferenceKeys::VOICE_EFFECTS_ENABLED, PreferenceDefaults::VOICE_EFFECTS_ENABLED);
+    const bool wasOn = ToggleFlag(PreferenceKeys::VOICE_EFFECTS_ENABLED,
+                                  PreferenceDefaults::VOICE_EFFECTS_ENABLED);
     EnableCheckImage(VoiceEffectsCheckImage.get(), !wasOn);
     ApplyVoiceEffects(!wasOn);
 }
 
 void GameSettingsMenu::VibrationButtonClicked() {
-    const bool wasOn = ToggleFlag(PreferenceKeys::VIBRATION_ENABLED, PreferenceDefaults::VIBRATION_ENABLED);
+    const bool wasOn =
+        ToggleFlag(PreferenceKeys::VIBRATION_ENABLED, PreferenceDefaults::VIBRATION_ENABLED);
     EnableCheckImage(VibrationCheckImage.get(), !wasOn);
 }
 
@@ -256,7 +274,9 @@ void GameSettingsMenu::SkipLevel() {
     }
 }
 
-void GameSettingsMenu::ResetTimeScale() { velmora::Time::SetTimeScale(1.0F); }
+void GameSettingsMenu::ResetTimeScale() {
+    velmora::Time::SetTimeScale(1.0F);
+}
 
 void GameSettingsMenu::SetDrivingControllerTypeToKeyboard() {
     VehicleSettings& settings = VehicleSettings::Instance();
@@ -290,8 +310,9 @@ void Stretch(RectTransform& rect, float inset = 0.0F) {
     rect.SetOffsetMax({-inset, -inset});
 }
 
-Text& AddText(const std::string& name, Transform& parent, const std::string& text, int size, const Color& colour,
-              TextAnchor alignment = TextAnchor::MiddleLeft, bool bold = false) {
+Text& AddText(const std::string& name, Transform& parent, const std::string& text, int size,
+              const Color& colour, TextAnchor alignment = TextAnchor::MiddleLeft,
+              bool bold = false) {
     Text& label = UiFactory::CreateText(name, parent, text, size, alignment);
     label.raycastTarget = false;
     label.SetColor(colour);
@@ -302,8 +323,8 @@ Text& AddText(const std::string& name, Transform& parent, const std::string& tex
     return label;
 }
 
-UiImage& AddIcon(const std::string& name, Transform& parent, std::shared_ptr<const velmora::ui::Sprite> sprite,
-                 const Color& colour) {
+UiImage& AddIcon(const std::string& name, Transform& parent,
+                 std::shared_ptr<const velmora::ui::Sprite> sprite, const Color& colour) {
     UiImage& image = UiFactory::CreateImage(name, parent, colour);
     image.SetSprite(std::move(sprite));
     image.SetPreserveAspect(true);
@@ -312,9 +333,10 @@ UiImage& AddIcon(const std::string& name, Transform& parent, std::shared_ptr<con
 }
 
 // A flat themed button with an icon on the left and a caption; `onClick` is kept by the menu.
-Button& ListButton(GameSettingsMenu& menu, std::vector<velmora::Event<>::Subscription>& clicks, const std::string& name,
-                   Transform& parent, Vector2 offset, Vector2 size, const Color& colour,
-                   std::shared_ptr<const velmora::ui::Sprite> icon, const std::string& caption, const Color& ink,
+Button& ListButton(GameSettingsMenu& menu, std::vector<velmora::Event<>::Subscription>& clicks,
+                   const std::string& name, Transform& parent, Vector2 offset, Vector2 size,
+                   const Color& colour, std::shared_ptr<const velmora::ui::Sprite> icon,
+                   const std::string& caption, const Color& ink,
                    void (GameSettingsMenu::*action)()) {
     Button& button = UiFactory::CreateButton(name, parent, "");
     button.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
@@ -325,23 +347,26 @@ Button& ListButton(GameSettingsMenu& menu, std::vector<velmora::Event<>::Subscri
         factoryLabel->gameObject().SetActive(false);
     }
     const float iconSize = size.y * 0.52F;
+    const float textLeft = icon ? 44.0F + iconSize : 28.0F;
     if (icon) {
-        Place(AddIcon("Icon", button.transform(), std::move(icon), ink).rectTransform(), {0.0F, 0.5F},
-              {24.0F + iconSize * 0.5F, 0.0F}, {iconSize, iconSize});
+        Place(AddIcon("Icon", button.transform(), std::move(icon), ink).rectTransform(),
+              {0.0F, 0.5F}, {24.0F + iconSize * 0.5F, 0.0F}, {iconSize, iconSize});
     }
-    Text& label = AddText("Caption", button.transform(), caption, UiTheme::type().body - 4, ink, TextAnchor::MiddleLeft, true);
+    Text& label = AddText("Caption", button.transform(), caption, UiTheme::type().body - 4, ink,
+                          TextAnchor::MiddleLeft, true);
     RectTransform& rect = label.rectTransform();
     Stretch(rect);
-    rect.SetOffsetMin({icon ? 40.0F + iconSize : 28.0F, 0.0F});
+    rect.SetOffsetMin({textLeft, 0.0F});
     clicks.push_back(button.onClick.Subscribe([&menu, action] { (menu.*action)(); }));
     return button;
 }
 
 // A choice card of a page: its selection mark (an accent frame behind the card) and the card
 // with a picture over its caption. Returns the mark.
-UiImage& ChoiceCard(std::vector<velmora::Event<>::Subscription>& clicks, const std::string& name, Transform& page,
-                    Vector2 offset, Vector2 size, std::shared_ptr<const velmora::ui::Sprite> picture,
-                    const std::string& caption, std::function<void()> choose) {
+UiImage& ChoiceCard(std::vector<velmora::Event<>::Subscription>& clicks, const std::string& name,
+                    Transform& page, Vector2 offset, Vector2 size,
+                    std::shared_ptr<const velmora::ui::Sprite> picture, const std::string& caption,
+                    std::function<void()> choose) {
     const UiTheme::Palette& palette = UiTheme::palette();
     UiImage& mark = UiFactory::CreatePanel(name + " Mark", page, palette.accent);
     mark.raycastTarget = false;
@@ -354,9 +379,10 @@ UiImage& ChoiceCard(std::vector<velmora::Event<>::Subscription>& clicks, const s
     if (Transform* factoryLabel = card.transform().Find("Text")) {
         factoryLabel->gameObject().SetActive(false);
     }
-    Place(AddIcon("Picture", card.transform(), std::move(picture), palette.text).rectTransform(), {0.5F, 0.5F},
-          {0.0F, 18.0F}, {size.y * 0.5F, size.y * 0.5F});
-    Text& label = AddText("Caption", card.transform(), caption, UiTheme::type().caption, palette.text, TextAnchor::MiddleCenter, true);
+    Place(AddIcon("Picture", card.transform(), std::move(picture), palette.text).rectTransform(),
+          {0.5F, 0.5F}, {0.0F, 18.0F}, {size.y * 0.5F, size.y * 0.5F});
+    Text& label = AddText("Caption", card.transform(), caption, UiTheme::type().caption - 4,
+                          palette.text, TextAnchor::MiddleCenter, true);
     Place(label.rectTransform(), {0.5F, 0.0F}, {0.0F, 30.0F}, {size.x - 16.0F, 40.0F});
     clicks.push_back(card.onClick.Subscribe(std::move(choose)));
     return mark;
@@ -364,8 +390,9 @@ UiImage& ChoiceCard(std::vector<velmora::Event<>::Subscription>& clicks, const s
 
 // A row of a page with a caption and a state image on the right (check or radio); the whole row
 // is the button. Returns the state image.
-UiImage& StateRow(std::vector<velmora::Event<>::Subscription>& clicks, const std::string& name, Transform& page, float y,
-                  const std::string& caption, std::function<void()> press) {
+UiImage& StateRow(std::vector<velmora::Event<>::Subscription>& clicks, const std::string& name,
+                  Transform& page, float y, const std::string& caption,
+                  std::function<void()> press) {
     const UiTheme::Palette& palette = UiTheme::palette();
     Button& row = UiFactory::CreateButton(name, page, "");
     row.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
@@ -375,7 +402,8 @@ UiImage& StateRow(std::vector<velmora::Event<>::Subscription>& clicks, const std
     if (Transform* factoryLabel = row.transform().Find("Text")) {
         factoryLabel->gameObject().SetActive(false);
     }
-    Text& label = AddText("Caption", row.transform(), caption, UiTheme::type().body, palette.text, TextAnchor::MiddleLeft, true);
+    Text& label = AddText("Caption", row.transform(), caption, UiTheme::type().body, palette.text,
+                          TextAnchor::MiddleLeft, true);
     Stretch(label.rectTransform());
     label.rectTransform().SetOffsetMin({32.0F, 0.0F});
     UiImage& state = AddIcon("State", row.transform(), nullptr, palette.accent);
@@ -387,7 +415,8 @@ UiImage& StateRow(std::vector<velmora::Event<>::Subscription>& clicks, const std
 GameObject& Page(const std::string& name, Transform& area, const std::string& title) {
     RectTransform& page = UiFactory::CreateRect(name, area);
     Stretch(page);
-    Centre(AddText("Title", page.transform(), title, UiTheme::type().title, UiTheme::palette().text, TextAnchor::MiddleLeft, true)
+    Centre(AddText("Title", page.transform(), title, UiTheme::type().title, UiTheme::palette().text,
+                   TextAnchor::MiddleLeft, true)
                .rectTransform(),
            {0.0F, 250.0F}, {660.0F, 60.0F});
     return page.gameObject();
@@ -423,7 +452,8 @@ std::shared_ptr<const velmora::ui::Sprite> RadioSprite(bool on) {
 
 }  // namespace
 
-GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber, GameObject* drivingView) {
+GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
+                                          GameObject* drivingView) {
     const UiTheme::Palette& palette = UiTheme::palette();
     const UiTheme::TypeScale& type = UiTheme::type();
     velmora::ui::Canvas& canvas = UiFactory::CreateCanvas("Game Settings Canvas", SORTING_ORDER);
@@ -438,7 +468,8 @@ GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber, Ga
     menu.SettingsMenuCanvas = canvas;
     if (drivingView != nullptr) {
         menu.MainUIGO = *drivingView;
-        if (auto* controls = drivingView->GetComponentInChildren<velmora::VehicleMobileControls>(true)) {
+        if (auto* controls =
+                drivingView->GetComponentInChildren<velmora::VehicleMobileControls>(true)) {
             if (controls->gasPedal) {
                 menu.GasPedal = controls->gasPedal->gameObject();
             }
@@ -452,120 +483,152 @@ GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber, Ga
     menu.RadioButtonOff = RadioSprite(false);
     auto& clicks = menu.clicks_;
 
-    UiImage& dark = UiFactory::CreateImage("Dark Background", root.transform(), {0.01F, 0.02F, 0.07F, 0.72F});
+    UiImage& dark =
+        UiFactory::CreateImage("Dark Background", root.transform(), {0.01F, 0.02F, 0.07F, 0.72F});
     Stretch(dark.rectTransform());
     menu.DarkBackground = dark;
 
-    RectTransform& main = Centre(UiFactory::CreateRect("Main Elements", root.transform()), {0.0F, 0.0F}, {1360.0F, 800.0F});
+    RectTransform& main = Centre(UiFactory::CreateRect("Main Elements", root.transform()),
+                                 {0.0F, 0.0F}, {1360.0F, 800.0F});
     menu.MainElements = main.gameObject().AddComponent<velmora::ui::CanvasGroup>();
-    UiImage& card = UiFactory::CreatePanel("Card", main.transform(), {palette.background.r, palette.background.g, palette.background.b, 0.97F});
+    UiImage& card = UiFactory::CreatePanel(
+        "Card", main.transform(),
+        {palette.background.r, palette.background.g, palette.background.b, 0.97F});
     card.raycastTarget = false;
     Stretch(card.rectTransform());
 
     // Header: the gear, the title, and the close button that goes back to driving.
-    Place(AddIcon("Header Icon", main.transform(), UiTheme::IconSprite(UiTheme::Icon::Gear), palette.accent).rectTransform(),
+    Place(AddIcon("Header Icon", main.transform(), UiTheme::IconSprite(UiTheme::Icon::Gear),
+                  palette.accent)
+              .rectTransform(),
           {0.0F, 1.0F}, {76.0F, -66.0F}, {64.0F, 64.0F});
-    Place(AddText("Header", main.transform(), Upper("Settings"), type.heading - 8, palette.text, TextAnchor::MiddleLeft, true)
+    Place(AddText("Header", main.transform(), Upper("Settings"), type.heading - 8, palette.text,
+                  TextAnchor::MiddleLeft, true)
               .rectTransform(),
           {0.0F, 1.0F}, {430.0F, -66.0F}, {640.0F, 80.0F});
     Button& close = UiFactory::CreateButton("Close Button", main.transform(), "");
     close.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
     close.GetComponent<UiImage>()->SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
     close.GetComponent<UiImage>()->SetColor(palette.surfaceRaised);
-    Place(close.GetComponent<UiImage>()->rectTransform(), {1.0F, 1.0F}, {-70.0F, -66.0F}, {84.0F, 84.0F});
+    Place(close.GetComponent<UiImage>()->rectTransform(), {1.0F, 1.0F}, {-70.0F, -66.0F},
+          {84.0F, 84.0F});
     if (Transform* factoryLabel = close.transform().Find("Text")) {
         factoryLabel->gameObject().SetActive(false);
     }
-    Centre(AddIcon("Icon", close.transform(), UiTheme::IconSprite(UiTheme::Icon::Close), palette.text).rectTransform(),
-           {0.0F, 0.0F}, {40.0F, 40.0F});
+    Centre(
+        AddIcon("Icon", close.transform(), UiTheme::IconSprite(UiTheme::Icon::Close), palette.text)
+            .rectTransform(),
+        {0.0F, 0.0F}, {40.0F, 40.0F});
     clicks.push_back(close.onClick.Subscribe([&menu] { menu.CloseMenu(); }));
 
     // The section list.
-    RectTransform& list = Place(UiFactory::CreateRect("Main List", main.transform()), {0.0F, 0.5F}, {260.0F, -40.0F},
-                                {440.0F, 640.0F});
+    RectTransform& list = Place(UiFactory::CreateRect("Main List", main.transform()), {0.0F, 0.5F},
+                                {260.0F, -40.0F}, {440.0F, 640.0F});
     const Vector2 entry{440.0F, 92.0F};
     Transform& at = list.transform();
-    ListButton(menu, clicks, "Driving Options Button", at, {0.0F, 260.0F}, entry, palette.surfaceRaised,
-               ControlSprites::Get(ControlSprites::Kind::SteeringWheel), Upper("Driving Options"), palette.text,
-               &GameSettingsMenu::DrivingOptionsClicked);
-    ListButton(menu, clicks, "Sound Settings Button", at, {0.0F, 156.0F}, entry, palette.surfaceRaised,
-               ControlSprites::Get(ControlSprites::Kind::Horn), Upper("Sound Settings"), palette.text,
-               &GameSettingsMenu::SoundSettingsClicked);
-    ListButton(menu, clicks, "Graphics Quality Button", at, {0.0F, 52.0F}, entry, palette.surfaceRaised,
-               UiTheme::IconSprite(UiTheme::Icon::Star), Upper("Graphics Quality"), palette.text,
-               &GameSettingsMenu::GraphicsQualityClicked);
+    ListButton(menu, clicks, "Driving Options Button", at, {0.0F, 260.0F}, entry,
+               palette.surfaceRaised, ControlSprites::Get(ControlSprites::Kind::SteeringWheel),
+               Upper("Driving Options"), palette.text, &GameSettingsMenu::DrivingOptionsClicked);
+    ListButton(menu, clicks, "Sound Settings Button", at, {0.0F, 156.0F}, entry,
+               palette.surfaceRaised, ControlSprites::Get(ControlSprites::Kind::Horn),
+               Upper("Sound Settings"), palette.text, &GameSettingsMenu::SoundSettingsClicked);
+    ListButton(menu, clicks, "Graphics Quality Button", at, {0.0F, 52.0F}, entry,
+               palette.surfaceRaised, UiTheme::IconSprite(UiTheme::Icon::Star),
+               Upper("Graphics Quality"), palette.text, &GameSettingsMenu::GraphicsQualityClicked);
     UiImage& rule = UiFactory::CreateImage("Separator", at, {1.0F, 1.0F, 1.0F, 0.1F});
     rule.raycastTarget = false;
     Centre(rule.rectTransform(), {0.0F, -14.0F}, {440.0F, 2.0F});
     ListButton(menu, clicks, "Restart Button", at, {0.0F, -80.0F}, entry, palette.accent,
-               ControlSprites::Get(ControlSprites::Kind::Reverse), Upper("Restart"), palette.textOnAccent,
-               &GameSettingsMenu::RestartClicked);
+               ControlSprites::Get(ControlSprites::Kind::Reverse), Upper("Restart"),
+               palette.textOnAccent, &GameSettingsMenu::RestartClicked);
     if (sceneNumber == CAREER_SCENE_NUMBER) {
-        Button& skip = ListButton(menu, clicks, "Skip Level Button", at, {0.0F, -184.0F}, entry, palette.warning,
-                                  UiTheme::IconSprite(UiTheme::Icon::Play), Upper("Skip Level"), palette.textOnAccent,
-                                  &GameSettingsMenu::SkipLevel);
+        Button& skip =
+            ListButton(menu, clicks, "Skip Level Button", at, {0.0F, -184.0F}, entry,
+                       palette.warning, UiTheme::IconSprite(UiTheme::Icon::Play),
+                       Upper("Skip Level"), palette.textOnAccent, &GameSettingsMenu::SkipLevel);
         // The price on the right: 55 and the gold coin.
-        Place(AddText("Price", skip.transform(), std::to_string(SKIP_LEVEL_GOLD_PRICE), type.body, palette.textOnAccent,
-                      TextAnchor::MiddleRight, true)
+        Place(AddText("Price", skip.transform(), std::to_string(SKIP_LEVEL_GOLD_PRICE), type.body,
+                      palette.textOnAccent, TextAnchor::MiddleRight, true)
                   .rectTransform(),
               {1.0F, 0.5F}, {-110.0F, 0.0F}, {100.0F, 60.0F});
-        Place(AddIcon("Gold Icon", skip.transform(), UiTheme::IconSprite(UiTheme::Icon::Coin), {0.55F, 0.36F, 0.02F, 1.0F})
+        Place(AddIcon("Gold Icon", skip.transform(), UiTheme::IconSprite(UiTheme::Icon::Coin),
+                      {0.55F, 0.36F, 0.02F, 1.0F})
                   .rectTransform(),
               {1.0F, 0.5F}, {-38.0F, 0.0F}, {48.0F, 48.0F});
     }
-    ListButton(menu, clicks, "Main Menu Button", at, {0.0F, sceneNumber == CAREER_SCENE_NUMBER ? -288.0F : -184.0F}, entry,
-               palette.surfaceRaised, UiTheme::IconSprite(UiTheme::Icon::BackArrow), Upper("Main Menu"), palette.text,
-               &GameSettingsMenu::MainMenuButtonClicked);
+    ListButton(menu, clicks, "Main Menu Button", at,
+               {0.0F, sceneNumber == CAREER_SCENE_NUMBER ? -288.0F : -184.0F}, entry,
+               palette.surfaceRaised, UiTheme::IconSprite(UiTheme::Icon::BackArrow),
+               Upper("Main Menu"), palette.text, &GameSettingsMenu::MainMenuButtonClicked);
 
     // The page area, with a hint while no section is open.
-    RectTransform& area = Place(UiFactory::CreateRect("Pages", main.transform()), {1.0F, 0.5F}, {-420.0F, -40.0F},
-                                {760.0F, 640.0F});
-    UiImage& well = UiFactory::CreatePanel("Well", area.transform(), {palette.surface.r, palette.surface.g, palette.surface.b, 0.9F});
+    RectTransform& area = Place(UiFactory::CreateRect("Pages", main.transform()), {1.0F, 0.5F},
+                                {-420.0F, -40.0F}, {760.0F, 640.0F});
+    UiImage& well = UiFactory::CreatePanel(
+        "Well", area.transform(), {palette.surface.r, palette.surface.g, palette.surface.b, 0.9F});
     well.raycastTarget = false;
     Stretch(well.rectTransform());
-    Centre(AddIcon("Hint Icon", area.transform(), UiTheme::IconSprite(UiTheme::Icon::Gear), {1.0F, 1.0F, 1.0F, 0.08F}).rectTransform(),
+    RectTransform& hint = UiFactory::CreateRect("Hint", area.transform());
+    Stretch(hint);
+    Centre(AddIcon("Icon", hint.transform(), UiTheme::IconSprite(UiTheme::Icon::Gear),
+                   {1.0F, 1.0F, 1.0F, 0.08F})
+               .rectTransform(),
            {0.0F, 40.0F}, {220.0F, 220.0F});
-    Centre(AddText("Hint", area.transform(), Upper("Choose a section"), type.body, palette.textMuted, TextAnchor::MiddleCenter)
+    Centre(AddText("Text", hint.transform(), Upper("Choose a section"), type.body,
+                   palette.textMuted, TextAnchor::MiddleCenter)
                .rectTransform(),
            {0.0F, -120.0F}, {700.0F, 60.0F});
+    menu.hint_ = hint.gameObject();
 
     GameObject& driving = Page("Driving Options Contents", area.transform(), Upper("Steering"));
     menu.DrivingOptionsContents = driving;
-    const Vector2 choice{210.0F, 170.0F};
-    menu.SteeringWheelController = ChoiceCard(clicks, "Steering Wheel", driving.transform(), {-230.0F, 120.0F}, choice,
-                                              ControlSprites::Get(ControlSprites::Kind::SteeringWheel), Upper("Steering Wheel"),
-                                              [&menu] { menu.SetDrivingControllerType(0); });
-    menu.ButtonsController = ChoiceCard(clicks, "Buttons", driving.transform(), {0.0F, 120.0F}, choice,
-                                        ControlSprites::Get(ControlSprites::Kind::SteerRight), Upper("Buttons"),
-                                        [&menu] { menu.SetDrivingControllerType(1); });
-    menu.AccelerometerController = ChoiceCard(clicks, "Tilt", driving.transform(), {230.0F, 120.0F}, choice,
-                                              ControlSprites::Get(ControlSprites::Kind::Tilt), Upper("Tilt"),
-                                              [&menu] { menu.SetDrivingControllerType(2); });
-    Centre(AddText("Pedal Title", driving.transform(), Upper("Gas Pedal"), type.title, palette.text, TextAnchor::MiddleLeft, true)
+    const Vector2 choice{220.0F, 170.0F};
+    menu.SteeringWheelController =
+        ChoiceCard(clicks, "Steering Wheel", driving.transform(), {-235.0F, 120.0F}, choice,
+                   ControlSprites::Get(ControlSprites::Kind::SteeringWheel),
+                   Upper("Steering Wheel"), [&menu] { menu.SetDrivingControllerType(0); });
+    menu.ButtonsController =
+        ChoiceCard(clicks, "Buttons", driving.transform(), {0.0F, 120.0F}, choice,
+                   ControlSprites::Get(ControlSprites::Kind::SteerRight), Upper("Buttons"),
+                   [&menu] { menu.SetDrivingControllerType(1); });
+    menu.AccelerometerController =
+        ChoiceCard(clicks, "Tilt", driving.transform(), {235.0F, 120.0F}, choice,
+                   ControlSprites::Get(ControlSprites::Kind::Tilt), Upper("Tilt"),
+                   [&menu] { menu.SetDrivingControllerType(2); });
+    Centre(AddText("Pedal Title", driving.transform(), Upper("Gas Pedal"), type.title, palette.text,
+                   TextAnchor::MiddleLeft, true)
                .rectTransform(),
            {0.0F, -40.0F}, {660.0F, 60.0F});
-    menu.PedalSliderController = ChoiceCard(clicks, "Gradual Pedal", driving.transform(), {-120.0F, -170.0F}, choice,
-                                            ControlSprites::Get(ControlSprites::Kind::GasPedal), Upper("Gradual"),
-                                            [&menu] { menu.SetDrivingPedalType(0); });
-    menu.PedalSimpleController = ChoiceCard(clicks, "Simple Pedal", driving.transform(), {120.0F, -170.0F}, choice,
-                                            ControlSprites::Get(ControlSprites::Kind::BrakePedal), Upper("On/Off"),
-                                            [&menu] { menu.SetDrivingPedalType(1); });
+    menu.PedalSliderController =
+        ChoiceCard(clicks, "Gradual Pedal", driving.transform(), {-120.0F, -170.0F}, choice,
+                   ControlSprites::Get(ControlSprites::Kind::GasPedal), Upper("Gradual"),
+                   [&menu] { menu.SetDrivingPedalType(0); });
+    menu.PedalSimpleController =
+        ChoiceCard(clicks, "Simple Pedal", driving.transform(), {120.0F, -170.0F}, choice,
+                   ControlSprites::Get(ControlSprites::Kind::BrakePedal), Upper("On/Off"),
+                   [&menu] { menu.SetDrivingPedalType(1); });
 
     GameObject& sound = Page("Sound Settings Contents", area.transform(), Upper("Sound Settings"));
     menu.SoundSettingsContents = sound;
-    menu.VoiceEffectsCheckImage = StateRow(clicks, "Voice Effects", sound.transform(), 120.0F, Upper("Voice Effects"),
-                                           [&menu] { menu.VoiceEffectsButtonClicked(); });
-    menu.VibrationCheckImage = StateRow(clicks, "Vibration", sound.transform(), 0.0F, Upper("Vibration"),
-                                        [&menu] { menu.VibrationButtonClicked(); });
+    menu.VoiceEffectsCheckImage =
+        StateRow(clicks, "Voice Effects", sound.transform(), 120.0F, Upper("Voice Effects"),
+                 [&menu] { menu.VoiceEffectsButtonClicked(); });
+    menu.VibrationCheckImage =
+        StateRow(clicks, "Vibration", sound.transform(), 0.0F, Upper("Vibration"),
+                 [&menu] { menu.VibrationButtonClicked(); });
 
-    GameObject& graphics = Page("Graphics Quality Contents", area.transform(), Upper("Graphics Quality"));
+    GameObject& graphics =
+        Page("Graphics Quality Contents", area.transform(), Upper("Graphics Quality"));
     menu.GraphicsQualityContents = graphics;
-    menu.LowQualityRadioButtonIcon = StateRow(clicks, "Low Quality", graphics.transform(), 120.0F, Upper("Low"),
-                                              [&menu] { menu.SetGraphicsQuality(0); });
-    menu.MediumQualityRadioButtonIcon = StateRow(clicks, "Medium Quality", graphics.transform(), 0.0F, Upper("Medium"),
-                                                 [&menu] { menu.SetGraphicsQuality(1); });
-    menu.HighQualityRadioButtonIcon = StateRow(clicks, "High Quality", graphics.transform(), -120.0F, Upper("High"),
-                                               [&menu] { menu.SetGraphicsQuality(2); });
+    menu.LowQualityRadioButtonIcon =
+        StateRow(clicks, "Low Quality", graphics.transform(), 120.0F, Upper("Low"),
+                 [&menu] { menu.SetGraphicsQuality(0); });
+    menu.MediumQualityRadioButtonIcon =
+        StateRow(clicks, "Medium Quality", graphics.transform(), 0.0F, Upper("Medium"),
+                 [&menu] { menu.SetGraphicsQuality(1); });
+    menu.HighQualityRadioButtonIcon =
+        StateRow(clicks, "High Quality", graphics.transform(), -120.0F, Upper("High"),
+                 [&menu] { menu.SetGraphicsQuality(2); });
 
     menu.OpenMenu();
     root.SetActive(true);

@@ -39,7 +39,8 @@ public:
     // `drivingView` is the driving interface it hides while open; its VehicleMobileControls give
     // the two gas pedals. The skip entry is only built for the career scene. The menu applies
     // the stored settings and closes itself as it is made.
-    static GameSettingsMenu& Build(velmora::Transform* parent, int sceneNumber, velmora::GameObject* drivingView);
+    static GameSettingsMenu& Build(velmora::Transform* parent, int sceneNumber,
+                                   velmora::GameObject* drivingView);
 
     // Set in the scene.
     int sceneNumber = CAREER_SCENE_NUMBER;
@@ -102,5 +103,7 @@ private:
     void ApplyPedalVisibility();
     void ApplyVoiceEffects(bool enabled);
 
+    // What the page area shows while no section is open.
+    velmora::Ref<velmora::GameObject> hint_;
     std::vector<velmora::Event<>::Subscription> clicks_;
 };

@@ -9,6 +9,7 @@
 #include "core/GameModeSelection.h"
 #include "core/PreferenceKeys.h"
 #include "core/StaticVariables.h"
+#include "meta/SettingsManager.h"
 #include "meta/VehicleAudioMute.h"
 #include "persistence/GameServicesManager.h"
 #include "platform/render/Material.h"
@@ -39,7 +40,9 @@ void MainSceneController::Start() {
     if (GameLoader::Instance() != nullptr) {
         StartRoutine(HideLoader());
     }
+    // Cars in the garage are silent whatever the sound settings say.
     VehicleAudioMute::MuteVehicleAudio();
+    SettingsManager::MuteCarsSounds();
     if (GameServicesManager::hasCompletedTasks) {
         CheckDailyRewards();
     }

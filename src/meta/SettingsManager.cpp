@@ -18,7 +18,8 @@ void SetCarMixerLevels(bool muted) {
         }
         if (!entry.audioMixer->SetFloat(velmora::AudioMixer::VOLUME_PARAMETER,
                                         muted ? entry.mutedVolume : entry.maxVolume)) {
-            velmora::Log::Warning("[SettingsManager] Mixer " + entry.audioMixer->name() + " exposes no volume");
+            velmora::Log::Warning("[SettingsManager] Mixer " + entry.audioMixer->name() +
+                                  " exposes no volume");
         }
     }
 }
@@ -36,7 +37,8 @@ std::shared_ptr<const SettingsData> SettingsData::Instance() {
         auto made = std::make_shared<SettingsData>();
         if (velmora::Resources::Has(CARS_MIXER_PATH)) {
             if (auto cars = velmora::Resources::Load<velmora::AudioMixer>(CARS_MIXER_PATH)) {
-                made->auidoMixersCars.push_back({std::move(cars), velmora::AudioMixer::SILENCE_DB, 0.0F});
+                made->auidoMixersCars.push_back(
+                    {std::move(cars), velmora::AudioMixer::SILENCE_DB, 0.0F});
             }
         }
         if (made->auidoMixersCars.empty()) {
@@ -47,17 +49,27 @@ std::shared_ptr<const SettingsData> SettingsData::Instance() {
     return instance;
 }
 
-void SettingsData::ResetInstance() { instance.reset(); }
+void SettingsData::ResetInstance() {
+    instance.reset();
+}
 
-void SettingsManager::MuteCarsSounds() { SetCarMixerLevels(true); }
+void SettingsManager::MuteCarsSounds() {
+    SetCarMixerLevels(true);
+}
 
-void SettingsManager::ResumeCarsSounds() { SetCarMixerLevels(false); }
+void SettingsManager::ResumeCarsSounds() {
+    SetCarMixerLevels(false);
+}
 
 void FPS_CHANGER::Awake() {
     SetFps();
     SetTimeScale();
 }
 
-void FPS_CHANGER::SetFps() { velmora::Application::SetTargetFrameRate(fps); }
+void FPS_CHANGER::SetFps() {
+    velmora::Application::SetTargetFrameRate(fps);
+}
 
-void FPS_CHANGER::SetTimeScale() { velmora::Time::SetTimeScale(timeScale); }
+void FPS_CHANGER::SetTimeScale() {
+    velmora::Time::SetTimeScale(timeScale);
+}

@@ -46,7 +46,6 @@ public:
     static void ResumeCarsSounds();
 };
 
-// NOLINTNEXTLINE(readability-identifier-naming): the scene component's name is FPS_CHANGER.
 class FPS_CHANGER final : public velmora::Component {
 public:
     int fps = 120;

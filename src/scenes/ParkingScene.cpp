@@ -3,7 +3,7 @@
 // Sections: surroundings, the level's status view, script state, the scene.
 #include "scenes/ParkingScene.h"
 
-#include <algorithm>  // std::max
+#include <algorithm>  // std::clamp, std::min
 #include <cstdint>    // std::uint32_t
 #include <memory>     // std::make_shared
 #include <string>

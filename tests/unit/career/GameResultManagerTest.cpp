@@ -62,7 +62,11 @@ TEST(GameResultClockTest, ShowsWholeMinutesAndSecondsWithTwoDigitsEach) {
         float seconds;
         const char* shown;
     };
-    const Case cases[] = {{0.0F, "00:00"}, {125.0F, "02:05"}, {59.99F, "00:59"}, {60.0F, "01:00"}, {3599.5F, "59:59"}};
+    const Case cases[] = {{0.0F, "00:00"},
+                          {125.0F, "02:05"},
+                          {59.99F, "00:59"},
+                          {60.0F, "01:00"},
+                          {3599.5F, "59:59"}};
     for (const Case& c : cases) {
         EXPECT_EQ(GameResultManager::FormatTime(c.seconds), c.shown) << c.seconds;
     }
@@ -73,11 +77,13 @@ protected:
     void SetUp() override {
         AdManager::ResetProcessState();
         velmora::Screen::SetSize(1280, 720);
-        ASSERT_TRUE(velmora::LocalizationService::Instance().Initialize(VELMORA_TEST_LOCALISATION_DIR));
+        ASSERT_TRUE(
+            velmora::LocalizationService::Instance().Initialize(VELMORA_TEST_LOCALISATION_DIR));
         RegisterLoadingViewTemplate();
         velmora::SceneManager::Register({0, "boot", [] { GameObject::Create("Boot Marker"); }});
         velmora::SceneManager::Register({1, "main", [] { GameObject::Create("Main Marker"); }});
-        velmora::SceneManager::Register({2, "parking", [] { GameObject::Create("Parking Marker"); }});
+        velmora::SceneManager::Register(
+            {2, "parking", [] { GameObject::Create("Parking Marker"); }});
         store.SetInt(StaticVariables::USER_AGE, 30);
         GameObject::Create("AdManager").AddComponent<AdManager>();
         Frames(1);
@@ -115,14 +121,19 @@ protected:
             return false;
         }
         for (const velmora::Transform* at = &object.transform(); at != nullptr; at = at->parent()) {
-            if (const auto* group = at->gameObject().GetComponent<velmora::ui::CanvasGroup>(); group && group->alpha() <= 0.0F) {
+            if (const auto* group = at->gameObject().GetComponent<velmora::ui::CanvasGroup>();
+                group && group->alpha() <= 0.0F) {
                 return false;
             }
         }
         return true;
     }
-    bool PartShown(const velmora::Ref<velmora::ui::RectTransform>& part) const { return part && Shown(part->gameObject()); }
-    bool SkipAdShown() const { return view->skipAdButton && Shown(view->skipAdButton->gameObject()); }
+    bool PartShown(const velmora::Ref<velmora::ui::RectTransform>& part) const {
+        return part && Shown(part->gameObject());
+    }
+    bool SkipAdShown() const {
+        return view->skipAdButton && Shown(view->skipAdButton->gameObject());
+    }
     bool BusyShown() const { return view->loadingViewAnimation->gameObject().activeInHierarchy(); }
     int ActiveScene() const { return velmora::SceneManager::GetActiveScene().buildIndex(); }
 
@@ -186,7 +197,8 @@ TEST_F(GameResultManagerTest, WatchingTheDoubleRewardAdPaysTheRewardOnceMore) {
     Seconds(0.7);
     EXPECT_FALSE(view->adPart->gameObject().activeSelf());
     EXPECT_TRUE(PartShown(view->mainButtonsPart));
-    EXPECT_EQ(store.GetInt(StaticVariables::PLAYER_SELECTED_LEVEL, -1), 1) << "the win selected the next level";
+    EXPECT_EQ(store.GetInt(StaticVariables::PLAYER_SELECTED_LEVEL, -1), 1)
+        << "the win selected the next level";
 }
 
 TEST_F(GameResultManagerTest, DecliningTheOfferPaysNothingMoreAndShowsTheMainButtons) {
@@ -214,7 +226,8 @@ TEST_F(GameResultManagerTest, AFailureOffersPlayAgainAndTheSkipAdWhichUnlocksAnd
     EXPECT_EQ(CurrencyManager::CashCurrency().GetBalance(), 7000);
     Seconds(0.7);
     EXPECT_TRUE(PartShown(view->resultsPart));
-    EXPECT_TRUE(PartShown(view->mainButtonsPart)) << "after a failure the buttons come with the results";
+    EXPECT_TRUE(PartShown(view->mainButtonsPart))
+        << "after a failure the buttons come with the results";
     EXPECT_FALSE(view->adPart->gameObject().activeSelf());
 
     ad->ReportLoaded();

@@ -41,21 +41,28 @@ bool Near(const Pixel& pixel, const Color& colour, int tolerance) {
     return true;
 }
 
-int CountInside(const velmora::Image& image, const ui::Rect& area, const std::function<bool(const Pixel&)>& test) {
+int CountInside(const velmora::Image& image, const ui::Rect& area,
+                const std::function<bool(const Pixel&)>& test) {
     int count = 0;
-    for (int y = std::max(0, static_cast<int>(area.y)); y < std::min(HEIGHT, static_cast<int>(area.y + area.height)); ++y) {
-        for (int x = std::max(0, static_cast<int>(area.x)); x < std::min(WIDTH, static_cast<int>(area.x + area.width)); ++x) {
+    for (int y = std::max(0, static_cast<int>(area.y));
+         y < std::min(HEIGHT, static_cast<int>(area.y + area.height)); ++y) {
+        for (int x = std::max(0, static_cast<int>(area.x));
+             x < std::min(WIDTH, static_cast<int>(area.x + area.width)); ++x) {
             count += test(image.At(x, y)) ? 1 : 0;
         }
     }
     return count;
 }
 
-int Area(const ui::Rect& rect) { return static_cast<int>(rect.width * rect.height); }
+int Area(const ui::Rect& rect) {
+    return static_cast<int>(rect.width * rect.height);
+}
 
 class GameResultScreenshotTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(LocalizationService::Instance().Initialize(VELMORA_TEST_LOCALISATION_DIR)); }
+    void SetUp() override {
+        ASSERT_TRUE(LocalizationService::Instance().Initialize(VELMORA_TEST_LOCALISATION_DIR));
+    }
 
     void Run(double seconds) {
         for (int frame = 0; frame < static_cast<int>(seconds * 60.0); ++frame) {
@@ -66,9 +73,10 @@ protected:
     // Draws the next frame into a PNG and reads it back; empty when this machine has no GPU.
     std::optional<velmora::Image> Shot(const std::string& name) {
         const auto keepDir = std::getenv("VELMORA_SCREENSHOT_DIR");
-        const std::filesystem::path shot =
-            keepDir != nullptr ? std::filesystem::path(keepDir) / name
-                               : std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name);
+        const std::filesystem::path shot = keepDir != nullptr
+                                               ? std::filesystem::path(keepDir) / name
+                                               : std::filesystem::temp_directory_path() /
+                                                     (std::to_string(::getpid()) + "-" + name);
         std::string error;
         if (!host.CaptureNextFrame(shot.string(), error)) {
             return std::nullopt;
@@ -103,19 +111,30 @@ TEST_F(GameResultScreenshotTest, AWinShowsTheGreenRibbonTheRewardAndTheDoubleRew
     }
     const ui::UiTheme::Palette& palette = ui::UiTheme::palette();
     const ui::Rect ribbon = Rect("Title Part/Ribbon");
-    EXPECT_GT(CountInside(*image, ribbon, [&](const Pixel& p) { return Near(p, palette.success, 20); }), Area(ribbon) / 2)
+    EXPECT_GT(
+        CountInside(*image, ribbon, [&](const Pixel& p) { return Near(p, palette.success, 20); }),
+        Area(ribbon) / 2)
         << "the title ribbon is not green";
     const ui::Rect title = Rect("Title Part/Title Text");
-    EXPECT_GT(CountInside(*image, title, [](const Pixel& p) { return p[0] + p[1] + p[2] > 690; }), 300) << "no title drawn";
+    EXPECT_GT(CountInside(*image, title, [](const Pixel& p) { return p[0] + p[1] + p[2] > 690; }),
+              300)
+        << "no title drawn";
     const ui::Rect reward = Rect("Reward Row/Value");
-    EXPECT_GT(CountInside(*image, reward, [&](const Pixel& p) { return Near(p, palette.success, 40); }), 150)
+    EXPECT_GT(
+        CountInside(*image, reward, [&](const Pixel& p) { return Near(p, palette.success, 40); }),
+        150)
         << "the reward is not written in green";
     const ui::Rect note = Rect("Reward Row/Cash Icon");
-    EXPECT_GT(CountInside(*image, note, [](const Pixel& p) { return p[1] > p[0] + 60 && p[1] > p[2] + 60; }), Area(note) / 3)
+    EXPECT_GT(CountInside(*image, note,
+                          [](const Pixel& p) { return p[1] > p[0] + 60 && p[1] > p[2] + 60; }),
+              Area(note) / 3)
         << "no cash note beside the reward";
     const ui::Rect offer = Rect("Watch Ad Button");
-    EXPECT_GT(CountInside(*image, offer, [&](const Pixel& p) { return Near(p, palette.warning, 24); }), Area(offer) / 2);
-    EXPECT_TRUE(ui::UiQuery::Find("Skip Ad Button").has_value()) << "the skip-ad button shows after 5.2 s";
+    EXPECT_GT(
+        CountInside(*image, offer, [&](const Pixel& p) { return Near(p, palette.warning, 24); }),
+        Area(offer) / 2);
+    EXPECT_TRUE(ui::UiQuery::Find("Skip Ad Button").has_value())
+        << "the skip-ad button shows after 5.2 s";
     EXPECT_FALSE(ui::UiQuery::Find("Main Buttons Part/Action Button").has_value());
 }
 
@@ -129,12 +148,18 @@ TEST_F(GameResultScreenshotTest, AFailureShowsTheRedRibbonAndTheMainButtonsWithT
     }
     const ui::UiTheme::Palette& palette = ui::UiTheme::palette();
     const ui::Rect ribbon = Rect("Title Part/Ribbon");
-    EXPECT_GT(CountInside(*image, ribbon, [&](const Pixel& p) { return Near(p, palette.danger, 20); }), Area(ribbon) / 2)
+    EXPECT_GT(
+        CountInside(*image, ribbon, [&](const Pixel& p) { return Near(p, palette.danger, 20); }),
+        Area(ribbon) / 2)
         << "the title ribbon is not red";
     const ui::Rect skip = Rect("Skip Level Button");
-    EXPECT_GT(CountInside(*image, skip, [&](const Pixel& p) { return Near(p, palette.warning, 24); }), Area(skip) / 2);
+    EXPECT_GT(
+        CountInside(*image, skip, [&](const Pixel& p) { return Near(p, palette.warning, 24); }),
+        Area(skip) / 2);
     const ui::Rect again = Rect("Action Button");
-    EXPECT_GT(CountInside(*image, again, [&](const Pixel& p) { return Near(p, palette.success, 24); }), Area(again) / 2);
+    EXPECT_GT(
+        CountInside(*image, again, [&](const Pixel& p) { return Near(p, palette.success, 24); }),
+        Area(again) / 2);
     EXPECT_TRUE(ui::UiQuery::Find("text:PLAY AGAIN").has_value());
     EXPECT_TRUE(ui::UiQuery::Find("text:02:05").has_value());
     EXPECT_FALSE(ui::UiQuery::Find("Watch Ad Button").has_value());

@@ -47,8 +47,10 @@ protected:
         VehicleSettings::Instance() = VehicleSettings{};
         RegisterLoadingViewTemplate();
         velmora::SceneManager::Register({0, "boot", [] { GameObject::Create("Boot Marker"); }});
-        velmora::SceneManager::Register({2, "parking", [] { GameObject::Create("Parking Marker"); }});
-        velmora::SceneManager::Register({3, "open world", [] { GameObject::Create("Open World Marker"); }});
+        velmora::SceneManager::Register(
+            {2, "parking", [] { GameObject::Create("Parking Marker"); }});
+        velmora::SceneManager::Register(
+            {3, "open world", [] { GameObject::Create("Open World Marker"); }});
         // The car sounds: the vehicles' group, and the asset's mixer with levels of its own.
         vehicleMixer = velmora::AudioMixer::Create("Vehicles");
         VehicleSettings::Instance().audioMixer = vehicleMixer->master();
@@ -133,8 +135,10 @@ TEST_F(GameSettingsMenuTest, AppliesTheStoredControlsAtCreationAndClosesItself) 
         EXPECT_EQ(Marked(menu->PedalSliderController), c.gradual);
         EXPECT_EQ(Marked(menu->PedalSimpleController), !c.gradual);
         // The choices in force are written back; the menu starts closed over a running game.
-        EXPECT_EQ(caseStore.GetInt("DRIVING_CONTROLLER_TYPE", -1), c.storedType >= 0 ? c.storedType : 0);
-        EXPECT_EQ(caseStore.GetInt("DRIVING_CONTROLLER_PEDAL_TYPE", -1), c.storedPedal >= 0 ? c.storedPedal : 0);
+        EXPECT_EQ(caseStore.GetInt("DRIVING_CONTROLLER_TYPE", -1),
+                  c.storedType >= 0 ? c.storedType : 0);
+        EXPECT_EQ(caseStore.GetInt("DRIVING_CONTROLLER_PEDAL_TYPE", -1),
+                  c.storedPedal >= 0 ? c.storedPedal : 0);
         EXPECT_EQ(caseStore.GetInt("GAME_QUALITY_LEVEL", -1), 0);
         EXPECT_FALSE(menu->SettingsMenuCanvas->enabled());
         EXPECT_TRUE(drivingView->activeSelf());
@@ -162,7 +166,8 @@ TEST_F(GameSettingsMenuTest, EveryPhysicsStepShowsThePedalOfTheKindInForce) {
     EXPECT_FALSE(GasShown());
 }
 
-TEST_F(GameSettingsMenuTest, AnUnknownControllerKindIsStoredButChangesNeitherTheControllerNorTheMarks) {
+TEST_F(GameSettingsMenuTest,
+       AnUnknownControllerKindIsStoredButChangesNeitherTheControllerNorTheMarks) {
     store.SetInt("DRIVING_CONTROLLER_TYPE", 1);
     store.SetInt("DRIVING_CONTROLLER_PEDAL_TYPE", 1);
     Make();
@@ -199,7 +204,8 @@ TEST_F(GameSettingsMenuTest, GraphicsQualityIsStoredAppliedAndShownForLevelsZero
 
     menu->SetGraphicsQuality(7);
     EXPECT_EQ(store.GetInt("GAME_QUALITY_LEVEL", -1), 7);
-    EXPECT_EQ(menu->HighQualityRadioButtonIcon->sprite(), menu->RadioButtonOn) << "the icons stay as they were";
+    EXPECT_EQ(menu->HighQualityRadioButtonIcon->sprite(), menu->RadioButtonOn)
+        << "the icons stay as they were";
 }
 
 TEST_F(GameSettingsMenuTest, VoiceEffectsOffAtStartMuteBothMixersAndTogglingRestoresThem) {
@@ -275,7 +281,8 @@ TEST_F(GameSettingsCareerTest, SkippingCostsFiftyFiveGoldAndNeedsAllOfThem) {
         EXPECT_EQ(uploads, c.skips ? 1 : 0);
         EXPECT_EQ(LevelsMenu::IsLevelUnlocked(0, 5), c.skips);
         EXPECT_EQ(caseStore.GetInt(StaticVariables::PLAYER_SELECTED_LEVEL, -1), c.skips ? 5 : 4);
-        EXPECT_EQ(GameLoader::Instance() != nullptr, c.skips) << "the next level loads only after a paid skip";
+        EXPECT_EQ(GameLoader::Instance() != nullptr, c.skips)
+            << "the next level loads only after a paid skip";
         Seconds(5.0);
         EXPECT_EQ(GameObject::Find("Parking Marker") != nullptr, c.skips);
         velmora::SceneManager::LoadScene(0);
@@ -313,6 +320,22 @@ TEST_F(GameSettingsMenuTest, RestartInTheOpenWorldReloadsItAndTheMainMenuLoadsTh
     Frames(2);
     EXPECT_EQ(ActiveScene(), 0);
     EXPECT_FLOAT_EQ(velmora::Time::timeScale(), 1.0F);
+}
+
+TEST(SettingsManagerTest, WithoutTheAssetTheGamesCarsMixerIsMutedAndRestored) {
+    velmora::Runtime runtime;
+    velmora::AudioMixer::RegisterStandardMixers();
+    SettingsData::ResetInstance();
+    const auto cars = velmora::Resources::Load<velmora::AudioMixer>(SettingsData::CARS_MIXER_PATH);
+    ASSERT_NE(cars, nullptr);
+    float decibels = 1000.0F;
+    SettingsManager::MuteCarsSounds();
+    ASSERT_TRUE(cars->GetFloat(velmora::AudioMixer::VOLUME_PARAMETER, decibels));
+    EXPECT_FLOAT_EQ(decibels, velmora::AudioMixer::SILENCE_DB);
+    SettingsManager::ResumeCarsSounds();
+    ASSERT_TRUE(cars->GetFloat(velmora::AudioMixer::VOLUME_PARAMETER, decibels));
+    EXPECT_FLOAT_EQ(decibels, 0.0F);
+    SettingsData::ResetInstance();
 }
 
 }  // namespace
