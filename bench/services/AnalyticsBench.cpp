@@ -4,42 +4,20 @@
 // events the writer is allowed to catch up (or the vector is emptied) with the timer stopped, so
 // the memory queue stays as short as in a game and never reaches its drop limit.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>  // mkdtemp
 
 #include <chrono>   // std::chrono::system_clock
 #include <cstdint>  // std::int64_t
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/services/SqliteAnalyticsSdk.h"
+#include "support/BenchFolder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using velmora::bench::BenchFolder;
 
 constexpr int BATCH = 1000;
-
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern =
-            (fs::temp_directory_path() / "velmora-analytics-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 std::vector<velmora::AnalyticsParameter> SpendParameters(std::int64_t vehicleId) {
     return {{"item_name", "Vehicle " + std::to_string(vehicleId)},
@@ -68,7 +46,7 @@ void BM_VectorPushBaseline(benchmark::State& state) {
 BENCHMARK(BM_VectorPushBaseline);
 
 void BM_SqliteAnalyticsLogEvent(benchmark::State& state) {
-    const BenchFolder folder;
+    const BenchFolder folder("analytics-bench");
     velmora::SqliteAnalyticsSdk analytics(folder.path());
     std::int64_t i = 0;
     for (auto _ : state) {

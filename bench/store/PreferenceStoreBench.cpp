@@ -3,44 +3,22 @@
 // std::unordered_map<std::string, int> with the same keys.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>  // mkdtemp
 
 #include <cstdint>  // std::int32_t
-#include <filesystem>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/store/SqlitePreferenceStore.h"
+#include "support/BenchFolder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using velmora::bench::BenchFolder;
 
 constexpr int KEY_COUNT = 64;
 // A sealed int: a 24-byte nonce, a kind byte and four value bytes, a 16-byte tag.
 constexpr std::size_t SEALED_INT_BYTES = 24 + 5 + 16;
-
-// A temporary folder for one benchmark, removed afterwards.
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "velmora-store-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // Keys of the shapes the game uses.
 std::vector<std::string> Keys() {
@@ -54,7 +32,7 @@ std::vector<std::string> Keys() {
 }
 
 void BM_RawSqliteInsert(benchmark::State& state) {
-    const BenchFolder folder;
+    const BenchFolder folder("store-bench");
     sqlite3* db = nullptr;
     if (sqlite3_open((folder.path() / "raw.db").c_str(), &db) != SQLITE_OK ||
         sqlite3_exec(
@@ -90,7 +68,7 @@ void BM_RawSqliteInsert(benchmark::State& state) {
 }
 
 void BM_StoreSetInt(benchmark::State& state) {
-    const BenchFolder folder;
+    const BenchFolder folder("store-bench");
     auto store = velmora::SqlitePreferenceStore::Open(folder.path());
     if (!store->IsPersistent()) {
         state.SkipWithError("the store fell back to memory");
@@ -120,7 +98,7 @@ void BM_MapLookup(benchmark::State& state) {
 }
 
 void BM_StoreGetInt(benchmark::State& state) {
-    const BenchFolder folder;
+    const BenchFolder folder("store-bench");
     auto store = velmora::SqlitePreferenceStore::Open(folder.path());
     const std::vector<std::string> keys = Keys();
     for (int i = 0; i < KEY_COUNT; ++i) {

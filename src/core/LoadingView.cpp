@@ -2,17 +2,13 @@
 // drawn into small sprites once, everything else is themed panels, images and texts.
 #include "core/LoadingView.h"
 
-#include <algorithm>  // std::clamp
-#include <cmath>      // std::cos, std::sin, std::sqrt
-#include <cstdint>    // std::uint8_t
-#include <memory>     // std::make_shared
+#include <cmath>      // std::cos, std::sin
 #include <numbers>    // std::numbers::pi_v
 #include <string>
 
 #include "core/GameLoader.h"
 #include "core/LoadingViewAnimatino.h"
 #include "core/ViewArt.h"
-#include "platform/render/Image.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Resources.h"
 #include "platform/ui/Canvas.h"
@@ -56,18 +52,12 @@ constexpr int TARGET_BAY = 3;
 constexpr int SPINNER_DOTS = 8;
 constexpr float SPINNER_RADIUS = 24.0F;
 
-// A car seen from above, nose up unless turned (degrees, clockwise negative): body, windscreen,
-// rear window, headlamps.
+// The parking row's cars: nose up unless turned (degrees, clockwise negative), a little wider
+// than the boot screen's.
 void Car(Transform& parent, const std::string& name, Color paint, float x, float y, float turnDegrees = 0.0F) {
-    Image& body = Panel(parent, name, paint, x, y, 110.0F, 170.0F);
-    Transform& at = body.transform();
-    at.SetLocalEulerAngles({0.0F, 0.0F, turnDegrees});
-    const Color glass{0.055F, 0.086F, 0.180F, 0.92F};
-    Panel(at, "Windscreen", glass, 0.0F, 30.0F, 90.0F, 42.0F);
-    Panel(at, "RearWindow", glass, 0.0F, -48.0F, 86.0F, 26.0F);
-    const Color lamp = WithAlpha(UiTheme::palette().text, 0.95F);
-    Shape(at, "LampLeft", lamp, -37.0F, 80.0F, 20.0F, 8.0F);
-    Shape(at, "LampRight", lamp, 37.0F, 80.0F, 20.0F, 8.0F);
+    constexpr TopDownCar PARKING_CAR{
+        .width = 110.0F, .windscreenLength = 42.0F, .lampSpread = 37.0F, .noseUp = true};
+    CarFromAbove(parent, name, paint, x, y, turnDegrees, PARKING_CAR);
 }
 
 void BuildRoad(Transform& art) {

@@ -1,18 +1,18 @@
-// The shared view art: the sprites are drawn once and kept for the run.
+// The shared view art: the sky and glow sprites come from DrawnSprites, drawn once for the run.
 #include "core/ViewArt.h"
 
-#include <algorithm>  // std::clamp
-#include <cmath>      // std::sqrt
-#include <cstdint>    // std::uint8_t
+#include <utility>  // std::pair
 
-#include "platform/render/Image.h"
+#include "platform/ui/DrawnSprites.h"
 #include "platform/ui/UiFactory.h"
+#include "platform/ui/UiTheme.h"
 
 namespace ViewArt {
 
 namespace {
 
 using velmora::Color;
+using velmora::Vector2;
 using velmora::ui::Image;
 using velmora::ui::RectTransform;
 using velmora::ui::Sprite;
@@ -22,9 +22,8 @@ using velmora::ui::UiFactory;
 constexpr Color SKY_TOP{0.063F, 0.125F, 0.310F, 1.0F};
 constexpr Color SKY_BOTTOM{0.012F, 0.027F, 0.086F, 1.0F};
 
-std::uint8_t Channel(float value) {
-    return static_cast<std::uint8_t>(std::clamp(value, 0.0F, 1.0F) * 255.0F + 0.5F);
-}
+constexpr Color CAR_GLASS{0.055F, 0.086F, 0.180F, 0.92F};
+constexpr float CAR_LENGTH = 170.0F;
 
 }  // namespace
 
@@ -50,43 +49,11 @@ RectTransform& PlaceBand(RectTransform& rect, float y, float height) {
 }
 
 std::shared_ptr<const Sprite> NightSkySprite() {
-    static const std::shared_ptr<const Sprite> sky = [] {
-        constexpr int height = 128;
-        auto pixels = std::make_shared<velmora::Image>();
-        pixels->width = 1;
-        pixels->height = height;
-        pixels->pixels.reserve(height * 4);
-        for (int row = 0; row < height; ++row) {
-            const float t = static_cast<float>(row) / static_cast<float>(height - 1);
-            // Eased so the sky stays light a little longer before it falls into the ground.
-            const float k = t * t * (3.0F - 2.0F * t);
-            const Color c = Color::Lerp(SKY_TOP, SKY_BOTTOM, k);
-            pixels->pixels.insert(pixels->pixels.end(), {Channel(c.r), Channel(c.g), Channel(c.b), 255});
-        }
-        return std::shared_ptr<const Sprite>(Sprite::Create("NightSky", std::move(pixels)));
-    }();
-    return sky;
+    return velmora::ui::DrawnSprites::VerticalGradient("NightSky", SKY_TOP, SKY_BOTTOM);
 }
 
 std::shared_ptr<const Sprite> GlowSprite() {
-    static const std::shared_ptr<const Sprite> glow = [] {
-        constexpr int size = 128;
-        auto pixels = std::make_shared<velmora::Image>();
-        pixels->width = size;
-        pixels->height = size;
-        pixels->pixels.reserve(size * size * 4);
-        const float half = static_cast<float>(size) / 2.0F;
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                const float dx = (static_cast<float>(x) + 0.5F - half) / half;
-                const float dy = (static_cast<float>(y) + 0.5F - half) / half;
-                const float falloff = std::clamp(1.0F - std::sqrt(dx * dx + dy * dy), 0.0F, 1.0F);
-                pixels->pixels.insert(pixels->pixels.end(), {255, 255, 255, Channel(falloff * falloff)});
-            }
-        }
-        return std::shared_ptr<const Sprite>(Sprite::Create("Glow", std::move(pixels)));
-    }();
-    return glow;
+    return velmora::ui::DrawnSprites::SoftGlow();
 }
 
 Image& Shape(velmora::Transform& parent, const std::string& name, Color color, float x, float y, float width,
@@ -110,6 +77,37 @@ Image& Panel(velmora::Transform& parent, const std::string& name, Color color, f
     panel.raycastTarget = false;
     PlaceCentre(panel.rectTransform(), x, y, width, height);
     return panel;
+}
+
+Image& CarFromAbove(velmora::Transform& parent, const std::string& name, Color paint, float x,
+                    float y, float degrees, const TopDownCar& car) {
+    // Parts are measured along the nose and across it (positive to the car's left), then put on
+    // the picture's axes, so both ways of drawing share one layout.
+    const bool up = car.noseUp;
+    const auto at = [up](float along, float across) {
+        return up ? Vector2{-across, along} : Vector2{along, across};
+    };
+    const auto extent = [up](float length, float breadth) {
+        return up ? Vector2{breadth, length} : Vector2{length, breadth};
+    };
+    const Vector2 size = extent(CAR_LENGTH, car.width);
+    Image& body = Panel(parent, name, paint, x, y, size.x, size.y);
+    velmora::Transform& frame = body.transform();
+    frame.SetLocalEulerAngles({0.0F, 0.0F, degrees});
+    const auto window = [&](const std::string& part, float along, float length, float breadth) {
+        const Vector2 centre = at(along, 0.0F);
+        const Vector2 area = extent(length, breadth);
+        Panel(frame, part, CAR_GLASS, centre.x, centre.y, area.x, area.y);
+    };
+    window("Windscreen", 30.0F, car.windscreenLength, car.width - 20.0F);
+    window("RearWindow", -48.0F, 26.0F, car.width - 24.0F);
+    const Color lamp = WithAlpha(velmora::ui::UiTheme::palette().text, 0.95F);
+    const Vector2 lampSize = extent(8.0F, 20.0F);
+    for (const auto& [part, side] : {std::pair{"LampLeft", 1.0F}, std::pair{"LampRight", -1.0F}}) {
+        const Vector2 centre = at(80.0F, side * car.lampSpread);
+        Shape(frame, part, lamp, centre.x, centre.y, lampSize.x, lampSize.y);
+    }
+    return body;
 }
 
 }  // namespace ViewArt

@@ -1,5 +1,6 @@
 // The drawn art the game's full-screen views share (the loading view, the boot screen): the
-// night-sky gradient, the soft glow, and small helpers that place themed shapes by their centre.
+// night-sky gradient, the soft glow, small helpers that place themed shapes by their centre, and
+// the cars seen from above.
 #pragma once
 
 #include <memory>
@@ -36,5 +37,22 @@ velmora::ui::Image& Glow(velmora::Transform& parent, const std::string& name, ve
                          float y, float width, float height);
 velmora::ui::Image& Panel(velmora::Transform& parent, const std::string& name, velmora::Color color, float x,
                           float y, float width, float height);
+
+// A car seen from above, measured along its nose and across it (canvas units): the body is 170
+// long, the windows and headlamps sit at fixed places along it.
+struct TopDownCar {
+    float width = 104.0F;
+    float windscreenLength = 40.0F;
+    // Each headlamp's centre from the car's middle line.
+    float lampSpread = 36.0F;
+    // Drawn nose up (+y) instead of nose right (+x), before the turn.
+    bool noseUp = false;
+};
+
+// A themed car centred at (x, y), turned by `degrees` (counter-clockwise): body, windscreen, rear
+// window and headlamps, all ignoring the pointer. Returns the body, the parent of the other parts.
+velmora::ui::Image& CarFromAbove(velmora::Transform& parent, const std::string& name,
+                                 velmora::Color paint, float x, float y, float degrees,
+                                 const TopDownCar& car = {});
 
 }  // namespace ViewArt

@@ -3,10 +3,6 @@
 // both, and the persistent managers (ads, settings, analytics).
 #include "scenes/BootScene.h"
 
-#include <algorithm>  // std::clamp
-#include <cmath>      // std::sqrt
-#include <cstdint>    // std::uint8_t
-#include <memory>     // std::make_shared
 #include <string>
 
 #include "core/AgeController.h"
@@ -15,7 +11,6 @@
 #include "core/LoadingView.h"
 #include "core/ViewArt.h"
 #include "platform/localization/LocalizationService.h"
-#include "platform/render/Image.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
@@ -59,20 +54,14 @@ public:
 
 std::string Term(std::string_view term) { return LocalizationService::Instance().GetTranslation(term); }
 
-// A car seen from above, driving to the right (or, turned, to the left): body, windows,
-// headlamps and their beam.
-void Car(Transform& parent, const std::string& name, Color paint, float x, float y, bool facingLeft = false) {
-    const UiTheme::Palette& palette = UiTheme::palette();
+// A car seen from above, driving to the right (or, turned, to the left), its headlamps' beam
+// on the road ahead.
+void Car(Transform& parent, const std::string& name, Color paint, float x, float y,
+         bool facingLeft = false) {
     const float ahead = facingLeft ? -1.0F : 1.0F;
-    Glow(parent, name + "Beam", WithAlpha(palette.warning, 0.22F), x + ahead * 190.0F, y, 300.0F, 150.0F);
-    Image& body = Panel(parent, name, paint, x, y, 170.0F, 104.0F);
-    body.transform().SetLocalEulerAngles({0.0F, 0.0F, facingLeft ? 180.0F : 0.0F});
-    const Color glass{0.055F, 0.086F, 0.180F, 0.92F};
-    Panel(body.transform(), "Windscreen", glass, 30.0F, 0.0F, 40.0F, 84.0F);
-    Panel(body.transform(), "RearWindow", glass, -48.0F, 0.0F, 26.0F, 80.0F);
-    const Color lamp = WithAlpha(palette.text, 0.95F);
-    Shape(body.transform(), "LampLeft", lamp, 80.0F, 36.0F, 8.0F, 20.0F);
-    Shape(body.transform(), "LampRight", lamp, 80.0F, -36.0F, 8.0F, 20.0F);
+    Glow(parent, name + "Beam", WithAlpha(UiTheme::palette().warning, 0.22F), x + ahead * 190.0F, y,
+         300.0F, 150.0F);
+    CarFromAbove(parent, name, paint, x, y, facingLeft ? 180.0F : 0.0F);
 }
 
 // The night road along the bottom of the screen, a car heading for the row of bays below it.

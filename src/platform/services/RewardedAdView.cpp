@@ -4,21 +4,20 @@
 // Sections: constants, sprites, placement helpers, the car, building, the frame.
 #include "platform/services/RewardedAdView.h"
 
-#include <algorithm>  // std::clamp, std::min
-#include <cmath>      // std::ceil, std::fmod, std::sqrt
-#include <cstdint>    // std::uint8_t
-#include <memory>     // std::make_shared
+#include <algorithm>  // std::clamp, std::min, std::max
+#include <cmath>      // std::ceil, std::fmod
+#include <memory>     // std::shared_ptr
 #include <string>
 #include <string_view>
 #include <utility>    // std::move
 
 #include "platform/localization/LocalizationService.h"
-#include "platform/render/Image.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/text/TextCase.h"  // velmora::ToUpper
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DrawnSprites.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
@@ -59,47 +58,13 @@ constexpr float PROGRESS_HEIGHT = 10.0F;
 
 // --- Sprites ---
 
-std::uint8_t Channel(float value) {
-    return static_cast<std::uint8_t>(std::clamp(value, 0.0F, 1.0F) * 255.0F + 0.5F);
-}
-
 std::shared_ptr<const Sprite> SkySprite() {
-    static const std::shared_ptr<const Sprite> sky = [] {
-        constexpr int height = 128;
-        auto pixels = std::make_shared<velmora::Image>();
-        pixels->width = 1;
-        pixels->height = height;
-        pixels->pixels.reserve(height * 4);
-        for (int row = 0; row < height; ++row) {
-            const float t = static_cast<float>(row) / static_cast<float>(height - 1);
-            const Color c = Color::Lerp(SKY_TOP, SKY_BOTTOM, t * t * (3.0F - 2.0F * t));
-            pixels->pixels.insert(pixels->pixels.end(), {Channel(c.r), Channel(c.g), Channel(c.b), 255});
-        }
-        return std::shared_ptr<const Sprite>(Sprite::Create("RewardedAdSky", std::move(pixels)));
-    }();
-    return sky;
+    return ui::DrawnSprites::VerticalGradient("RewardedAdSky", SKY_TOP, SKY_BOTTOM);
 }
 
-// A white disc fading to transparent at its rim, tinted by the image colour.
+// Small: it is only ever stretched soft over the stage and under the car.
 std::shared_ptr<const Sprite> GlowSprite() {
-    static const std::shared_ptr<const Sprite> glow = [] {
-        constexpr int size = 96;
-        auto pixels = std::make_shared<velmora::Image>();
-        pixels->width = size;
-        pixels->height = size;
-        pixels->pixels.reserve(size * size * 4);
-        const float half = static_cast<float>(size) / 2.0F;
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                const float dx = (static_cast<float>(x) + 0.5F - half) / half;
-                const float dy = (static_cast<float>(y) + 0.5F - half) / half;
-                const float falloff = std::clamp(1.0F - std::sqrt(dx * dx + dy * dy), 0.0F, 1.0F);
-                pixels->pixels.insert(pixels->pixels.end(), {255, 255, 255, Channel(falloff * falloff)});
-            }
-        }
-        return std::shared_ptr<const Sprite>(Sprite::Create("RewardedAdGlow", std::move(pixels)));
-    }();
-    return glow;
+    return ui::DrawnSprites::SoftGlow(96);
 }
 
 // --- Placement helpers (canvas units, y up) ---

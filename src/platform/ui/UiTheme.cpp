@@ -1,58 +1,21 @@
 // UiTheme: the palette and type scale, and the icons drawn from signed distance functions with
-// one pixel of anti-aliasing.
+// one pixel of anti-aliasing (the shapes and their sampling are DrawnSprites').
 #include "platform/ui/UiTheme.h"
 
-#include <algorithm>  // std::min, std::max, std::clamp
-#include <array>
-#include <cmath>      // std::sqrt, std::atan2, std::cos, std::sin
-#include <functional>
+#include <algorithm>  // std::clamp
+#include <cmath>      // std::abs, std::atan2, std::cos, std::sin
 #include <map>
+#include <string>  // std::to_string
 #include <vector>
 
-#include "platform/render/Image.h"
+#include "platform/ui/DrawnSprites.h"
 #include "platform/ui/Sprite.h"
 
 namespace velmora::ui {
 
 namespace {
 
-// --- Signed distances in icon space: -1..1 on both axes, y up; negative inside. -----------
-
-float Length(float x, float y) { return std::sqrt(x * x + y * y); }
-
-float Segment(Vector2 p, Vector2 a, Vector2 b, float halfWidth) {
-    const Vector2 pa = p - a;
-    const Vector2 ba = b - a;
-    const float h = Mathf::Clamp01(Vector2::Dot(pa, ba) / Vector2::Dot(ba, ba));
-    return (pa - ba * h).Length() - halfWidth;
-}
-
-float RoundedBox(Vector2 p, Vector2 center, Vector2 half, float radius) {
-    const float qx = std::abs(p.x - center.x) - half.x + radius;
-    const float qy = std::abs(p.y - center.y) - half.y + radius;
-    return Length(std::max(qx, 0.0F), std::max(qy, 0.0F)) + std::min(std::max(qx, qy), 0.0F) - radius;
-}
-
-float Polygon(Vector2 p, const std::vector<Vector2>& v) {
-    float d = Vector2::Dot(p - v[0], p - v[0]);
-    float s = 1.0F;
-    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-        const Vector2 e = v[j] - v[i];
-        const Vector2 w = p - v[i];
-        const Vector2 b = w - e * Mathf::Clamp01(Vector2::Dot(w, e) / Vector2::Dot(e, e));
-        d = std::min(d, Vector2::Dot(b, b));
-        const bool c1 = p.y >= v[i].y;
-        const bool c2 = p.y < v[j].y;
-        const bool c3 = e.x * w.y > e.y * w.x;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) {
-            s = -s;
-        }
-    }
-    return s * std::sqrt(d);
-}
-
-float Union(float a, float b) { return std::min(a, b); }
-float Subtract(float a, float b) { return std::max(a, -b); }
+using namespace sdf;
 
 std::vector<Vector2> StarPoints() {
     std::vector<Vector2> points;
@@ -109,24 +72,6 @@ float IconDistance(UiTheme::Icon icon, Vector2 p) {
     return 1.0F;
 }
 
-std::shared_ptr<velmora::Image> Draw(int size, const std::function<float(Vector2)>& distance, float unitsPerPixel) {
-    auto image = std::make_shared<velmora::Image>();
-    image->width = size;
-    image->height = size;
-    image->pixels.assign(static_cast<std::size_t>(size) * size * 4, 255);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const Vector2 p{(static_cast<float>(x) + 0.5F) * unitsPerPixel - 1.0F,
-                            1.0F - (static_cast<float>(y) + 0.5F) * unitsPerPixel};
-            const float pixels = distance(p) / unitsPerPixel;
-            const float coverage = Mathf::Clamp01(0.5F - pixels);
-            image->pixels[(static_cast<std::size_t>(y) * size + x) * 4 + 3] =
-                static_cast<std::uint8_t>(coverage * 255.0F + 0.5F);
-        }
-    }
-    return image;
-}
-
 }  // namespace
 
 const UiTheme::Palette& UiTheme::palette() {
@@ -143,9 +88,10 @@ std::shared_ptr<const Sprite> UiTheme::IconSprite(Icon icon) {
     static std::map<Icon, std::shared_ptr<const Sprite>> icons;
     auto found = icons.find(icon);
     if (found == icons.end()) {
-        const float unitsPerPixel = 2.0F / static_cast<float>(ICON_SIZE);
         auto sprite = Sprite::Create("Icon" + std::to_string(static_cast<int>(icon)),
-                                     Draw(ICON_SIZE, [icon](Vector2 p) { return IconDistance(icon, p); }, unitsPerPixel));
+                                     DrawnSprites::DrawDistance(ICON_SIZE, [icon](Vector2 p) {
+                                         return IconDistance(icon, p);
+                                     }));
         found = icons.emplace(icon, std::move(sprite)).first;
     }
     return found->second;
@@ -157,8 +103,9 @@ std::shared_ptr<const Sprite> UiTheme::PanelSprite() {
         constexpr int size = 64;
         const float unitsPerPixel = 2.0F / static_cast<float>(size);
         const float radius = CORNER_RADIUS * unitsPerPixel;
-        auto sprite = Sprite::Create(
-            "Panel", Draw(size, [radius](Vector2 p) { return RoundedBox(p, {0, 0}, {1.0F, 1.0F}, radius); }, unitsPerPixel));
+        auto sprite = Sprite::Create("Panel", DrawnSprites::DrawDistance(size, [radius](Vector2 p) {
+                                         return RoundedBox(p, {0, 0}, {1.0F, 1.0F}, radius);
+                                     }));
         const float border = CORNER_RADIUS + 2.0F;
         sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = border;
         return std::shared_ptr<const Sprite>(std::move(sprite));

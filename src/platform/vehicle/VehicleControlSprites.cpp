@@ -1,17 +1,15 @@
 // VehicleControlSprites: each picture is a signed distance function in a -1..1 square (y up,
-// negative inside) sampled once with one pixel of anti-aliasing, then kept for the run.
+// negative inside), built from DrawnSprites' shapes, sampled once and kept for the run.
 #include "platform/vehicle/VehicleControlSprites.h"
 
-#include <algorithm>  // std::min, std::max
-#include <cmath>      // std::sqrt, std::atan2, std::cos, std::sin, std::abs, std::round
-#include <cstdint>    // std::uint8_t
-#include <functional>
+#include <algorithm>  // std::max
+#include <cmath>      // std::atan2, std::cos, std::sin, std::round
 #include <map>
 #include <string>
 #include <vector>
 
-#include "platform/render/Image.h"
 #include "platform/runtime/Math.h"
+#include "platform/ui/DrawnSprites.h"
 #include "platform/ui/Sprite.h"
 
 namespace velmora {
@@ -20,78 +18,7 @@ namespace {
 
 using Kind = VehicleControlSprites::Kind;
 
-// --- Distances ------------------------------------------------------------------------------
-
-float Segment(Vector2 p, Vector2 a, Vector2 b, float halfWidth) {
-    const Vector2 pa = p - a;
-    const Vector2 ba = b - a;
-    const float h = Mathf::Clamp01(Vector2::Dot(pa, ba) / Vector2::Dot(ba, ba));
-    return (pa - ba * h).Length() - halfWidth;
-}
-
-float Circle(Vector2 p, Vector2 center, float radius) {
-    return (p - center).Length() - radius;
-}
-
-float RoundedBox(Vector2 p, Vector2 center, Vector2 half, float radius) {
-    const float qx = std::abs(p.x - center.x) - half.x + radius;
-    const float qy = std::abs(p.y - center.y) - half.y + radius;
-    return std::sqrt(std::max(qx, 0.0F) * std::max(qx, 0.0F) +
-                     std::max(qy, 0.0F) * std::max(qy, 0.0F)) +
-           std::min(std::max(qx, qy), 0.0F) - radius;
-}
-
-float Polygon(Vector2 p, const std::vector<Vector2>& v) {
-    float d = Vector2::Dot(p - v[0], p - v[0]);
-    float s = 1.0F;
-    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-        const Vector2 e = v[j] - v[i];
-        const Vector2 w = p - v[i];
-        const Vector2 b = w - e * Mathf::Clamp01(Vector2::Dot(w, e) / Vector2::Dot(e, e));
-        d = std::min(d, Vector2::Dot(b, b));
-        const bool c1 = p.y >= v[i].y;
-        const bool c2 = p.y < v[j].y;
-        const bool c3 = e.x * w.y > e.y * w.x;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) {
-            s = -s;
-        }
-    }
-    return s * std::sqrt(d);
-}
-
-// A band of half width `w` along a circle of `radius`, between two angles in degrees (counter-
-// clockwise from +x, fromDegrees < toDegrees), with round ends.
-float Arc(Vector2 p, Vector2 center, float radius, float w, float fromDegrees, float toDegrees) {
-    const Vector2 q = p - center;
-    const float angle = std::atan2(q.y, q.x) * Mathf::Rad2Deg;
-    const float mid = (fromDegrees + toDegrees) * 0.5F;
-    if (std::abs(Mathf::DeltaAngle(mid, angle)) <= (toDegrees - fromDegrees) * 0.5F) {
-        return std::abs(q.Length() - radius) - w;
-    }
-    const auto end = [&](float degrees) {
-        const float r = degrees * Mathf::Deg2Rad;
-        return (q - Vector2{std::cos(r), std::sin(r)} * radius).Length() - w;
-    };
-    return std::min(end(fromDegrees), end(toDegrees));
-}
-
-float Union(float a, float b) {
-    return std::min(a, b);
-}
-float Subtract(float a, float b) {
-    return std::max(a, -b);
-}
-float Outline(float d, float halfWidth) {
-    return std::abs(d) - halfWidth;
-}
-Vector2 MirrorX(Vector2 p) {
-    return {-p.x, p.y};
-}
-
-Vector2 Rotate(Vector2 p, float degrees) {
-    const float r = degrees * Mathf::Deg2Rad;
-    return {p.x * std::cos(r) - p.y * std::sin(r), p.x * std::sin(r) + p.y * std::cos(r)};
-}
+using namespace ui::sdf;
 
 // --- Pictures -------------------------------------------------------------------------------
 
@@ -264,28 +191,6 @@ int PixelsFor(Kind kind) {
     }
 }
 
-std::shared_ptr<velmora::Image> Draw(int size, const std::function<float(Vector2)>& distance) {
-    const float unitsPerPixel = 2.0F / static_cast<float>(size);
-    auto image = std::make_shared<velmora::Image>();
-    image->width = size;
-    image->height = size;
-    image->pixels.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 255);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const Vector2 p{(static_cast<float>(x) + 0.5F) * unitsPerPixel - 1.0F,
-                            1.0F - (static_cast<float>(y) + 0.5F) * unitsPerPixel};
-            const float coverage = Mathf::Clamp01(0.5F - distance(p) / unitsPerPixel);
-            const std::size_t index =
-                (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
-                 static_cast<std::size_t>(x)) *
-                    4 +
-                3;
-            image->pixels[index] = static_cast<std::uint8_t>(coverage * 255.0F + 0.5F);
-        }
-    }
-    return image;
-}
-
 }  // namespace
 
 std::shared_ptr<const ui::Sprite> VehicleControlSprites::Get(Kind kind) {
@@ -294,7 +199,8 @@ std::shared_ptr<const ui::Sprite> VehicleControlSprites::Get(Kind kind) {
     if (found == sprites.end()) {
         auto sprite = ui::Sprite::Create(
             "VehicleControl" + std::to_string(static_cast<int>(kind)),
-            Draw(PixelsFor(kind), [kind](Vector2 p) { return Distance(kind, p); }));
+            ui::DrawnSprites::DrawDistance(PixelsFor(kind),
+                                           [kind](Vector2 p) { return Distance(kind, p); }));
         found = sprites.emplace(kind, std::move(sprite)).first;
     }
     return found->second;

@@ -47,11 +47,11 @@ constexpr double FRAME_SECONDS = 0.05;
 constexpr const char* LOAD_MAIN_SCENE = "GameLoader | LoadGameScene | Start loading scene 1";
 constexpr const char* TIMEOUT_WARNING = "[FirstScene] The consent information update did not return";
 
-// Counts how often its object is shown.
+// Counts how often its object is shown, into a count that outlives the scene.
 class ShowCounter final : public velmora::Component {
 public:
-    void OnEnable() override { ++shown; }
-    int shown = 0;
+    void OnEnable() override { ++*shown; }
+    int* shown = nullptr;
 };
 
 class BootFlowTest : public ::testing::Test {
@@ -74,7 +74,7 @@ protected:
         Canvas& canvas = UiFactory::CreateCanvas("BootCanvas");
         GameObject& age = UiFactory::CreateRect("AgeContent", canvas.transform()).gameObject();
         age.SetActive(false);
-        ageShown = &age.AddComponent<ShowCounter>();
+        age.AddComponent<ShowCounter>().shown = &ageShown;
         InputField& field = UiFactory::CreateInputField("AgeInput", age.transform(), "AGE");
         field.SetContentType(InputField::ContentType::IntegerNumber);
         Button& submit = UiFactory::CreateButton("SubmitButton", age.transform(), "SUBMIT");
@@ -118,7 +118,7 @@ protected:
     LogCapture log;
     Ref<FirstScene> boot;
     Ref<AgeController> form;
-    ShowCounter* ageShown = nullptr;
+    int ageShown = 0;
     int arrivals = 0;
 };
 
@@ -197,7 +197,7 @@ TEST_F(BootFlowTest, ASilentUpdateIsWarnedAboutOnceAfterTenSecondsAndTheBootGoes
 
 TEST_F(BootFlowTest, TheAgeFormAllowsThreeToOneHundredTwentyAndStoresTheSubmittedAge) {
     OpenBoot();
-    EXPECT_EQ(ageShown->shown, 1);
+    EXPECT_EQ(ageShown, 1);
     EXPECT_FALSE(boot->gameLoaderCanvas->gameObject().activeSelf()) << "the loader is hidden while the form asks";
     EXPECT_FALSE(boot->gameLoaderCanvas->enabled());
     EXPECT_EQ(consent.updateRequests, 0);
@@ -244,13 +244,13 @@ TEST_F(BootFlowTest, AStoredAgeNeverShowsTheFormAlsoWhenTheBootSceneIsReopened) 
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE("boot run " + std::to_string(run));
         OpenBoot();
-        EXPECT_EQ(ageShown->shown, 0);
+        EXPECT_EQ(ageShown, 0);
         EXPECT_EQ(consent.updateRequests, run);
         ASSERT_TRUE(consent.CompleteUpdate(std::nullopt, true));
         ASSERT_TRUE(consent.CompleteForm(std::nullopt, true));
         Advance(2.0);
         EXPECT_EQ(arrivals, run);
-        EXPECT_EQ(ageShown->shown, 0);
+        EXPECT_EQ(ageShown, 0);
     }
 }
 

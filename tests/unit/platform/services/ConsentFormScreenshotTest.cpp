@@ -6,12 +6,7 @@
 
 #include <unistd.h>  // getpid
 
-#include <algorithm>  // std::max, std::min
-#include <array>
-#include <cstdint>  // std::uint8_t
-#include <cstdlib>  // std::getenv, std::abs
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "platform/host/HeadlessHost.h"
@@ -25,35 +20,16 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiQuery.h"
 #include "platform/ui/UiTheme.h"
+#include "unit/platform/ui/ScreenshotProbe.h"
 
 namespace velmora {
 namespace {
 
+using ui::test::CountInside;
+using ui::test::Near;
+
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
-
-int CountInside(const velmora::Image& image, const ui::Rect& area,
-                const std::function<bool(std::array<std::uint8_t, 4>)>& test) {
-    int count = 0;
-    for (int y = std::max(0, static_cast<int>(area.y));
-         y < std::min(HEIGHT, static_cast<int>(area.y + area.height)); ++y) {
-        for (int x = std::max(0, static_cast<int>(area.x));
-             x < std::min(WIDTH, static_cast<int>(area.x + area.width)); ++x) {
-            count += test(image.At(x, y)) ? 1 : 0;
-        }
-    }
-    return count;
-}
-
-bool Near(const std::array<std::uint8_t, 4>& pixel, const Color& colour, int tolerance) {
-    const float wanted[3] = {colour.r, colour.g, colour.b};
-    for (int c = 0; c < 3; ++c) {
-        if (std::abs(pixel[c] - static_cast<int>(wanted[c] * 255.0F + 0.5F)) > tolerance) {
-            return false;
-        }
-    }
-    return true;
-}
 
 class ConsentFormScreenshotTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -102,35 +78,27 @@ TEST_P(ConsentFormScreenshotTest, TheFormFitsItsTextsAndShowsTheSwitchStates) {
         }
     }
 
-    const std::string name = std::string("consent-form-") + GetParam() + ".png";
-    const auto keepDir = std::getenv("VELMORA_SCREENSHOT_DIR");
-    const std::filesystem::path shot =
-        keepDir != nullptr ? std::filesystem::path(keepDir) / name
-                           : folder.parent_path() / (std::to_string(::getpid()) + name);
-    std::string error;
-    if (!host.CaptureNextFrame(shot.string(), error)) {
-        GTEST_SKIP() << "no offscreen GPU here: " << error;
+    const ui::test::Screenshot shot =
+        ui::test::CaptureNextFrame(host, std::string("consent-form-") + GetParam() + ".png");
+    if (!shot.skipReason.empty()) {
+        GTEST_SKIP() << shot.skipReason;
     }
-    ASSERT_TRUE(host.StepFrame());
-    const auto image = ReadPng(shot.string());
-    ASSERT_TRUE(image.has_value());
-    if (keepDir == nullptr) {
-        std::filesystem::remove(shot);
-    }
+    ASSERT_TRUE(shot.image.has_value());
+    const velmora::Image& image = *shot.image;
 
     const Color accent = ui::UiTheme::palette().accent;
     const auto isAccent = [&](auto pixel) { return Near(pixel, accent, 24); };
     const int switchPixels =
         static_cast<int>(analytics->screenRect.width * analytics->screenRect.height);
-    EXPECT_GT(CountInside(*image, analytics->screenRect, isAccent), switchPixels / 3)
+    EXPECT_GT(CountInside(image, analytics->screenRect, isAccent), switchPixels / 3)
         << "the switch that is on shows no fill";
-    EXPECT_LT(CountInside(*image, ads->screenRect, isAccent), switchPixels / 20)
+    EXPECT_LT(CountInside(image, ads->screenRect, isAccent), switchPixels / 20)
         << "the switch that is off shows a fill";
     const auto isLight = [](auto pixel) { return pixel[0] + pixel[1] + pixel[2] > 600; };
     const auto isDark = [](auto pixel) { return pixel[0] + pixel[1] + pixel[2] < 150; };
-    EXPECT_GT(CountInside(*image, accept->screenRect, isDark), 50)
+    EXPECT_GT(CountInside(image, accept->screenRect, isDark), 50)
         << "the accent button has no label drawn";
-    EXPECT_GT(CountInside(*image, save->screenRect, isLight), 50)
+    EXPECT_GT(CountInside(image, save->screenRect, isLight), 50)
         << "the other button has no label drawn";
 }
 

@@ -4,14 +4,7 @@
 // the picture there for a person to look at.
 #include <gtest/gtest.h>
 
-#include <unistd.h>  // getpid
-
-#include <algorithm>  // std::max, std::min
-#include <array>
-#include <cstdlib>    // std::getenv, std::abs
-#include <filesystem>
-#include <functional>
-#include <string>
+#include <optional>
 
 #include "platform/host/HeadlessHost.h"
 #include "platform/render/Image.h"
@@ -21,32 +14,16 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiQuery.h"
 #include "platform/ui/UiTheme.h"
+#include "unit/platform/ui/ScreenshotProbe.h"
 
 namespace velmora {
 namespace {
 
+using ui::test::CountInside;
+using ui::test::Near;
+
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
-
-bool Near(const std::array<std::uint8_t, 4>& pixel, const Color& colour, int tolerance) {
-    const float wanted[3] = {colour.r, colour.g, colour.b};
-    for (int c = 0; c < 3; ++c) {
-        if (std::abs(pixel[c] - static_cast<int>(wanted[c] * 255.0F + 0.5F)) > tolerance) {
-            return false;
-        }
-    }
-    return true;
-}
-
-int CountInside(const velmora::Image& image, const ui::Rect& area, const std::function<bool(std::array<std::uint8_t, 4>)>& test) {
-    int count = 0;
-    for (int y = std::max(0, static_cast<int>(area.y)); y < std::min(HEIGHT, static_cast<int>(area.y + area.height)); ++y) {
-        for (int x = std::max(0, static_cast<int>(area.x)); x < std::min(WIDTH, static_cast<int>(area.x + area.width)); ++x) {
-            count += test(image.At(x, y)) ? 1 : 0;
-        }
-    }
-    return count;
-}
 
 TEST(RewardedAdViewScreenshotTest, MidCountdownTheViewShowsTheRingTheCarAndTheSkipButton) {
     Runtime runtime;
@@ -66,20 +43,12 @@ TEST(RewardedAdViewScreenshotTest, MidCountdownTheViewShowsTheRingTheCarAndTheSk
     for (int frame = 0; frame < 150; ++frame) {
         ASSERT_TRUE(host.StepFrame());
     }
-    const auto keepDir = std::getenv("VELMORA_SCREENSHOT_DIR");
-    const std::filesystem::path shot =
-        keepDir != nullptr ? std::filesystem::path(keepDir) / "rewarded-ad-view.png"
-                           : std::filesystem::temp_directory_path() / ("rewarded-ad-" + std::to_string(::getpid()) + ".png");
-    std::string error;
-    if (!host.CaptureNextFrame(shot.string(), error)) {
-        GTEST_SKIP() << "no offscreen GPU here: " << error;
+    const ui::test::Screenshot shot = ui::test::CaptureNextFrame(host, "rewarded-ad-view.png");
+    if (!shot.skipReason.empty()) {
+        GTEST_SKIP() << shot.skipReason;
     }
-    ASSERT_TRUE(host.StepFrame());
-    const auto image = ReadPng(shot.string());
-    ASSERT_TRUE(image.has_value());
-    if (keepDir == nullptr) {
-        std::filesystem::remove(shot);
-    }
+    ASSERT_TRUE(shot.image.has_value());
+    const velmora::Image& image = *shot.image;
 
     const auto ring = ui::UiQuery::Find("Countdown/Fill");
     const auto car = ui::UiQuery::Find("HouseAd/Car/Body");
@@ -89,12 +58,15 @@ TEST(RewardedAdViewScreenshotTest, MidCountdownTheViewShowsTheRingTheCarAndTheSk
 
     const Color accent = ui::UiTheme::palette().accent;
     const int ringPixels = static_cast<int>(ring->screenRect.width * ring->screenRect.height);
-    const int filled = CountInside(*image, ring->screenRect, [&](auto p) { return Near(p, accent, 24); });
+    const int filled =
+        CountInside(image, ring->screenRect, [&](auto p) { return Near(p, accent, 24); });
     // Three of five seconds are left: the fill covers a good part of the ring, not all of it.
     EXPECT_GT(filled, ringPixels / 10) << "no countdown fill drawn";
-    const int paint = CountInside(*image, car->screenRect, [&](auto p) { return Near(p, settings.featuredCarPaint, 24); });
+    const int paint = CountInside(image, car->screenRect,
+                                  [&](auto p) { return Near(p, settings.featuredCarPaint, 24); });
     EXPECT_GT(paint, static_cast<int>(car->screenRect.width * car->screenRect.height) / 3) << "the car is not in place";
-    const int label = CountInside(*image, skip->screenRect, [](auto p) { return p[0] + p[1] + p[2] > 600; });
+    const int label =
+        CountInside(image, skip->screenRect, [](auto p) { return p[0] + p[1] + p[2] > 600; });
     EXPECT_GT(label, 50) << "the skip button has no label drawn";
 }
 
