@@ -1,0 +1,186 @@
+// One frame of a career level in play in the headless host: the parking scene with level 6 of
+// hard mode (three bays, two gates, 34 parked cars), the player's car cruising down its first
+// lane, the driving view, physics and the level's components. The baseline is the same scene
+// and car with the level content, the driving view and the level's managers removed, so the
+// difference is the level's own work.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>  // std::int32_t
+
+#include "career/GameSceneManager.h"
+#include "career/ParkingManager.h"
+#include "core/StaticVariables.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/SoundSynth.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/localization/LocalizationService.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Random.h"
+#include "platform/runtime/Resources.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/runtime/Transform.h"
+#include "platform/store/MemoryPreferenceStore.h"
+#include "platform/store/PreferenceStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleSceneRegistry.h"
+#include "platform/vehicle/VehicleSettings.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+
+using namespace velmora;
+
+constexpr std::int32_t HARD_MODE = 2;
+constexpr std::int32_t LEVEL_SIX = 5;
+constexpr int MAX_LOAD_FRAMES = 600;
+constexpr int SETTLE_FRAMES = 120;
+// The start lane is about 30 m long: the car is put back at the start before it gets to its end.
+constexpr int FRAMES_PER_RUN = 360;
+constexpr float CRUISE_KMH = 12.0F;
+constexpr float THROTTLE = 0.35F;
+
+// The game's process state as main() sets it up: a store, the built content, the catalogues, the
+// sound mixers, a seeded random state and the scene table.
+class Game {
+public:
+    Game() {
+        Application::SetHeadless(true);
+        Application::SetContentPath(VELMORA_BUILT_CONTENT);
+        LocalizationService::Instance().Initialize((Application::contentPath() / "localisation").string());
+        Random::InitState(1);
+        SoundSynth::RegisterAll();
+        AudioMixer::RegisterStandardMixers();
+        if (const auto cars = Resources::Load<AudioMixer>("Audio/Mixers/Cars")) {
+            VehicleSettings::Instance().audioMixer = cars->master();
+        }
+        scenes::RegisterGameScenes();
+        store_.SetInt(StaticVariables::PLAYER_SELECTED_LEVEL_TYPE, HARD_MODE);
+        store_.SetInt(StaticVariables::PLAYER_SELECTED_LEVEL, LEVEL_SIX);
+    }
+
+    HeadlessHost& host() { return host_; }
+
+private:
+    MemoryPreferenceStore store_;
+    ScopedPreferenceStore currentStore_{store_};
+    Runtime runtime_;
+    AudioDevice audio_;
+    HeadlessHost host_{runtime_};
+};
+
+VehicleController* PlayerCar() {
+    VehicleSceneRegistry* registry = VehicleSceneRegistry::Instance();
+    return registry != nullptr ? registry->activePlayerVehicle() : nullptr;
+}
+
+// Loads the parking scene and runs frames until the level has placed the car; nullptr on failure.
+VehicleController* OpenLevel(Game& game) {
+    SceneManager::LoadScene(StaticVariables::SCENE_PARKING_CITY);
+    for (int frame = 0; frame < MAX_LOAD_FRAMES && PlayerCar() == nullptr; ++frame) {
+        game.host().StepFrame();
+    }
+    return PlayerCar();
+}
+
+void DestroyObjectOf(GameObject* object) {
+    if (object != nullptr) {
+        Object::Destroy(*object);
+    }
+}
+
+// Leaves the surroundings, the camera and the car: removes the level content, the driving view,
+// the settings and result views and the level's managers.
+void StripLevel() {
+    if (GameObject* parking = GameObject::Find("ParkingManager")) {
+        if (auto* manager = parking->GetComponent<ParkingManager>(); manager != nullptr && manager->currentLevel) {
+            DestroyObjectOf(manager->currentLevel.get());
+        }
+        Object::Destroy(*parking);
+    }
+    if (GameSceneManager* level = GameSceneManager::Instance()) {
+        DestroyObjectOf(level->MainUIGO.get());
+        if (level->SettingsMenuCanvas) {
+            Object::Destroy(level->SettingsMenuCanvas->gameObject());
+        }
+        if (level->gameResultCanvas) {
+            Object::Destroy(level->gameResultCanvas->gameObject());
+        }
+        Object::Destroy(level->gameObject());
+    }
+}
+
+// Cruises the car down the lane, putting it back at its start pose (outside the timing) before
+// the lane ends, so every frame sees a car driving. Reports the car's mean speed, which shows
+// that it did drive.
+void RunFrames(benchmark::State& state, Game& game, VehicleController& car) {
+    const Vector3 start = car.transform().position();
+    const Quaternion heading = car.transform().rotation();
+    car.SetEngine(true);
+    car.SetControl(true);
+    int frame = 0;
+    double speedSum = 0.0;
+    for (auto _ : state) {
+        if (++frame == FRAMES_PER_RUN) {
+            state.PauseTiming();
+            car.Transport(start, heading);
+            frame = 0;
+            state.ResumeTiming();
+        }
+        car.throttleInput = car.speed < CRUISE_KMH ? THROTTLE : 0.0F;
+        game.host().StepFrame();
+        speedSum += car.speed;
+    }
+    state.counters["meanKmh"] = state.iterations() > 0 ? speedSum / static_cast<double>(state.iterations()) : 0.0;
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    Game game;
+    VehicleController* car = OpenLevel(game);
+    if (car == nullptr) {
+        state.SkipWithError("level 6 of hard mode placed no car");
+        return;
+    }
+    for (int i = 0; i < SETTLE_FRAMES; ++i) {
+        game.host().StepFrame();
+    }
+    RunFrames(state, game, *car);
+    const GameSceneManager* level = GameSceneManager::Instance();
+    if (level == nullptr || level->GameFinished) {
+        state.SkipWithError("the level ended during the run; its frames are not those of a level in play");
+        return;
+    }
+    state.counters["collisions"] = static_cast<double>(level->collisionCount);
+    if (GameObject* parking = GameObject::Find("ParkingManager")) {
+        if (const auto* manager = parking->GetComponent<ParkingManager>()) {
+            state.counters["targets"] = static_cast<double>(manager->Targets.size());
+        }
+    }
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_CarOnTheGroundFrame(benchmark::State& state) {
+    Game game;
+    VehicleController* car = OpenLevel(game);
+    if (car == nullptr) {
+        state.SkipWithError("level 6 of hard mode placed no car");
+        return;
+    }
+    StripLevel();
+    for (int i = 0; i < SETTLE_FRAMES; ++i) {
+        game.host().StepFrame();
+    }
+    if (GameObject::Find("Level (6)") != nullptr || GameSceneManager::Instance() != nullptr) {
+        state.SkipWithError("the level was not removed");
+        return;
+    }
+    RunFrames(state, game, *car);
+}
+BENCHMARK(BM_CarOnTheGroundFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
