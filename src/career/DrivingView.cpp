@@ -217,6 +217,11 @@ GameObject& DrivingView::Build(Transform* parent) {
     Button& headlights = DiscButton("HeadlightsButton", root, TOP_RIGHT, {-374.0F, -86.0F}, 124.0F);
     view.headlightsButtonImage = Picture("Icon", headlights.transform(), Sprites::Kind::Headlights,
                                          {80.0F, 80.0F}, ICON_OFF);
+    Button& mirrors = DiscButton("MirrorsButton", root, TOP_RIGHT, {-518.0F, -86.0F}, 124.0F);
+    Picture("Icon", mirrors.transform(), Sprites::Kind::Mirror, {76.0F, 76.0F}, ICON);
+    view.mirrorsButton = mirrors;
+    // Hidden until a scene with a level manager binds it.
+    mirrors.gameObject().SetActive(false);
 
     const Ref<DrivingView> self(&view);
     view.clicks_.push_back(camera.onClick.Subscribe([self] {

@@ -42,6 +42,8 @@ public:
     velmora::Ref<CarHornButton> hornButton;
     velmora::Ref<RPMDashboard> dashboard;
     velmora::Ref<velmora::ui::Button> settingsButton;
+    // Shows or hides the car's mirrors; the scene binds it to its level manager.
+    velmora::Ref<velmora::ui::Button> mirrorsButton;
     velmora::Ref<velmora::ui::Image> headlightsButtonImage;
 
     // Off, low beam, both beams, off again; with only the high beam on it changes nothing.

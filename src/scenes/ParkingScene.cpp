@@ -292,6 +292,7 @@ public:
     Ref<GameSceneManager> level;
     Ref<ParkingManager> parking;
     Ref<ui::Button> settingsButton;
+    Ref<ui::Button> mirrorsButton;
 
     void Awake() override {
         const Ref<ParkingSceneState> self(this);
@@ -316,20 +317,28 @@ public:
     }
 
     void Start() override {
-        if (!settingsButton) {
-            return;
-        }
         const Ref<GameSceneManager> manager = level;
-        click_ = settingsButton->onClick.Subscribe([manager] {
-            if (manager) {
-                manager->OpenSettingsMenu();
-            }
-        });
+        if (settingsButton) {
+            settingsClick_ = settingsButton->onClick.Subscribe([manager] {
+                if (manager) {
+                    manager->OpenSettingsMenu();
+                }
+            });
+        }
+        if (mirrorsButton) {
+            mirrorsButton->gameObject().SetActive(true);
+            mirrorsClick_ = mirrorsButton->onClick.Subscribe([manager] {
+                if (manager) {
+                    manager->MirrorsClicked();
+                }
+            });
+        }
     }
 
 private:
     std::vector<ScriptState::Token> fields_;
-    Event<>::Subscription click_;
+    Event<>::Subscription settingsClick_;
+    Event<>::Subscription mirrorsClick_;
 };
 
 // The lot's size from the selected level's map, for placing the city around it.
@@ -396,6 +405,7 @@ void BuildParkingScene() {
         manager.crashBackgroundImage = status.crashBackground;
         if (auto* view = drivingView->GetComponent<DrivingView>()) {
             state.settingsButton = view->settingsButton;
+            state.mirrorsButton = view->mirrorsButton;
         }
     } else {
         Log::Error("ParkingScene | BuildParkingScene | no driving view template");

@@ -96,6 +96,14 @@ float Camera(Vector2 p) {
     return Union(Subtract(body, Circle(p, {0.0F, -0.12F}, 0.4F)), Circle(p, {0.0F, -0.12F}, 0.24F));
 }
 
+float Mirror(Vector2 p) {
+    // A rounded glass on its arm, the glass hollow so it reads as a mirror.
+    const float glass = RoundedBox(p, {0.1F, 0.12F}, {0.72F, 0.46F}, 0.3F);
+    const float rim = Subtract(glass, RoundedBox(p, {0.1F, 0.12F}, {0.56F, 0.3F}, 0.18F));
+    const float arm = Segment(p, {-0.35F, -0.3F}, {-0.7F, -0.78F}, 0.12F);
+    return Union(rim, arm);
+}
+
 float Reverse(Vector2 p) {
     static const std::vector<Vector2> head{{-0.78F, -0.1F}, {-0.12F, -0.1F}, {-0.45F, -0.72F}};
     const float bend = Arc(p, {0.0F, 0.1F}, 0.45F, 0.11F, 0.0F, 180.0F);
@@ -164,6 +172,8 @@ float Distance(Kind kind, Vector2 p) {
             return Headlamp(p, 0.0F);
         case Kind::Camera:
             return Camera(p);
+        case Kind::Mirror:
+            return Mirror(p);
         case Kind::Reverse:
             return Reverse(p);
         case Kind::Tilt:

@@ -32,6 +32,8 @@ public:
         Headlights,
         HighBeam,
         Camera,
+        // A door mirror: the mirrors on or off.
+        Mirror,
         Reverse,
         Tilt,
         // The rev dial: a half ring of ticks from the left (0) over the top to the right (full).
