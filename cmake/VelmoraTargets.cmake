@@ -24,6 +24,11 @@ endfunction()
 
 # velmora_test(NAME SOURCES... DEPS ... [LABELS ...]): one GoogleTest executable; every test is a ctest case.
 # The aggregate target velmora_tests_<label> builds every test executable of that label.
+# Unit tests of the platform, the boot and the services (threads, callbacks, files and the store)
+# also get the label "sanitized": the sanitizer tree builds and runs only those, which keeps the
+# whole run short on two cores.
+set(VELMORA_SANITIZED_TEST_DIRS tests/unit/platform tests/unit/core tests/unit/services)
+
 function(velmora_test name)
     cmake_parse_arguments(T "" "" "SOURCES;DEPS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -31,6 +36,13 @@ function(velmora_test name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     if(NOT T_LABELS)
         set(T_LABELS unit)
+        file(RELATIVE_PATH here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+        foreach(dir IN LISTS VELMORA_SANITIZED_TEST_DIRS)
+            if(here STREQUAL dir OR here MATCHES "^${dir}/")
+                list(APPEND T_LABELS sanitized)
+                break()
+            endif()
+        endforeach()
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
     foreach(label IN LISTS T_LABELS)
