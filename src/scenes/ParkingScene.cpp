@@ -297,7 +297,12 @@ public:
     void Awake() override {
         const Ref<ParkingSceneState> self(this);
         fields_.push_back(ScriptState::Publish("activeTarget", [self]() -> ScriptState::Value {
-            return self && self->parking ? static_cast<double>(self->parking->currentTarget + 1) : 0.0;
+            // 1-based; after the last bay it stays on the last one.
+            if (!self || !self->parking) {
+                return 0.0;
+            }
+            const auto count = static_cast<int>(self->parking->Targets.size());
+            return static_cast<double>(std::min(self->parking->currentTarget + 1, count));
         }));
         fields_.push_back(ScriptState::Publish("targets", [self]() -> ScriptState::Value {
             return self && self->parking ? static_cast<double>(self->parking->Targets.size()) : 0.0;
