@@ -39,6 +39,13 @@ constexpr float GRAVITY = 9.81F;
 // Below this speed (m/s) the car counts as standing, and the semi-automatic box may reverse.
 constexpr float STANDSTILL_SPEED = 0.5F;
 
+// Keyboard driving: per second, how fast a held key moves its pedal or the wheel, and how fast
+// the wheel returns to centre once its key is let go.
+constexpr float KEY_THROTTLE_RISE = 1.25F;
+constexpr float KEY_BRAKE_RISE = 4.0F;
+constexpr float KEY_STEER_RISE = 2.5F;
+constexpr float KEY_STEER_RETURN = 4.0F;
+
 // Tyres screech once a wheel's skid factor has dropped by this much, and not at walking pace.
 constexpr float SCREECH_SLIDE = 0.35F;
 constexpr float SCREECH_MIN_SPEED_KMH = 8.0F;
@@ -444,9 +451,14 @@ void VehicleController::ReadKeyboard() {
     const bool right = Input::GetKey("Right") || Input::GetKey("D");
     const bool space = Input::GetKey("Space");
     if (up || down || left || right || space) {
-        throttleInput = up ? 1.0F : 0.0F;
-        brakeInput = down ? 1.0F : 0.0F;
-        steerInput = (right ? 1.0F : 0.0F) - (left ? 1.0F : 0.0F);
+        // Keys are all or nothing, so the pedals and the wheel ease in: a tap nudges the car,
+        // which a parking game needs, and a held key still reaches full travel.
+        const float dt = Time::deltaTime();
+        throttleInput = up ? std::min(1.0F, throttleInput + KEY_THROTTLE_RISE * dt) : 0.0F;
+        brakeInput = down ? std::min(1.0F, brakeInput + KEY_BRAKE_RISE * dt) : 0.0F;
+        const float steerTarget = (right ? 1.0F : 0.0F) - (left ? 1.0F : 0.0F);
+        const float steerRate = steerTarget == 0.0F ? KEY_STEER_RETURN : KEY_STEER_RISE;
+        steerInput = Mathf::MoveTowards(steerInput, steerTarget, steerRate * dt);
         handbrakeInput = space ? 1.0F : 0.0F;
         keyboardDriving_ = true;
     } else if (keyboardDriving_) {

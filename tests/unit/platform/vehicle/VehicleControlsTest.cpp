@@ -138,9 +138,21 @@ TEST_F(VehicleControlsTest, KeyboardDrivesOnlyThePlayersCarWhileKeysAreHeld) {
     EXPECT_FLOAT_EQ(car->throttleInput, 0.0F);
 
     VehicleSceneRegistry::GetOrCreate().RegisterPlayerVehicle(car);
-    Seconds(0.5F);
+    // The pedal and the wheel ease in: a short press is a nudge, a held key reaches full travel.
+    Seconds(0.2F);
+    EXPECT_GT(car->throttleInput, 0.1F);
+    EXPECT_LT(car->throttleInput, 0.5F);
+    EXPECT_GT(car->steerInput, 0.3F);
+    EXPECT_LT(car->steerInput, 0.7F);
+    Seconds(0.8F);
     EXPECT_FLOAT_EQ(car->throttleInput, 1.0F);
     EXPECT_FLOAT_EQ(car->steerInput, 1.0F);
+    Input::FeedKey("D", false);
+    Steps(3);
+    EXPECT_GT(car->steerInput, 0.0F) << "the wheel comes back smoothly";
+    EXPECT_LT(car->steerInput, 1.0F);
+    Input::FeedKey("D", true);
+    Seconds(0.5F);
 
     Input::FeedKey("W", false);
     Input::FeedKey("D", false);
