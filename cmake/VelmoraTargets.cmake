@@ -25,8 +25,10 @@ endfunction()
 # velmora_test(NAME SOURCES... DEPS ... [LABELS ...]): one GoogleTest executable; every test is a ctest case.
 # The aggregate target velmora_tests_<label> builds every test executable of that label.
 # Unit tests of the platform, the boot and the services (threads, callbacks, files and the store)
-# also get the label "sanitized": the sanitizer tree builds and runs only those, which keeps the
-# whole run short on two cores.
+# are labelled "unit_sanitized" instead of "unit" (one label: a list of labels does not survive
+# test discovery), so `ctest -L unit` runs them with the others and `ctest -L sanitized` runs only
+# them; they are also built by velmora_tests_sanitized, which the sanitizer tree builds alone to
+# keep the whole run short on two cores.
 set(VELMORA_SANITIZED_TEST_DIRS tests/unit/platform tests/unit/core tests/unit/services)
 
 function(velmora_test name)
@@ -34,22 +36,25 @@ function(velmora_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main velmora_warnings)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    set(aggregates ${T_LABELS})
     if(NOT T_LABELS)
         set(T_LABELS unit)
+        set(aggregates unit)
         file(RELATIVE_PATH here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
         foreach(dir IN LISTS VELMORA_SANITIZED_TEST_DIRS)
             if(here STREQUAL dir OR here MATCHES "^${dir}/")
-                list(APPEND T_LABELS sanitized)
+                set(T_LABELS unit_sanitized)
+                list(APPEND aggregates sanitized)
                 break()
             endif()
         endforeach()
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
-    foreach(label IN LISTS T_LABELS)
-        if(NOT TARGET velmora_tests_${label})
-            add_custom_target(velmora_tests_${label})
+    foreach(aggregate IN LISTS aggregates)
+        if(NOT TARGET velmora_tests_${aggregate})
+            add_custom_target(velmora_tests_${aggregate})
         endif()
-        add_dependencies(velmora_tests_${label} ${name})
+        add_dependencies(velmora_tests_${aggregate} ${name})
     endforeach()
 endfunction()
 
