@@ -9,11 +9,9 @@
 #include <string>
 
 #include "career/DrivingHud.h"
-#include "platform/localization/LocalizationService.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Resources.h"
 #include "platform/runtime/Transform.h"
-#include "platform/text/TextCase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -27,6 +25,7 @@
 #include "platform/vehicle/VehicleDesktopControls.h"
 #include "platform/vehicle/VehicleMobileControls.h"
 #include "platform/vehicle/VehicleSceneRegistry.h"
+#include "ui/ViewKit.h"
 
 namespace {
 
@@ -45,6 +44,9 @@ using velmora::ui::UiFactory;
 using velmora::ui::UiTheme;
 using UiImage = velmora::ui::Image;
 using Sprites = velmora::VehicleControlSprites;
+using QUARVEN::UISystem::CreateViewCanvas;
+using QUARVEN::UISystem::PlaceAt;
+using QUARVEN::UISystem::Upper;
 
 const Color BACKDROP{0.02F, 0.05F, 0.14F, 0.42F};
 const Color PANEL{0.043F, 0.082F, 0.208F, 0.78F};
@@ -55,13 +57,6 @@ const Vector2 TOP_CENTER{0.5F, 1.0F};
 const Vector2 TOP_RIGHT{1.0F, 1.0F};
 const Vector2 BOTTOM_LEFT{0.0F, 0.0F};
 const Vector2 BOTTOM_CENTER{0.5F, 0.0F};
-
-void Place(RectTransform& rect, Vector2 anchor, Vector2 offset, Vector2 size) {
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot({0.5F, 0.5F});
-    rect.SetAnchoredPosition(offset);
-    rect.SetSizeDelta(size);
-}
 
 UiImage& Picture(const std::string& name, Transform& parent, Sprites::Kind kind, Vector2 size,
                  const Color& color) {
@@ -78,13 +73,13 @@ Button& DiscButton(const std::string& name, Transform& parent, Vector2 anchor, V
                    float size) {
     UiImage& disc = UiFactory::CreateImage(name, parent, BACKDROP);
     disc.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
-    Place(disc.rectTransform(), anchor, offset, {size, size});
+    PlaceAt(disc.rectTransform(), anchor, offset, {size, size});
     return disc.gameObject().AddComponent<Button>();
 }
 
 Button& PanelButton(const std::string& name, Transform& parent, Vector2 offset, Vector2 size) {
     UiImage& panel = UiFactory::CreatePanel(name, parent, BACKDROP);
-    Place(panel.rectTransform(), {0.5F, 0.5F}, offset, size);
+    PlaceAt(panel.rectTransform(), {0.5F, 0.5F}, offset, size);
     return panel.gameObject().AddComponent<Button>();
 }
 
@@ -92,7 +87,7 @@ IndicatorsUi& BuildIndicators(Transform& root, DrivingView& view,
                               std::vector<velmora::Event<>::Subscription>& clicks) {
     UiImage& cluster = UiFactory::CreatePanel("Indicators", root, PANEL);
     cluster.raycastTarget = false;
-    Place(cluster.rectTransform(), TOP_CENTER, {0.0F, -86.0F}, {470.0F, 136.0F});
+    PlaceAt(cluster.rectTransform(), TOP_CENTER, {0.0F, -86.0F}, {470.0F, 136.0F});
     auto& indicators = cluster.gameObject().AddComponent<IndicatorsUi>();
     indicators.leftArrowDafault = Sprites::Get(Sprites::Kind::IndicatorLeftOff);
     indicators.leftArrowOn = Sprites::Get(Sprites::Kind::IndicatorLeftOn);
@@ -135,7 +130,7 @@ RPMDashboard& BuildDashboard(Transform& root) {
     const UiTheme::Palette& palette = UiTheme::palette();
     UiImage& panel = UiFactory::CreatePanel("RPMDashboard", root, PANEL);
     panel.raycastTarget = false;
-    Place(panel.rectTransform(), BOTTOM_CENTER, {0.0F, 128.0F}, {440.0F, 244.0F});
+    PlaceAt(panel.rectTransform(), BOTTOM_CENTER, {0.0F, 128.0F}, {440.0F, 244.0F});
     auto& dashboard = panel.gameObject().AddComponent<RPMDashboard>();
 
     // The dial's centre sits low in the panel: the needle sweeps its upper half, and the strip
@@ -161,8 +156,7 @@ RPMDashboard& BuildDashboard(Transform& root) {
     speed.rectTransform().SetAnchoredPosition({0.0F, 14.0F});
     speed.rectTransform().SetSizeDelta({260.0F, 104.0F});
     dashboard.speedText = speed;
-    const std::string unit =
-        velmora::ToUpper(velmora::LocalizationService::Instance().GetTranslation("km/h"));
+    const std::string unit = Upper("km/h");
     Text& caption = UiFactory::CreateText("SpeedUnit", panel.transform(), unit,
                                           UiTheme::type().caption, TextAnchor::MiddleLeft);
     caption.SetColor(palette.textMuted);
@@ -189,10 +183,7 @@ void DrivingView::RegisterTemplate() {
 }
 
 GameObject& DrivingView::Build(Transform* parent) {
-    Canvas& canvas = UiFactory::CreateCanvas("DrivingView", SORTING_ORDER);
-    if (parent != nullptr) {
-        canvas.transform().SetParent(parent, false);
-    }
+    Canvas& canvas = CreateViewCanvas("DrivingView", SORTING_ORDER, parent);
     Transform& root = canvas.transform();
     auto& view = canvas.gameObject().AddComponent<DrivingView>();
     canvas.gameObject().AddComponent<velmora::VehicleDesktopControls>();

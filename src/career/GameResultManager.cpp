@@ -15,12 +15,10 @@
 #include "career/Utils.h"
 #include "core/LoadingViewAnimatino.h"
 #include "garage/Currency.h"
-#include "platform/localization/LocalizationService.h"
 #include "platform/render/Image.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Transform.h"
-#include "platform/text/TextCase.h"
 #include "platform/tween/TweenLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -36,12 +34,12 @@
 #include "platform/vehicle/VehicleControlSprites.h"
 #include "services/AdManager.h"
 #include "ui/ButtonScaleAnimator.h"
+#include "ui/ViewKit.h"
 
 namespace {
 
 using velmora::Color;
 using velmora::GameObject;
-using velmora::LocalizationService;
 using velmora::Transform;
 using velmora::TweenLibrary;
 using velmora::Vector2;
@@ -53,17 +51,17 @@ using velmora::ui::TextAnchor;
 using velmora::ui::UiFactory;
 using velmora::ui::UiTheme;
 using UiImage = velmora::ui::Image;
+using QUARVEN::UISystem::AddIcon;
+using QUARVEN::UISystem::AddText;
+using QUARVEN::UISystem::Centre;
+using QUARVEN::UISystem::CreateViewCanvas;
+using QUARVEN::UISystem::PlaceAt;
+using QUARVEN::UISystem::Stretch;
+using QUARVEN::UISystem::Upper;
 
 constexpr int COLLISIONS_TO_FAIL = 3;
 // Fifty float steps of 0.2 add up to a hair under 10 s; the budget check allows for that.
 constexpr float WAIT_EPSILON = 1e-4F;
-
-std::string Translated(std::string_view term) {
-    return LocalizationService::Instance().GetTranslation(term);
-}
-std::string TranslatedUpper(std::string_view term) {
-    return velmora::ToUpper(Translated(term));
-}
 
 }  // namespace
 
@@ -122,16 +120,16 @@ void GameResultManager::ShowResult(const GameResult& results) {
 
     const bool win = results.win;
     if (titleText) {
-        titleText->SetText(TranslatedUpper(win ? "Level Completed Inl" : "Level Failed Inl") + "!");
+        titleText->SetText(Upper(win ? "Level Completed Inl" : "Level Failed Inl") + "!");
     }
     if (gameModeText) {
         const bool known =
             results.gameMode >= 0 && static_cast<std::size_t>(results.gameMode) < GAME_MODES.size();
-        gameModeText->SetText(
-            known ? TranslatedUpper(GAME_MODES[static_cast<std::size_t>(results.gameMode)]) : "");
+        gameModeText->SetText(known ? Upper(GAME_MODES[static_cast<std::size_t>(results.gameMode)])
+                                    : "");
     }
     if (gameLevelStatusText) {
-        gameLevelStatusText->SetText(TranslatedUpper("Level") + ":");
+        gameLevelStatusText->SetText(Upper("Level") + ":");
     }
     if (gameLevelText) {
         gameLevelText->SetText(std::to_string(results.gameLevel + 1));
@@ -150,7 +148,7 @@ void GameResultManager::ShowResult(const GameResult& results) {
         multipliedText->SetText(Utils::GetBeautifiedPrice(results.earned * 2, ","));
     }
     if (actionButtonText) {
-        actionButtonText->SetText(TranslatedUpper(win ? "Next Level" : "Play Again"));
+        actionButtonText->SetText(Upper(win ? "Next Level" : "Play Again"));
     }
     if (actionButtonImage) {
         actionButtonImage->SetSprite(win ? playSprite : replaySprite);
@@ -358,47 +356,6 @@ void GameResultManager::RewardedADSkipped() {}
 
 namespace {
 
-// Places a rect at an anchor of its parent by its centre, in canvas units with y up.
-RectTransform& Place(RectTransform& rect, Vector2 anchor, Vector2 offset, Vector2 size) {
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot({0.5F, 0.5F});
-    rect.SetAnchoredPosition(offset);
-    rect.SetSizeDelta(size);
-    return rect;
-}
-
-RectTransform& Centre(RectTransform& rect, Vector2 offset, Vector2 size) {
-    return Place(rect, {0.5F, 0.5F}, offset, size);
-}
-
-void Stretch(RectTransform& rect) {
-    rect.SetAnchors({0.0F, 0.0F}, {1.0F, 1.0F});
-    rect.SetOffsetMin({0.0F, 0.0F});
-    rect.SetOffsetMax({0.0F, 0.0F});
-}
-
-Text& AddText(const std::string& name, Transform& parent, const std::string& text, int size,
-              const Color& color, TextAnchor alignment = TextAnchor::MiddleCenter,
-              bool bold = false) {
-    Text& label = UiFactory::CreateText(name, parent, text, size, alignment);
-    label.raycastTarget = false;
-    label.SetColor(color);
-    label.SetHorizontalOverflow(Text::HorizontalWrapMode::Overflow);
-    if (bold) {
-        label.SetFontStyle(Text::FontStyle::Bold);
-    }
-    return label;
-}
-
-UiImage& AddIcon(const std::string& name, Transform& parent,
-                 std::shared_ptr<const velmora::ui::Sprite> sprite, const Color& color) {
-    UiImage& image = UiFactory::CreateImage(name, parent, color);
-    image.SetSprite(std::move(sprite));
-    image.SetPreserveAspect(true);
-    image.raycastTarget = false;
-    return image;
-}
-
 // A green banknote with a lighter frame and a coin-like seal in its middle, drawn once.
 std::shared_ptr<const velmora::ui::Sprite> CashNoteSprite() {
     static std::shared_ptr<const velmora::ui::Sprite> drawn;
@@ -467,8 +424,8 @@ Text& IconButton(const std::string& name, Transform& parent, Vector2 size, const
     float textLeft = 24.0F;
     if (icon) {
         UiImage& image = AddIcon("Icon", button->transform(), std::move(icon), ink);
-        Place(image.rectTransform(), {0.0F, 0.5F}, {30.0F + iconSize * 0.5F, 0.0F},
-              {iconSize, iconSize});
+        PlaceAt(image.rectTransform(), {0.0F, 0.5F}, {30.0F + iconSize * 0.5F, 0.0F},
+                {iconSize, iconSize});
         textLeft = 40.0F + iconSize;
         if (iconImage != nullptr) {
             *iconImage = &image;
@@ -514,10 +471,7 @@ RectTransform& Part(const std::string& name, Transform& parent, Vector2 offset, 
 GameResultManager& GameResultManager::Build(Transform* parent) {
     const UiTheme::Palette& palette = UiTheme::palette();
     const UiTheme::TypeScale& type = UiTheme::type();
-    velmora::ui::Canvas& canvas = UiFactory::CreateCanvas("Game Result Canvas", SORTING_ORDER);
-    if (parent != nullptr) {
-        canvas.transform().SetParent(parent, false);
-    }
+    velmora::ui::Canvas& canvas = CreateViewCanvas("Game Result Canvas", SORTING_ORDER, parent);
     Transform& root = canvas.transform();
     auto& view = canvas.gameObject().AddComponent<GameResultManager>();
     view.playSprite = UiTheme::IconSprite(UiTheme::Icon::Play);
@@ -566,24 +520,24 @@ GameResultManager& GameResultManager::Build(Transform* parent) {
     view.gameLevelStatusText = *caption;
     Separator(results.transform(), 38.0F);
     view.crashesText = ResultRow(results.transform(), "Collisions Row", -2.0F, caption,
-                                 TranslatedUpper("Collisions") + ":", type.title, palette.text);
+                                 Upper("Collisions") + ":", type.title, palette.text);
     Separator(results.transform(), -42.0F);
     view.totalTimeText = ResultRow(results.transform(), "Time Row", -82.0F, caption,
-                                   TranslatedUpper("Time") + ":", type.title, palette.text);
+                                   Upper("Time") + ":", type.title, palette.text);
     Separator(results.transform(), -122.0F);
     Text& earned = ResultRow(results.transform(), "Reward Row", -166.0F, caption,
-                             TranslatedUpper("Reward") + ":", type.heading, palette.success);
+                             Upper("Reward") + ":", type.heading, palette.success);
     // The amount leaves room on its right for the cash note.
     earned.rectTransform().SetOffsetMax({-96.0F, 0.0F});
     UiImage& note = AddIcon("Cash Icon", *earned.transform().parent(), CashNoteSprite(),
                             {1.0F, 1.0F, 1.0F, 1.0F});
-    Place(note.rectTransform(), {1.0F, 0.5F}, {-40.0F, 0.0F}, {80.0F, 50.0F});
+    PlaceAt(note.rectTransform(), {1.0F, 0.5F}, {-40.0F, 0.0F}, {80.0F, 50.0F});
     view.earnedText = earned;
 
     // The double-reward offer.
     RectTransform& ad = Part("Ad Part", root, {0.0F, -320.0F}, {1040.0F, 220.0F});
     view.adPart = ad;
-    AddText("Offer Caption", ad.transform(), TranslatedUpper("Double your reward"), type.body,
+    AddText("Offer Caption", ad.transform(), Upper("Double your reward"), type.body,
             palette.warning, TextAnchor::MiddleCenter, true)
         .rectTransform()
         .SetAnchoredPosition({0.0F, 80.0F});
@@ -599,15 +553,15 @@ GameResultManager& GameResultManager::Build(Transform* parent) {
     view.multipliedText = watchCaption;
     UiImage& watchNote =
         AddIcon("Cash Icon", watch->transform(), CashNoteSprite(), {1.0F, 1.0F, 1.0F, 1.0F});
-    Place(watchNote.rectTransform(), {1.0F, 0.5F}, {-64.0F, 0.0F}, {72.0F, 45.0F});
+    PlaceAt(watchNote.rectTransform(), {1.0F, 0.5F}, {-64.0F, 0.0F}, {72.0F, 45.0F});
     Text& times = AddText("Multiplier", watch->transform(), "x2", type.title, palette.textOnAccent,
                           TextAnchor::MiddleCenter, true);
-    Place(times.rectTransform(), {0.0F, 0.5F}, {130.0F, 0.0F}, {70.0F, 60.0F});
+    PlaceAt(times.rectTransform(), {0.0F, 0.5F}, {130.0F, 0.0F}, {70.0F, 60.0F});
     view.clicks_.push_back(watch->onClick.Subscribe([&view] { view.WatchAdClicked(); }));
 
     Button* skipAd = nullptr;
     IconButton("Skip Ad Button", ad.transform(), {300.0F, 96.0F}, palette.surfaceRaised, nullptr,
-               TranslatedUpper("No, thanks"), palette.textMuted, skipAd);
+               Upper("No, thanks"), palette.textMuted, skipAd);
     Centre(skipAd->GetComponent<UiImage>()->rectTransform(), {330.0F, -20.0F}, {300.0F, 96.0F});
     view.skipAdButton = skipAd->gameObject().AddComponent<CanvasGroup>();
     view.clicks_.push_back(skipAd->onClick.Subscribe([&view] { view.SkipAdButtonClicked(); }));
@@ -625,8 +579,8 @@ GameResultManager& GameResultManager::Build(Transform* parent) {
 
     Button* mainMenu = nullptr;
     IconButton("Main Menu Button", buttons.transform(), {360.0F, 112.0F}, palette.surfaceRaised,
-               UiTheme::IconSprite(UiTheme::Icon::BackArrow), TranslatedUpper("Main Menu"),
-               palette.text, mainMenu);
+               UiTheme::IconSprite(UiTheme::Icon::BackArrow), Upper("Main Menu"), palette.text,
+               mainMenu);
     view.clicks_.push_back(mainMenu->onClick.Subscribe([&view] { view.MainMenuClicked(); }));
 
     Button* action = nullptr;
@@ -642,11 +596,11 @@ GameResultManager& GameResultManager::Build(Transform* parent) {
     Button* skipLevel = nullptr;
     Text& skipCaption = IconButton("Skip Level Button", buttons.transform(), {360.0F, 112.0F},
                                    palette.warning, UiTheme::IconSprite(UiTheme::Icon::Play),
-                                   TranslatedUpper("Skip Level"), palette.textOnAccent, skipLevel);
+                                   Upper("Skip Level"), palette.textOnAccent, skipLevel);
     skipCaption.SetFontSize(type.body);
-    Text& adBadge = AddText("Ad Badge", skipLevel->transform(), TranslatedUpper("Ad"),
-                            type.caption - 6, palette.textOnAccent, TextAnchor::MiddleCenter, true);
-    Place(adBadge.rectTransform(), {1.0F, 1.0F}, {-30.0F, -18.0F}, {50.0F, 28.0F});
+    Text& adBadge = AddText("Ad Badge", skipLevel->transform(), Upper("Ad"), type.caption - 6,
+                            palette.textOnAccent, TextAnchor::MiddleCenter, true);
+    PlaceAt(adBadge.rectTransform(), {1.0F, 1.0F}, {-30.0F, -18.0F}, {50.0F, 28.0F});
     view.skipLevelButton = skipLevel->gameObject();
     view.clicks_.push_back(skipLevel->onClick.Subscribe([&view] { view.SkipLevelClicked(); }));
 

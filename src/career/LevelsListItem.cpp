@@ -3,9 +3,7 @@
 
 #include <string>
 
-#include "platform/localization/LocalizationService.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/text/TextCase.h"  // velmora::ToUpper
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -13,6 +11,7 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTheme.h"
 #include "ui/ButtonScaleAnimator.h"
+#include "ui/ViewKit.h"
 
 using velmora::Color;
 using velmora::Vector2;
@@ -23,20 +22,16 @@ using velmora::ui::Text;
 using velmora::ui::TextAnchor;
 using velmora::ui::UiFactory;
 using velmora::ui::UiTheme;
+using QUARVEN::UISystem::AddIcon;
+using QUARVEN::UISystem::AddWrappedText;
+using QUARVEN::UISystem::PlaceAt;
+using QUARVEN::UISystem::Upper;
 
 namespace {
 
 // The gap between a card and its slot's edges along the list, in canvas units.
 constexpr float CARD_INSET = 18.0F;
 constexpr int NUMBER_FONT_SIZE = 168;
-
-RectTransform& PlaceAt(RectTransform& rect, Vector2 anchor, Vector2 offset, Vector2 size) {
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot({0.5F, 0.5F});
-    rect.SetAnchoredPosition(offset);
-    rect.SetSizeDelta(size);
-    return rect;
-}
 
 }  // namespace
 
@@ -57,12 +52,9 @@ LevelsListItem& LevelsListItem::Create(velmora::Transform& parent) {
     item.backgroundImage = background;
     card.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
 
-    Text& caption = UiFactory::CreateText(
-        "Caption", card.transform(),
-        velmora::ToUpper(velmora::LocalizationService::Instance().GetTranslation("Level")), type.caption);
-    caption.SetFontStyle(Text::FontStyle::Bold);
+    Text& caption = AddWrappedText("Caption", card.transform(), Upper("Level"), type.caption, TextAnchor::MiddleCenter,
+                                   true);
     caption.SetColor({1.0F, 1.0F, 1.0F, 0.75F});
-    caption.raycastTarget = false;
     PlaceAt(caption.rectTransform(), {0.5F, 1.0F}, {0.0F, -64.0F}, {340.0F, 44.0F});
 
     if (velmora::Transform* number = card.transform().Find("Text")) {
@@ -94,10 +86,7 @@ LevelsListItem& LevelsListItem::Create(velmora::Transform& parent) {
     badge.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
     badge.raycastTarget = false;
     PlaceAt(badge.rectTransform(), {1.0F, 1.0F}, {-58.0F, -58.0F}, {84.0F, 84.0F});
-    Image& lock = UiFactory::CreateImage("Icon", badge.transform(), palette.text);
-    lock.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Lock));
-    lock.SetPreserveAspect(true);
-    lock.raycastTarget = false;
+    Image& lock = AddIcon("Icon", badge.transform(), UiTheme::Icon::Lock, palette.text);
     PlaceAt(lock.rectTransform(), {0.5F, 0.5F}, {0.0F, 0.0F}, {48.0F, 48.0F});
     item.lockImage = badge;
 

@@ -12,11 +12,9 @@
 #include "career/LevelSelectionList.h"
 #include "core/PreferenceKeys.h"
 #include "platform/input/Input.h"
-#include "platform/localization/LocalizationService.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Math.h"
-#include "platform/text/TextCase.h"  // velmora::ToUpper
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -27,6 +25,7 @@
 #include "ui/ButtonScaleAnimator.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
+#include "ui/ViewKit.h"
 
 using velmora::Color;
 using velmora::GameObject;
@@ -39,11 +38,13 @@ using velmora::ui::Text;
 using velmora::ui::TextAnchor;
 using velmora::ui::UiFactory;
 using velmora::ui::UiTheme;
+using QUARVEN::UISystem::AddIcon;
+using QUARVEN::UISystem::AddWrappedText;
+using QUARVEN::UISystem::Place;
+using QUARVEN::UISystem::Translate;
+using QUARVEN::UISystem::Upper;
 
 namespace {
-
-std::string Translate(std::string_view term) { return velmora::LocalizationService::Instance().GetTranslation(term); }
-std::string Label(std::string_view term) { return velmora::ToUpper(Translate(term)); }
 
 bool IsCareerMode(std::int32_t type) { return type >= 0 && type < CareerProgress::MODE_COUNT; }
 
@@ -130,7 +131,7 @@ void LevelsMenu::ModeSelected(std::int32_t mode) {
         LevelSelectionMenu->SetActive(true);
     }
     if (LevelTypeTitle) {
-        LevelTypeTitle->SetText(Label(levelsTitles[static_cast<std::size_t>(mode)]));
+        LevelTypeTitle->SetText(Upper(levelsTitles[static_cast<std::size_t>(mode)]));
     }
     SetupLevel(mode);
     isLevelSelectionOpen = true;
@@ -267,26 +268,6 @@ std::shared_ptr<const velmora::ui::Sprite> LevelsMenu::ModeBackground(std::int32
 
 namespace {
 
-// Places a rect at an anchor of its parent (0..1 from the bottom left) by its pivot, in canvas
-// units with y up.
-RectTransform& Place(RectTransform& rect, Vector2 anchor, Vector2 pivot, Vector2 offset, Vector2 size) {
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot(pivot);
-    rect.SetAnchoredPosition(offset);
-    rect.SetSizeDelta(size);
-    return rect;
-}
-
-Text& AddText(const std::string& name, velmora::Transform& parent, const std::string& text, int size,
-              TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false) {
-    Text& label = UiFactory::CreateText(name, parent, text, size, alignment);
-    label.raycastTarget = false;
-    if (bold) {
-        label.SetFontStyle(Text::FontStyle::Bold);
-    }
-    return label;
-}
-
 // Long translations shrink to their box instead of breaking words or running out of it.
 void FitToBox(Text& text, int minSize) {
     text.SetResizeTextMaxSize(text.fontSize());
@@ -294,18 +275,10 @@ void FitToBox(Text& text, int minSize) {
     text.SetResizeTextForBestFit(true);
 }
 
-Image& AddIcon(const std::string& name, velmora::Transform& parent, UiTheme::Icon icon, const Color& color) {
-    Image& image = UiFactory::CreateImage(name, parent, color);
-    image.SetSprite(UiTheme::IconSprite(icon));
-    image.SetPreserveAspect(true);
-    image.raycastTarget = false;
-    return image;
-}
-
 // The back button of both panels, in the top left corner.
 void BuildBackButton(velmora::Transform& at, LevelsMenu& menu) {
     const UiTheme::Palette& palette = UiTheme::palette();
-    Button& back = UiFactory::CreateButton("Back Button", at, Label("Back"));
+    Button& back = UiFactory::CreateButton("Back Button", at, Upper("Back"));
     back.GetComponent<Image>()->SetColor(palette.surfaceRaised);
     back.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
     Place(*back.GetComponent<RectTransform>(), {0.0F, 1.0F}, {0.0F, 1.0F}, {72.0F, -60.0F}, {300.0F, 100.0F});
@@ -338,18 +311,21 @@ void BuildModeCard(velmora::Transform& at, LevelsMenu& menu, std::int32_t type) 
         GameObject::Destroy(unused->gameObject());
     }
 
-    Text& number = AddText("Number", card.transform(), std::to_string(type + 1), scale.display, TextAnchor::MiddleLeft,
+    Text& number = AddWrappedText("Number", card.transform(), std::to_string(type + 1), scale.display,
+                                  TextAnchor::MiddleLeft,
                            true);
     number.SetColor({1.0F, 1.0F, 1.0F, 0.45F});
     Place(number.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {36.0F, -24.0F}, {200.0F, 120.0F});
-    Text& name = AddText("Name", card.transform(), Label(menu.levelsTitles[index]), scale.title, TextAnchor::UpperLeft, true);
+    Text& name = AddWrappedText("Name", card.transform(), Upper(menu.levelsTitles[index]), scale.title,
+                                TextAnchor::UpperLeft, true);
     Place(name.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {36.0F, -148.0F}, {330.0F, 130.0F});
     FitToBox(name, 28);
 
-    Text& percent = AddText("Percent", card.transform(), "0%", scale.display, TextAnchor::MiddleLeft, true);
+    Text& percent = AddWrappedText("Percent", card.transform(), "0%", scale.display, TextAnchor::MiddleLeft, true);
     Place(percent.rectTransform(), {0.0F, 0.0F}, {0.0F, 0.0F}, {36.0F, 120.0F}, {330.0F, 110.0F});
     menu.completedPercentType[index] = percent;
-    Text& caption = AddText("Completed", card.transform(), Label("Completed"), scale.caption, TextAnchor::MiddleLeft, true);
+    Text& caption = AddWrappedText("Completed", card.transform(), Upper("Completed"), scale.caption,
+                                   TextAnchor::MiddleLeft, true);
     caption.SetColor({1.0F, 1.0F, 1.0F, 0.75F});
     Place(caption.rectTransform(), {0.0F, 0.0F}, {0.0F, 0.0F}, {36.0F, 84.0F}, {330.0F, 40.0F});
     Image& track = UiFactory::CreatePanel("Progress Bar", card.transform(), {0.0F, 0.0F, 0.0F, 0.35F});
@@ -376,7 +352,7 @@ void BuildModeCard(velmora::Transform& at, LevelsMenu& menu, std::int32_t type) 
     Place(AddIcon("Icon", badge.transform(), UiTheme::Icon::Lock, palette.text).rectTransform(), {0.5F, 0.5F},
           {0.5F, 0.5F}, {0.0F, 0.0F}, {54.0F, 54.0F});
     const std::string& warningTerm = menu.levelLockedWarnings[index];
-    Text& warning = AddText("Warning", locked.transform(), warningTerm.empty() ? "" : Translate(warningTerm),
+    Text& warning = AddWrappedText("Warning", locked.transform(), warningTerm.empty() ? "" : Translate(warningTerm),
                             scale.caption, TextAnchor::UpperLeft);
     warning.SetColor({1.0F, 1.0F, 1.0F, 0.85F});
     Place(warning.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {36.0F, -286.0F}, {330.0F, 100.0F});
@@ -393,9 +369,11 @@ void BuildOverview(velmora::Transform& at, LevelsMenu& menu) {
     RectTransform& panel = UiFactory::CreateRect("Modes Overview", at);
     panel.Stretch();
     menu.MainModesMenu = panel.gameObject();
-    Text& title = AddText("Title", panel.transform(), Label("Career"), scale.heading, TextAnchor::MiddleCenter, true);
+    Text& title = AddWrappedText("Title", panel.transform(), Upper("Career"), scale.heading, TextAnchor::MiddleCenter,
+                                 true);
     Place(title.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -50.0F}, {1100.0F, 90.0F});
-    Text& subtitle = AddText("Subtitle", panel.transform(), Translate("Choose a mode"), scale.body);
+    Text& subtitle = AddWrappedText("Subtitle", panel.transform(), Translate("Choose a mode"), scale.body,
+                                    TextAnchor::MiddleCenter);
     subtitle.SetColor(palette.textMuted);
     Place(subtitle.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -140.0F}, {1100.0F, 56.0F});
     for (std::int32_t type = 0; type < CareerProgress::MODE_COUNT; ++type) {
@@ -408,7 +386,8 @@ void BuildOverview(velmora::Transform& at, LevelsMenu& menu) {
     Place(AddIcon("Star", complete.transform(), UiTheme::Icon::Star, palette.textOnAccent).rectTransform(),
           {0.0F, 0.5F}, {0.0F, 0.5F}, {28.0F, 0.0F}, {52.0F, 52.0F});
     Text& completeText =
-        AddText("Text", complete.transform(), Label("Career complete"), scale.title, TextAnchor::MiddleCenter, true);
+        AddWrappedText("Text", complete.transform(), Upper("Career complete"), scale.title, TextAnchor::MiddleCenter,
+                       true);
     completeText.SetColor(palette.textOnAccent);
     Place(completeText.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {30.0F, 0.0F}, {540.0F, 72.0F});
     menu.careerCompleteMark = complete.gameObject();
@@ -421,7 +400,7 @@ void BuildLevelSelection(velmora::Transform& at, LevelsMenu& menu) {
     RectTransform& panel = UiFactory::CreateRect("Level Selection", at);
     panel.Stretch();
     menu.LevelSelectionMenu = panel.gameObject();
-    Text& title = AddText("Title", panel.transform(), "", scale.heading, TextAnchor::MiddleCenter, true);
+    Text& title = AddWrappedText("Title", panel.transform(), "", scale.heading, TextAnchor::MiddleCenter, true);
     Place(title.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -50.0F}, {1100.0F, 90.0F});
     menu.LevelTypeTitle = title;
 
@@ -431,7 +410,7 @@ void BuildLevelSelection(velmora::Transform& at, LevelsMenu& menu) {
     Place(warning.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -150.0F}, {1100.0F, 68.0F});
     Place(AddIcon("Lock", warning.transform(), UiTheme::Icon::Lock, palette.warning).rectTransform(), {0.0F, 0.5F},
           {0.0F, 0.5F}, {24.0F, 0.0F}, {40.0F, 40.0F});
-    Text& warningText = AddText("Text", warning.transform(), "", scale.body, TextAnchor::MiddleCenter, true);
+    Text& warningText = AddWrappedText("Text", warning.transform(), "", scale.body, TextAnchor::MiddleCenter, true);
     warningText.SetColor(palette.warning);
     Place(warningText.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {20.0F, 0.0F}, {1000.0F, 60.0F});
     FitToBox(warningText, 24);

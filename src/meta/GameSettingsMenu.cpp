@@ -20,7 +20,6 @@
 #include "garage/Currency.h"
 #include "meta/SettingsManager.h"
 #include "meta/VehicleAudioMute.h"
-#include "platform/localization/LocalizationService.h"
 #include "platform/render/Image.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
@@ -28,7 +27,6 @@
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
 #include "platform/store/PreferenceStore.h"
-#include "platform/text/TextCase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -42,9 +40,17 @@
 #include "platform/vehicle/VehicleMobileControls.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "ui/ButtonScaleAnimator.h"
+#include "ui/ViewKit.h"
 
 namespace {
 
+using QUARVEN::UISystem::AddIcon;
+using QUARVEN::UISystem::AddText;
+using QUARVEN::UISystem::Centre;
+using QUARVEN::UISystem::CreateViewCanvas;
+using QUARVEN::UISystem::PlaceAt;
+using QUARVEN::UISystem::Stretch;
+using QUARVEN::UISystem::Upper;
 using velmora::Color;
 using velmora::GameObject;
 using velmora::PreferenceStore;
@@ -288,50 +294,6 @@ void GameSettingsMenu::SetDrivingControllerTypeToKeyboard() {
 
 namespace {
 
-std::string Upper(std::string_view term) {
-    return velmora::ToUpper(velmora::LocalizationService::Instance().GetTranslation(term));
-}
-
-RectTransform& Place(RectTransform& rect, Vector2 anchor, Vector2 offset, Vector2 size) {
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot({0.5F, 0.5F});
-    rect.SetAnchoredPosition(offset);
-    rect.SetSizeDelta(size);
-    return rect;
-}
-
-RectTransform& Centre(RectTransform& rect, Vector2 offset, Vector2 size) {
-    return Place(rect, {0.5F, 0.5F}, offset, size);
-}
-
-void Stretch(RectTransform& rect, float inset = 0.0F) {
-    rect.SetAnchors({0.0F, 0.0F}, {1.0F, 1.0F});
-    rect.SetOffsetMin({inset, inset});
-    rect.SetOffsetMax({-inset, -inset});
-}
-
-Text& AddText(const std::string& name, Transform& parent, const std::string& text, int size,
-              const Color& colour, TextAnchor alignment = TextAnchor::MiddleLeft,
-              bool bold = false) {
-    Text& label = UiFactory::CreateText(name, parent, text, size, alignment);
-    label.raycastTarget = false;
-    label.SetColor(colour);
-    label.SetHorizontalOverflow(Text::HorizontalWrapMode::Overflow);
-    if (bold) {
-        label.SetFontStyle(Text::FontStyle::Bold);
-    }
-    return label;
-}
-
-UiImage& AddIcon(const std::string& name, Transform& parent,
-                 std::shared_ptr<const velmora::ui::Sprite> sprite, const Color& colour) {
-    UiImage& image = UiFactory::CreateImage(name, parent, colour);
-    image.SetSprite(std::move(sprite));
-    image.SetPreserveAspect(true);
-    image.raycastTarget = false;
-    return image;
-}
-
 // A flat themed button with an icon on the left and a caption; `onClick` is kept by the menu.
 Button& ListButton(GameSettingsMenu& menu, std::vector<velmora::Event<>::Subscription>& clicks,
                    const std::string& name, Transform& parent, Vector2 offset, Vector2 size,
@@ -349,8 +311,8 @@ Button& ListButton(GameSettingsMenu& menu, std::vector<velmora::Event<>::Subscri
     const float iconSize = size.y * 0.52F;
     const float textLeft = icon ? 44.0F + iconSize : 28.0F;
     if (icon) {
-        Place(AddIcon("Icon", button.transform(), std::move(icon), ink).rectTransform(),
-              {0.0F, 0.5F}, {24.0F + iconSize * 0.5F, 0.0F}, {iconSize, iconSize});
+        PlaceAt(AddIcon("Icon", button.transform(), std::move(icon), ink).rectTransform(),
+                {0.0F, 0.5F}, {24.0F + iconSize * 0.5F, 0.0F}, {iconSize, iconSize});
     }
     Text& label = AddText("Caption", button.transform(), caption, UiTheme::type().body - 4, ink,
                           TextAnchor::MiddleLeft, true);
@@ -379,11 +341,11 @@ UiImage& ChoiceCard(std::vector<velmora::Event<>::Subscription>& clicks, const s
     if (Transform* factoryLabel = card.transform().Find("Text")) {
         factoryLabel->gameObject().SetActive(false);
     }
-    Place(AddIcon("Picture", card.transform(), std::move(picture), palette.text).rectTransform(),
-          {0.5F, 0.5F}, {0.0F, 18.0F}, {size.y * 0.5F, size.y * 0.5F});
+    PlaceAt(AddIcon("Picture", card.transform(), std::move(picture), palette.text).rectTransform(),
+            {0.5F, 0.5F}, {0.0F, 18.0F}, {size.y * 0.5F, size.y * 0.5F});
     Text& label = AddText("Caption", card.transform(), caption, UiTheme::type().caption - 4,
                           palette.text, TextAnchor::MiddleCenter, true);
-    Place(label.rectTransform(), {0.5F, 0.0F}, {0.0F, 30.0F}, {size.x - 16.0F, 40.0F});
+    PlaceAt(label.rectTransform(), {0.5F, 0.0F}, {0.0F, 30.0F}, {size.x - 16.0F, 40.0F});
     clicks.push_back(card.onClick.Subscribe(std::move(choose)));
     return mark;
 }
@@ -407,7 +369,7 @@ UiImage& StateRow(std::vector<velmora::Event<>::Subscription>& clicks, const std
     Stretch(label.rectTransform());
     label.rectTransform().SetOffsetMin({32.0F, 0.0F});
     UiImage& state = AddIcon("State", row.transform(), nullptr, palette.accent);
-    Place(state.rectTransform(), {1.0F, 0.5F}, {-54.0F, 0.0F}, {56.0F, 56.0F});
+    PlaceAt(state.rectTransform(), {1.0F, 0.5F}, {-54.0F, 0.0F}, {56.0F, 56.0F});
     clicks.push_back(row.onClick.Subscribe(std::move(press)));
     return state;
 }
@@ -456,10 +418,7 @@ GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
                                           GameObject* drivingView) {
     const UiTheme::Palette& palette = UiTheme::palette();
     const UiTheme::TypeScale& type = UiTheme::type();
-    velmora::ui::Canvas& canvas = UiFactory::CreateCanvas("Game Settings Canvas", SORTING_ORDER);
-    if (parent != nullptr) {
-        canvas.transform().SetParent(parent, false);
-    }
+    velmora::ui::Canvas& canvas = CreateViewCanvas("Game Settings Canvas", SORTING_ORDER, parent);
     // The menu applies the settings when it is created: it wakes once every view is wired.
     GameObject& root = canvas.gameObject();
     root.SetActive(false);
@@ -498,20 +457,20 @@ GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
     Stretch(card.rectTransform());
 
     // Header: the gear, the title, and the close button that goes back to driving.
-    Place(AddIcon("Header Icon", main.transform(), UiTheme::IconSprite(UiTheme::Icon::Gear),
-                  palette.accent)
-              .rectTransform(),
-          {0.0F, 1.0F}, {76.0F, -66.0F}, {64.0F, 64.0F});
-    Place(AddText("Header", main.transform(), Upper("Settings"), type.heading - 8, palette.text,
-                  TextAnchor::MiddleLeft, true)
-              .rectTransform(),
-          {0.0F, 1.0F}, {430.0F, -66.0F}, {640.0F, 80.0F});
+    PlaceAt(AddIcon("Header Icon", main.transform(), UiTheme::IconSprite(UiTheme::Icon::Gear),
+                    palette.accent)
+                .rectTransform(),
+            {0.0F, 1.0F}, {76.0F, -66.0F}, {64.0F, 64.0F});
+    PlaceAt(AddText("Header", main.transform(), Upper("Settings"), type.heading - 8, palette.text,
+                    TextAnchor::MiddleLeft, true)
+                .rectTransform(),
+            {0.0F, 1.0F}, {430.0F, -66.0F}, {640.0F, 80.0F});
     Button& close = UiFactory::CreateButton("Close Button", main.transform(), "");
     close.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
     close.GetComponent<UiImage>()->SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
     close.GetComponent<UiImage>()->SetColor(palette.surfaceRaised);
-    Place(close.GetComponent<UiImage>()->rectTransform(), {1.0F, 1.0F}, {-70.0F, -66.0F},
-          {84.0F, 84.0F});
+    PlaceAt(close.GetComponent<UiImage>()->rectTransform(), {1.0F, 1.0F}, {-70.0F, -66.0F},
+            {84.0F, 84.0F});
     if (Transform* factoryLabel = close.transform().Find("Text")) {
         factoryLabel->gameObject().SetActive(false);
     }
@@ -522,8 +481,8 @@ GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
     clicks.push_back(close.onClick.Subscribe([&menu] { menu.CloseMenu(); }));
 
     // The section list.
-    RectTransform& list = Place(UiFactory::CreateRect("Main List", main.transform()), {0.0F, 0.5F},
-                                {260.0F, -40.0F}, {440.0F, 640.0F});
+    RectTransform& list = PlaceAt(UiFactory::CreateRect("Main List", main.transform()),
+                                  {0.0F, 0.5F}, {260.0F, -40.0F}, {440.0F, 640.0F});
     const Vector2 entry{440.0F, 92.0F};
     Transform& at = list.transform();
     ListButton(menu, clicks, "Driving Options Button", at, {0.0F, 260.0F}, entry,
@@ -547,14 +506,14 @@ GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
                        palette.warning, UiTheme::IconSprite(UiTheme::Icon::Play),
                        Upper("Skip Level"), palette.textOnAccent, &GameSettingsMenu::SkipLevel);
         // The price on the right: 55 and the gold coin.
-        Place(AddText("Price", skip.transform(), std::to_string(SKIP_LEVEL_GOLD_PRICE), type.body,
-                      palette.textOnAccent, TextAnchor::MiddleRight, true)
-                  .rectTransform(),
-              {1.0F, 0.5F}, {-110.0F, 0.0F}, {100.0F, 60.0F});
-        Place(AddIcon("Gold Icon", skip.transform(), UiTheme::IconSprite(UiTheme::Icon::Coin),
-                      {0.55F, 0.36F, 0.02F, 1.0F})
-                  .rectTransform(),
-              {1.0F, 0.5F}, {-38.0F, 0.0F}, {48.0F, 48.0F});
+        PlaceAt(AddText("Price", skip.transform(), std::to_string(SKIP_LEVEL_GOLD_PRICE), type.body,
+                        palette.textOnAccent, TextAnchor::MiddleRight, true)
+                    .rectTransform(),
+                {1.0F, 0.5F}, {-110.0F, 0.0F}, {100.0F, 60.0F});
+        PlaceAt(AddIcon("Gold Icon", skip.transform(), UiTheme::IconSprite(UiTheme::Icon::Coin),
+                        {0.55F, 0.36F, 0.02F, 1.0F})
+                    .rectTransform(),
+                {1.0F, 0.5F}, {-38.0F, 0.0F}, {48.0F, 48.0F});
     }
     ListButton(menu, clicks, "Main Menu Button", at,
                {0.0F, sceneNumber == CAREER_SCENE_NUMBER ? -288.0F : -184.0F}, entry,
@@ -562,8 +521,8 @@ GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
                Upper("Main Menu"), palette.text, &GameSettingsMenu::MainMenuButtonClicked);
 
     // The page area, with a hint while no section is open.
-    RectTransform& area = Place(UiFactory::CreateRect("Pages", main.transform()), {1.0F, 0.5F},
-                                {-420.0F, -40.0F}, {760.0F, 640.0F});
+    RectTransform& area = PlaceAt(UiFactory::CreateRect("Pages", main.transform()), {1.0F, 0.5F},
+                                  {-420.0F, -40.0F}, {760.0F, 640.0F});
     UiImage& well = UiFactory::CreatePanel(
         "Well", area.transform(), {palette.surface.r, palette.surface.g, palette.surface.b, 0.9F});
     well.raycastTarget = false;

@@ -24,7 +24,6 @@
 #include "meta/MainSceneMainMenu.h"
 #include "openworld/VehicleSpawner.h"
 #include "persistence/GameServicesManager.h"
-#include "platform/localization/LocalizationService.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Image.h"
@@ -50,13 +49,18 @@
 #include "ui/ButtonScaleAnimator.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
+#include "ui/ViewKit.h"
 
 namespace velmora::scenes {
 
 namespace {
 
+using QUARVEN::UISystem::AddWrappedText;
+using QUARVEN::UISystem::Place;
+using QUARVEN::UISystem::Translate;
 using QUARVEN::UISystem::UIManager;
 using QUARVEN::UISystem::UIScreen;
+using QUARVEN::UISystem::Upper;
 using ui::Button;
 using ui::Image;
 using ui::RectTransform;
@@ -83,9 +87,6 @@ constexpr float PANEL_ARC_DEGREES = 160.0F;
 const Color ACCENT_GLOW{0.15F, 0.68F, 1.0F, 1.0F};
 
 Float4 ToFloat4(const Color& color) { return {color.r, color.g, color.b, color.a}; }
-
-std::string Translate(std::string_view term) { return LocalizationService::Instance().GetTranslation(term); }
-std::string Label(std::string_view term) { return ToUpper(Translate(term)); }
 
 // --- Pictures drawn by code ------------------------------------------------------------------
 
@@ -412,26 +413,7 @@ void BuildCamera(Transform& target) {
 
 // --- The menus -------------------------------------------------------------------------------
 
-// Places a rect at an anchor of its parent (0..1 from the bottom left) by its pivot, in canvas
-// units with y up.
-RectTransform& Place(RectTransform& rect, Vector2 anchor, Vector2 pivot, Vector2 offset, Vector2 size) {
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot(pivot);
-    rect.SetAnchoredPosition(offset);
-    rect.SetSizeDelta(size);
-    return rect;
-}
-
 RectTransform& RectOf(Component& component) { return *component.GetComponent<RectTransform>(); }
-
-Text& AddText(const std::string& name, Transform& parent, const std::string& text, int size,
-              TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false) {
-    Text& label = UiFactory::CreateText(name, parent, text, size, alignment);
-    if (bold) {
-        label.SetFontStyle(Text::FontStyle::Bold);
-    }
-    return label;
-}
 
 Button& MenuButton(const std::string& name, Transform& parent, const std::string& text, bool primary) {
     Button& button = UiFactory::CreateButton(name, parent, text);
@@ -477,7 +459,7 @@ void BuildModeChooser(Transform& parent, GameModeSelection& selection, MainScene
     cross.raycastTarget = false;
     Place(cross.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 0.0F}, {48.0F, 48.0F});
     close.onClick.Add([chooser] { chooser->ToggleSelectionMenu(); });
-    Text& title = AddText("Title", card.transform(), Label("Choose a game mode"), UiTheme::type().title,
+    Text& title = AddWrappedText("Title", card.transform(), Upper("Choose a game mode"), UiTheme::type().title,
                           TextAnchor::MiddleCenter, true);
     Place(title.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -36.0F}, {1000.0F, 80.0F});
     struct Choice {
@@ -501,7 +483,7 @@ void BuildModeChooser(Transform& parent, GameModeSelection& selection, MainScene
         Place(icon.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 40.0F}, {140.0F, 140.0F});
         if (Transform* text = button.transform().Find("Text")) {
             Text& label = *text->gameObject().GetComponent<Text>();
-            label.SetText(Label(choice.term));
+            label.SetText(Upper(choice.term));
             label.SetFontSize(UiTheme::type().title);
             label.SetFontStyle(Text::FontStyle::Bold);
             Place(label.rectTransform(), {0.5F, 0.0F}, {0.5F, 0.0F}, {0.0F, 24.0F}, {420.0F, 72.0F});
@@ -536,9 +518,9 @@ UIScreen& BuildMainMenu(Transform& parent, MainSceneController& controller, cons
     scrim.rectTransform().SetAnchoredPosition({0.0F, 0.0F});
     scrim.rectTransform().SetSizeDelta({0.0F, 320.0F});
 
-    Text& title = AddText("Game Title", at, Label("Velmora"), type.display, TextAnchor::MiddleLeft, true);
+    Text& title = AddWrappedText("Game Title", at, Upper("Velmora"), type.display, TextAnchor::MiddleLeft, true);
     Place(title.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {72.0F, -48.0F}, {900.0F, 120.0F});
-    Text& subtitle = AddText("Game Subtitle", at, Label("Garage"), type.body, TextAnchor::MiddleLeft);
+    Text& subtitle = AddWrappedText("Game Subtitle", at, Upper("Garage"), type.body, TextAnchor::MiddleLeft);
     subtitle.SetColor(palette.accent);
     Place(subtitle.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {78.0F, -162.0F}, {600.0F, 48.0F});
 
@@ -560,7 +542,7 @@ UIScreen& BuildMainMenu(Transform& parent, MainSceneController& controller, cons
         icon.SetPreserveAspect(true);
         icon.raycastTarget = false;
         Place(icon.rectTransform(), {0.0F, 0.5F}, {0.0F, 0.5F}, {18.0F, 0.0F}, {64.0F, 64.0F});
-        Text& amount = AddText("Amount", pill.transform(), "", type.title, TextAnchor::MiddleRight, true);
+        Text& amount = AddWrappedText("Amount", pill.transform(), "", type.title, TextAnchor::MiddleRight, true);
         Place(amount.rectTransform(), {1.0F, 0.5F}, {1.0F, 0.5F}, {-24.0F, 0.0F}, {190.0F, 72.0F});
         if (balance.cash) {
             pill.gameObject().AddComponent<QUARVEN::Economy::CashCurrencyBalanceView1>().balanceText = amount;
@@ -572,13 +554,14 @@ UIScreen& BuildMainMenu(Transform& parent, MainSceneController& controller, cons
     // Bottom left: which car stands there, and the garage's light or dark look.
     Image& carCard = UiFactory::CreatePanel("Car Card", at, {palette.surface.r, palette.surface.g, palette.surface.b, 0.82F});
     Place(carCard.rectTransform(), {0.0F, 0.0F}, {0.0F, 0.0F}, {72.0F, 72.0F}, {560.0F, 200.0F});
-    Text& caption = AddText("Car Caption", carCard.transform(), Label("Your car"), type.caption, TextAnchor::MiddleLeft);
+    Text& caption = AddWrappedText("Car Caption", carCard.transform(), Upper("Your car"), type.caption,
+                                   TextAnchor::MiddleLeft);
     caption.SetColor(palette.textMuted);
     Place(caption.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {32.0F, -20.0F}, {496.0F, 40.0F});
-    Text& carName = AddText("Car Name", carCard.transform(), "", type.heading, TextAnchor::MiddleLeft, true);
+    Text& carName = AddWrappedText("Car Name", carCard.transform(), "", type.heading, TextAnchor::MiddleLeft, true);
     Place(carName.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {32.0F, -60.0F}, {496.0F, 76.0F});
     carCard.gameObject().AddComponent<StandCarName>().label = carName;
-    ui::Toggle& look = UiFactory::CreateToggle("Garage Look Toggle", carCard.transform(), Label("Light garage"));
+    ui::Toggle& look = UiFactory::CreateToggle("Garage Look Toggle", carCard.transform(), Upper("Light garage"));
     Place(RectOf(look), {0.0F, 0.0F}, {0.0F, 0.0F}, {32.0F, 16.0F}, {496.0F, 56.0F});
     if (Transform* label = look.transform().Find("Label")) {
         Text& text = *label->gameObject().GetComponent<Text>();
@@ -594,7 +577,7 @@ UIScreen& BuildMainMenu(Transform& parent, MainSceneController& controller, cons
     auto& selection = screen.gameObject().AddComponent<GameModeSelection>();
     Button& modeButton = MenuButton("Game Mode Button", at, "", false);
     Place(RectOf(modeButton), {1.0F, 0.0F}, {1.0F, 0.0F}, {-72.0F, 270.0F}, {560.0F, 120.0F});
-    Text& modeCaption = AddText("Caption", modeButton.transform(), Label("Game mode"), type.caption,
+    Text& modeCaption = AddWrappedText("Caption", modeButton.transform(), Upper("Game mode"), type.caption,
                                 TextAnchor::MiddleLeft);
     modeCaption.SetColor(palette.textMuted);
     modeCaption.raycastTarget = false;
@@ -617,7 +600,7 @@ UIScreen& BuildMainMenu(Transform& parent, MainSceneController& controller, cons
     GameModeSelection* chooser = &selection;
     modeButton.onClick.Add([chooser] { chooser->ToggleSelectionMenu(); });
 
-    Button& start = MenuButton("Start Button", at, Label("Start"), true);
+    Button& start = MenuButton("Start Button", at, Upper("Start"), true);
     Place(RectOf(start), {1.0F, 0.0F}, {1.0F, 0.0F}, {-72.0F, 72.0F}, {560.0F, 180.0F});
     if (Transform* text = start.transform().Find("Text")) {
         Text& label = *text->gameObject().GetComponent<Text>();
@@ -629,7 +612,8 @@ UIScreen& BuildMainMenu(Transform& parent, MainSceneController& controller, cons
     modeImage.SetPreserveAspect(true);
     modeImage.raycastTarget = false;
     Place(modeImage.rectTransform(), {0.0F, 0.5F}, {0.0F, 0.5F}, {36.0F, 0.0F}, {96.0F, 96.0F});
-    Text& modeLine = AddText("Selected Mode", start.transform(), "", type.caption, TextAnchor::MiddleCenter, true);
+    Text& modeLine = AddWrappedText("Selected Mode", start.transform(), "", type.caption, TextAnchor::MiddleCenter,
+                                    true);
     modeLine.SetColor(palette.textOnAccent);
     modeLine.raycastTarget = false;
     Place(modeLine.rectTransform(), {0.5F, 0.0F}, {0.5F, 0.0F}, {40.0F, 18.0F}, {440.0F, 40.0F});
@@ -663,10 +647,11 @@ void BuildSignInRequiredView(Transform& parent, MainSceneController& controller)
     shade.rectTransform().Stretch();
     Image& card = UiFactory::CreatePanel("Card", shade.transform(), palette.surface);
     Place(card.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 0.0F}, {1000.0F, 520.0F});
-    Text& title = AddText("Title", card.transform(), Label("Sign in required"), type.title, TextAnchor::MiddleCenter, true);
+    Text& title = AddWrappedText("Title", card.transform(), Upper("Sign in required"), type.title,
+                                 TextAnchor::MiddleCenter, true);
     Place(title.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -40.0F}, {900.0F, 72.0F});
     const auto message = [&card, &type, &palette](const std::string& name, std::string_view term) -> GameObject& {
-        Text& text = AddText(name, card.transform(), Translate(term), type.body);
+        Text& text = AddWrappedText(name, card.transform(), Translate(term), type.body, TextAnchor::MiddleCenter);
         text.SetColor(palette.textMuted);
         Place(text.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 30.0F}, {860.0F, 160.0F});
         return text.gameObject();
@@ -676,10 +661,10 @@ void BuildSignInRequiredView(Transform& parent, MainSceneController& controller)
     controller.signInRequiredMessageiOS =
         message("iOS Message", "Sign in to the game services in your device settings to drive in the open world.");
     MainSceneController* garage = &controller;
-    Button& signIn = MenuButton("Sign In Button", card.transform(), Label("Sign In"), true);
+    Button& signIn = MenuButton("Sign In Button", card.transform(), Upper("Sign In"), true);
     Place(RectOf(signIn), {0.5F, 0.0F}, {0.5F, 0.0F}, {210.0F, 48.0F}, {380.0F, 100.0F});
     signIn.onClick.Add([garage] { garage->SignInClicked(); });
-    Button& close = MenuButton("Close Button", card.transform(), Label("Close"), false);
+    Button& close = MenuButton("Close Button", card.transform(), Upper("Close"), false);
     Place(RectOf(close), {0.5F, 0.0F}, {0.5F, 0.0F}, {-210.0F, 48.0F}, {380.0F, 100.0F});
     const Ref<GameObject> view(shade.gameObject());
     close.onClick.Add([view] {

@@ -17,7 +17,6 @@
 #include "career/ParkingManager.h"
 #include "meta/GameSettingsMenu.h"
 #include "platform/content/LevelContent.h"
-#include "platform/localization/LocalizationService.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -27,7 +26,6 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/ScriptState.h"
 #include "platform/runtime/Transform.h"
-#include "platform/text/TextCase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -38,10 +36,15 @@
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleSceneRegistry.h"
 #include "scenes/SceneModels.h"
+#include "ui/ViewKit.h"
 
 namespace velmora::scenes {
 
 namespace {
+
+using QUARVEN::UISystem::AddWrappedText;
+using QUARVEN::UISystem::Place;
+using QUARVEN::UISystem::Upper;
 
 constexpr float DEFAULT_LOT_M = 100.0F;
 constexpr float PAVEMENT_M = 5.0F;
@@ -241,15 +244,9 @@ ui::Image& StatusPill(const std::string& name, Transform& parent, Vector2 offset
     using ui::UiFactory;
     ui::Image& pill = UiFactory::CreatePanel(name, parent, {0.0F, 0.0F, 0.0F, 150.0F / 255.0F});
     pill.raycastTarget = false;
-    ui::RectTransform& rect = pill.rectTransform();
-    rect.SetAnchors({0.0F, 1.0F}, {0.0F, 1.0F});
-    rect.SetPivot({0.0F, 1.0F});
-    rect.SetAnchoredPosition(offset);
-    rect.SetSizeDelta({210.0F, 96.0F});
-    text = &UiFactory::CreateText(name + " Text", pill.transform(), first, ui::UiTheme::type().heading,
-                                  ui::TextAnchor::MiddleCenter);
-    text->SetFontStyle(ui::Text::FontStyle::Bold);
-    text->SetColor(ui::UiTheme::palette().text);
+    Place(pill.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, offset, {210.0F, 96.0F});
+    text = &AddWrappedText(name + " Text", pill.transform(), first, ui::UiTheme::type().heading,
+                           ui::TextAnchor::MiddleCenter, true);
     text->rectTransform().Stretch();
     return pill;
 }
@@ -268,18 +265,11 @@ StatusView BuildStatusView(Transform& drivingView, std::int32_t mode, std::int32
     view.crashBackground = &StatusPill("Crashes", drivingView, {262.0F, top - 48.0F}, view.crashesText,
                                        "0/" + std::to_string(GameSceneManager::COLLISIONS_SHOWN_OF));
 
-    LocalizationService& words = LocalizationService::Instance();
-    const std::string caption = ToUpper(words.GetTranslation(CareerProgress::ModeTitleTerm(mode))) + "  \xC2\xB7  " +
-                                ToUpper(words.GetTranslation("Level")) + " " + std::to_string(level + 1);
-    ui::Text& title = ui::UiFactory::CreateText("Level Caption", drivingView, caption, ui::UiTheme::type().caption,
-                                                ui::TextAnchor::MiddleLeft);
-    title.SetColor(ui::UiTheme::palette().text);
-    title.raycastTarget = false;
-    ui::RectTransform& rect = title.rectTransform();
-    rect.SetAnchors({0.0F, 1.0F}, {0.0F, 1.0F});
-    rect.SetPivot({0.0F, 1.0F});
-    rect.SetAnchoredPosition({40.0F, top});
-    rect.SetSizeDelta({640.0F, 44.0F});
+    const std::string caption = Upper(CareerProgress::ModeTitleTerm(mode)) + "  \xC2\xB7  " + Upper("Level") + " " +
+                                std::to_string(level + 1);
+    ui::Text& title =
+        AddWrappedText("Level Caption", drivingView, caption, ui::UiTheme::type().caption, ui::TextAnchor::MiddleLeft);
+    Place(title.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {40.0F, top}, {640.0F, 44.0F});
     return view;
 }
 

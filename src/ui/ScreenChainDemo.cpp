@@ -4,9 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/localization/LocalizationService.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/text/TextCase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -23,6 +21,7 @@
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
 #include "ui/UiTemplates.h"
+#include "ui/ViewKit.h"
 
 namespace QUARVEN::UISystem {
 
@@ -54,10 +53,6 @@ constexpr ScreenDefinition SCREENS[] = {
     {"Screen C", "Screen C", "Opening A again from here makes C its previous screen.", "Screen A", "Open A"},
 };
 
-std::string Label(std::string_view term) {
-    return velmora::ToUpper(velmora::LocalizationService::Instance().GetTranslation(term));
-}
-
 void Stretch(RectTransform& rect) {
     rect.SetAnchors(Vector2::Zero, Vector2::One);
     rect.SetPivot({0.5F, 0.5F});
@@ -75,7 +70,7 @@ void PlaceFromTop(RectTransform& rect, float x, float centreY, Vector2 size) {
 
 Button& MenuButton(const std::string& name, Transform& parent, std::string_view term, float centreY,
                    bool primary) {
-    Button& button = UiFactory::CreateButton(name, parent, Label(term));
+    Button& button = UiFactory::CreateButton(name, parent, Upper(term));
     PlaceFromTop(*button.GetComponent<RectTransform>(), 0.0F, centreY, {560.0F, 112.0F});
     if (!primary) {
         button.GetComponent<Image>()->SetColor(UiTheme::palette().surfaceRaised);
@@ -99,14 +94,14 @@ UIScreen& BuildScreen(const ScreenDefinition& definition, Transform& parent, boo
     header.rectTransform().SetAnchors({0.0F, 1.0F}, {1.0F, 1.0F});
     header.rectTransform().SetPivot({0.5F, 1.0F});
     header.rectTransform().SetSizeDelta({0.0F, 160.0F});
-    Text& title = UiFactory::CreateText("Title", header.transform(), Label(definition.titleTerm), type.heading);
+    Text& title = UiFactory::CreateText("Title", header.transform(), Upper(definition.titleTerm), type.heading);
     title.SetFontStyle(Text::FontStyle::Bold);
     Stretch(title.rectTransform());
 
     Image& card = UiFactory::CreatePanel("Card", object.transform(), palette.surface);
     PlaceFromTop(card.rectTransform(), 0.0F, 600.0F, {1000.0F, 640.0F});
     Text& body = UiFactory::CreateText(
-        "Body", card.transform(), velmora::LocalizationService::Instance().GetTranslation(definition.bodyTerm),
+        "Body", card.transform(), Translate(definition.bodyTerm),
         type.body);
     body.SetColor(palette.textMuted);
     PlaceFromTop(body.rectTransform(), 0.0F, 110.0F, {880.0F, 140.0F});
@@ -124,11 +119,11 @@ UIScreen& BuildScreen(const ScreenDefinition& definition, Transform& parent, boo
                 return;
             }
             InputPopup::InputPopupData data;
-            data.title = Label("Change your Nickname");
-            data.helpBoxTitle = velmora::LocalizationService::Instance().GetTranslation(
+            data.title = Upper("Change your Nickname");
+            data.helpBoxTitle = Translate(
                 "Your Nickname should contain x letters");
             data.inputFieldHintTitle =
-                velmora::LocalizationService::Instance().GetTranslation("Enter your nickname");
+                Translate("Enter your nickname");
             data.inputFieldMinCharactersCount = 1;
             data.inputFieldMaxCharactersCount = 20;
             data.onPopupConfirm = [shown](const std::string& text) {

@@ -6,10 +6,8 @@
 #include <string>
 
 #include "core/LoadingViewAnimatino.h"
-#include "platform/localization/LocalizationService.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Resources.h"
-#include "platform/text/TextCase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -23,6 +21,7 @@
 #include "ui/ButtonScaleAnimator.h"
 #include "ui/InputPopup.h"
 #include "ui/PopupManager.h"
+#include "ui/ViewKit.h"
 
 namespace QUARVEN::UISystem {
 
@@ -49,10 +48,6 @@ constexpr float POPUP_WIDTH = 1040.0F;
 constexpr float POPUP_HEIGHT = 560.0F;
 constexpr float POPUP_Y = 40.0F;
 constexpr float BANNER_HEIGHT = 120.0F;
-
-std::string Label(std::string_view term) {
-    return velmora::ToUpper(velmora::LocalizationService::Instance().GetTranslation(term));
-}
 
 void Stretch(RectTransform& rect) {
     rect.SetAnchors(Vector2::Zero, Vector2::One);
@@ -85,7 +80,7 @@ Canvas& OverlayCanvas(const std::string& name, Transform* parent, int sortingOrd
 Button& PopupButton(const std::string& name, Transform& parent, std::string_view term, bool primary,
                     float x) {
     const UiTheme::Palette& palette = UiTheme::palette();
-    Button& button = UiFactory::CreateButton(name, parent, Label(term));
+    Button& button = UiFactory::CreateButton(name, parent, Upper(term));
     auto& rect = *button.GetComponent<RectTransform>();
     rect.SetAnchors({0.5F, 0.0F}, {0.5F, 0.0F});
     rect.SetPivot({0.5F, 0.5F});

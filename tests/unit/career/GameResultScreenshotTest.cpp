@@ -4,15 +4,8 @@
 // skip-level button. VELMORA_SCREENSHOT_DIR keeps the pictures there for a person to look at.
 #include <gtest/gtest.h>
 
-#include <unistd.h>  // getpid
-
-#include <algorithm>  // std::max, std::min
-#include <array>
-#include <cstdlib>  // std::getenv, std::abs
-#include <filesystem>
-#include <functional>
-#include <optional>
 #include <string>
+#include <string_view>
 
 #include "career/GameResultManager.h"
 #include "platform/host/HeadlessHost.h"
@@ -22,6 +15,7 @@
 #include "platform/store/MemoryPreferenceStore.h"
 #include "platform/ui/UiQuery.h"
 #include "platform/ui/UiTheme.h"
+#include "unit/platform/ui/ScreenshotProbe.h"
 
 namespace velmora {
 namespace {
@@ -29,30 +23,9 @@ namespace {
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 
-using Pixel = std::array<std::uint8_t, 4>;
-
-bool Near(const Pixel& pixel, const Color& colour, int tolerance) {
-    const float wanted[3] = {colour.r, colour.g, colour.b};
-    for (int c = 0; c < 3; ++c) {
-        if (std::abs(pixel[c] - static_cast<int>(wanted[c] * 255.0F + 0.5F)) > tolerance) {
-            return false;
-        }
-    }
-    return true;
-}
-
-int CountInside(const velmora::Image& image, const ui::Rect& area,
-                const std::function<bool(const Pixel&)>& test) {
-    int count = 0;
-    for (int y = std::max(0, static_cast<int>(area.y));
-         y < std::min(HEIGHT, static_cast<int>(area.y + area.height)); ++y) {
-        for (int x = std::max(0, static_cast<int>(area.x));
-             x < std::min(WIDTH, static_cast<int>(area.x + area.width)); ++x) {
-            count += test(image.At(x, y)) ? 1 : 0;
-        }
-    }
-    return count;
-}
+using ui::test::CountInside;
+using ui::test::Near;
+using ui::test::Pixel;
 
 int Area(const ui::Rect& rect) {
     return static_cast<int>(rect.width * rect.height);
@@ -70,23 +43,10 @@ protected:
         }
     }
 
-    // Draws the next frame into a PNG and reads it back; empty when this machine has no GPU.
-    std::optional<velmora::Image> Shot(const std::string& name) {
-        const auto keepDir = std::getenv("VELMORA_SCREENSHOT_DIR");
-        const std::filesystem::path shot = keepDir != nullptr
-                                               ? std::filesystem::path(keepDir) / name
-                                               : std::filesystem::temp_directory_path() /
-                                                     (std::to_string(::getpid()) + "-" + name);
-        std::string error;
-        if (!host.CaptureNextFrame(shot.string(), error)) {
-            return std::nullopt;
-        }
-        EXPECT_TRUE(host.StepFrame());
-        auto image = ReadPng(shot.string());
-        if (keepDir == nullptr) {
-            std::filesystem::remove(shot);
-        }
-        return image;
+    // How many pixels of `area` are within `tolerance` of `colour`.
+    static int PixelsNear(const velmora::Image& image, const ui::Rect& area, const Color& colour,
+                          int tolerance) {
+        return CountInside(image, area, [&](const Pixel& p) { return Near(p, colour, tolerance); });
     }
 
     static ui::Rect Rect(std::string_view selector) {
@@ -99,40 +59,36 @@ protected:
     ScopedPreferenceStore storeScope{store};
     Runtime runtime;
     HeadlessHost host{runtime, WIDTH, HEIGHT};
+    const ui::UiTheme::Palette& palette = ui::UiTheme::palette();
 };
 
 TEST_F(GameResultScreenshotTest, AWinShowsTheGreenRibbonTheRewardAndTheDoubleRewardOffer) {
     GameResultManager& view = GameResultManager::Build(nullptr);
     view.ShowResult({true, 0, 0, 1, 42.0F, 500});
     Run(5.6);
-    const auto image = Shot("result-win.png");
-    if (!image) {
-        GTEST_SKIP() << "no offscreen GPU here";
+    const ui::test::Screenshot shot = ui::test::CaptureNextFrame(host, "result-win.png");
+    if (!shot.skipReason.empty()) {
+        GTEST_SKIP() << shot.skipReason;
     }
-    const ui::UiTheme::Palette& palette = ui::UiTheme::palette();
+    ASSERT_TRUE(shot.image.has_value());
+    const velmora::Image& image = *shot.image;
     const ui::Rect ribbon = Rect("Title Part/Ribbon");
-    EXPECT_GT(
-        CountInside(*image, ribbon, [&](const Pixel& p) { return Near(p, palette.success, 20); }),
-        Area(ribbon) / 2)
+    EXPECT_GT(PixelsNear(image, ribbon, palette.success, 20), Area(ribbon) / 2)
         << "the title ribbon is not green";
     const ui::Rect title = Rect("Title Part/Title Text");
-    EXPECT_GT(CountInside(*image, title, [](const Pixel& p) { return p[0] + p[1] + p[2] > 690; }),
+    EXPECT_GT(CountInside(image, title, [](const Pixel& p) { return p[0] + p[1] + p[2] > 690; }),
               300)
         << "no title drawn";
     const ui::Rect reward = Rect("Reward Row/Value");
-    EXPECT_GT(
-        CountInside(*image, reward, [&](const Pixel& p) { return Near(p, palette.success, 40); }),
-        150)
+    EXPECT_GT(PixelsNear(image, reward, palette.success, 40), 150)
         << "the reward is not written in green";
     const ui::Rect note = Rect("Reward Row/Cash Icon");
-    EXPECT_GT(CountInside(*image, note,
+    EXPECT_GT(CountInside(image, note,
                           [](const Pixel& p) { return p[1] > p[0] + 60 && p[1] > p[2] + 60; }),
               Area(note) / 3)
         << "no cash note beside the reward";
     const ui::Rect offer = Rect("Watch Ad Button");
-    EXPECT_GT(
-        CountInside(*image, offer, [&](const Pixel& p) { return Near(p, palette.warning, 24); }),
-        Area(offer) / 2);
+    EXPECT_GT(PixelsNear(image, offer, palette.warning, 24), Area(offer) / 2);
     EXPECT_TRUE(ui::UiQuery::Find("Skip Ad Button").has_value())
         << "the skip-ad button shows after 5.2 s";
     EXPECT_FALSE(ui::UiQuery::Find("Main Buttons Part/Action Button").has_value());
@@ -142,24 +98,19 @@ TEST_F(GameResultScreenshotTest, AFailureShowsTheRedRibbonAndTheMainButtonsWithT
     GameResultManager& view = GameResultManager::Build(nullptr);
     view.ShowResult({false, 1, 9, 3, 125.0F, 0});
     Run(1.5);
-    const auto image = Shot("result-failed.png");
-    if (!image) {
-        GTEST_SKIP() << "no offscreen GPU here";
+    const ui::test::Screenshot shot = ui::test::CaptureNextFrame(host, "result-failed.png");
+    if (!shot.skipReason.empty()) {
+        GTEST_SKIP() << shot.skipReason;
     }
-    const ui::UiTheme::Palette& palette = ui::UiTheme::palette();
+    ASSERT_TRUE(shot.image.has_value());
+    const velmora::Image& image = *shot.image;
     const ui::Rect ribbon = Rect("Title Part/Ribbon");
-    EXPECT_GT(
-        CountInside(*image, ribbon, [&](const Pixel& p) { return Near(p, palette.danger, 20); }),
-        Area(ribbon) / 2)
+    EXPECT_GT(PixelsNear(image, ribbon, palette.danger, 20), Area(ribbon) / 2)
         << "the title ribbon is not red";
     const ui::Rect skip = Rect("Skip Level Button");
-    EXPECT_GT(
-        CountInside(*image, skip, [&](const Pixel& p) { return Near(p, palette.warning, 24); }),
-        Area(skip) / 2);
+    EXPECT_GT(PixelsNear(image, skip, palette.warning, 24), Area(skip) / 2);
     const ui::Rect again = Rect("Action Button");
-    EXPECT_GT(
-        CountInside(*image, again, [&](const Pixel& p) { return Near(p, palette.success, 24); }),
-        Area(again) / 2);
+    EXPECT_GT(PixelsNear(image, again, palette.success, 24), Area(again) / 2);
     EXPECT_TRUE(ui::UiQuery::Find("text:PLAY AGAIN").has_value());
     EXPECT_TRUE(ui::UiQuery::Find("text:02:05").has_value());
     EXPECT_FALSE(ui::UiQuery::Find("Watch Ad Button").has_value());

@@ -4,13 +4,7 @@
 // VELMORA_SCREENSHOT_DIR keeps the picture there for a person to look at.
 #include <gtest/gtest.h>
 
-#include <unistd.h>  // getpid
-
 #include <algorithm>  // std::max, std::min
-#include <array>
-#include <cstdlib>  // std::getenv, std::abs
-#include <filesystem>
-#include <functional>
 #include <string>
 
 #include "career/DrivingView.h"
@@ -24,6 +18,7 @@
 #include "platform/ui/UiQuery.h"
 #include "platform/ui/UiTheme.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "unit/platform/ui/ScreenshotProbe.h"
 
 namespace velmora {
 namespace {
@@ -31,17 +26,7 @@ namespace {
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 
-using Pixel = std::array<std::uint8_t, 4>;
-
-bool Near(const Pixel& pixel, const Color& colour, int tolerance) {
-    const float wanted[3] = {colour.r, colour.g, colour.b};
-    for (int c = 0; c < 3; ++c) {
-        if (std::abs(pixel[c] - static_cast<int>(wanted[c] * 255.0F + 0.5F)) > tolerance) {
-            return false;
-        }
-    }
-    return true;
-}
+using ui::test::Near;
 
 // Accent pixels on the frame around a card: the band just outside its rect.
 int FramePixels(const velmora::Image& image, const ui::Rect& card) {
@@ -79,34 +64,25 @@ TEST(GameSettingsScreenshotTest, TheDrivingOptionsMarkTheStoredTiltAndOnOffPedal
         ASSERT_TRUE(host.StepFrame());
     }
 
-    const auto keepDir = std::getenv("VELMORA_SCREENSHOT_DIR");
-    const std::filesystem::path shot =
-        keepDir != nullptr ? std::filesystem::path(keepDir) / "game-settings.png"
-                           : std::filesystem::temp_directory_path() /
-                                 ("game-settings-" + std::to_string(::getpid()) + ".png");
-    std::string error;
-    if (!host.CaptureNextFrame(shot.string(), error)) {
+    const ui::test::Screenshot shot = ui::test::CaptureNextFrame(host, "game-settings.png");
+    if (!shot.skipReason.empty()) {
         VehicleSettings::Instance() = saved;
-        GTEST_SKIP() << "no offscreen GPU here: " << error;
+        GTEST_SKIP() << shot.skipReason;
     }
-    ASSERT_TRUE(host.StepFrame());
-    const auto image = ReadPng(shot.string());
-    ASSERT_TRUE(image.has_value());
-    if (keepDir == nullptr) {
-        std::filesystem::remove(shot);
-    }
+    ASSERT_TRUE(shot.image.has_value());
+    const velmora::Image& image = *shot.image;
 
     const auto rect = [](std::string_view selector) {
         const auto widget = ui::UiQuery::Find(selector);
         EXPECT_TRUE(widget.has_value()) << selector;
         return widget ? widget->screenRect : ui::Rect{};
     };
-    EXPECT_GT(FramePixels(*image, rect("Driving Options Contents/Tilt")), 100)
+    EXPECT_GT(FramePixels(image, rect("Driving Options Contents/Tilt")), 100)
         << "the stored steering kind is not framed";
-    EXPECT_EQ(FramePixels(*image, rect("Driving Options Contents/Steering Wheel")), 0);
-    EXPECT_EQ(FramePixels(*image, rect("Driving Options Contents/Buttons")), 0);
-    EXPECT_GT(FramePixels(*image, rect("Driving Options Contents/Simple Pedal")), 100);
-    EXPECT_EQ(FramePixels(*image, rect("Driving Options Contents/Gradual Pedal")), 0);
+    EXPECT_EQ(FramePixels(image, rect("Driving Options Contents/Steering Wheel")), 0);
+    EXPECT_EQ(FramePixels(image, rect("Driving Options Contents/Buttons")), 0);
+    EXPECT_GT(FramePixels(image, rect("Driving Options Contents/Simple Pedal")), 100);
+    EXPECT_EQ(FramePixels(image, rect("Driving Options Contents/Gradual Pedal")), 0);
     EXPECT_TRUE(ui::UiQuery::Find("Skip Level Button/Price").has_value());
     EXPECT_FALSE(ui::UiQuery::Find("GasPedal").has_value())
         << "the driving view is hidden while the menu is open";
