@@ -89,11 +89,11 @@ std::optional<float> Reading(const VehicleController& vehicle, const std::string
     return std::nullopt;
 }
 
-// A field the scene publishes: numbers compare with every operator, texts with == and !=.
-Outcome ExpectSceneField(Call& call, const ScriptState::Value& value, const char* usage) {
+// Checks one reading against the call's OP VALUE: numbers compare with every operator, texts
+// with == and !=.
+Outcome CheckReading(Call& call, const ScriptState::Value& value, const char* usage) {
     const std::string& field = call.args[0];
     const std::string& op = call.args[1];
-    AddSceneState(call.reply);
     if (const auto* text = std::get_if<std::string>(&value)) {
         if (op != "==" && op != "!=") {
             call.error = usage;
@@ -105,9 +105,9 @@ Outcome ExpectSceneField(Call& call, const ScriptState::Value& value, const char
         }
         return Outcome::Ok;
     }
-    const double number = std::get<double>(value);
+    const auto number = static_cast<float>(std::get<double>(value));
     const auto wanted = Number(call.args[2]);
-    const auto holds = wanted ? Compare(static_cast<float>(number), op, *wanted) : std::nullopt;
+    const auto holds = wanted ? Compare(number, op, *wanted) : std::nullopt;
     if (!holds) {
         call.error = usage;
         return Outcome::Error;
@@ -128,9 +128,9 @@ Outcome ExpectState(ScriptDriver&, Call& call) {
         return Outcome::Error;
     }
     const std::string& field = call.args[0];
-    const std::string& op = call.args[1];
     if (const auto sceneValue = ScriptState::Read(field)) {
-        return ExpectSceneField(call, *sceneValue, usage);
+        AddSceneState(call.reply);
+        return CheckReading(call, *sceneValue, usage);
     }
     VehicleController* vehicle = PlayerVehicle();
     if (vehicle == nullptr) {
@@ -139,29 +139,14 @@ Outcome ExpectState(ScriptDriver&, Call& call) {
     }
     AddVehicleState(call.reply);
     if (field == "gear") {
-        if (op != "==" && op != "!=") {
-            call.error = usage;
-            return Outcome::Error;
-        }
-        const bool holds = (vehicle->GearText() == call.args[2]) == (op == "==");
-        if (!holds) {
-            call.error = "gear is \"" + vehicle->GearText() + "\", expected " + op + " \"" + call.args[2] + "\"";
-            return Outcome::ExpectFailed;
-        }
-        return Outcome::Ok;
+        return CheckReading(call, vehicle->GearText(), usage);
     }
-    const auto value = Reading(*vehicle, field);
-    const auto wanted = Number(call.args[2]);
-    const auto holds = value && wanted ? Compare(*value, op, *wanted) : std::nullopt;
-    if (!holds) {
+    const auto reading = Reading(*vehicle, field);
+    if (!reading) {
         call.error = usage;
         return Outcome::Error;
     }
-    if (!*holds) {
-        call.error = field + " is " + std::to_string(*value) + ", expected " + op + " " + call.args[2];
-        return Outcome::ExpectFailed;
-    }
-    return Outcome::Ok;
+    return CheckReading(call, static_cast<double>(*reading), usage);
 }
 
 Outcome Drive(ScriptDriver&, Call& call) {
