@@ -2,6 +2,7 @@
 // one body left out), also for the children of compound bodies.
 #include <algorithm>  // std::sort, std::min
 #include <cmath>      // std::isfinite
+#include <optional>
 #include <unordered_set>
 
 #include "platform/physics/Collider.h"
@@ -57,64 +58,69 @@ bool MakeRay(const Vector3& origin, const Vector3& direction, float maxDistance,
     return true;
 }
 
-struct ClosestRay final : btCollisionWorld::RayResultCallback {
-    ClosestRay(const PhysicsWorld::QueryFilter& queryFilter, const Ray& queryRay)
+// What the two ray callbacks share: the layer filter, and turning one of Bullet's results into
+// a hit (null when the filter refuses its collider).
+struct FilteredRay : btCollisionWorld::RayResultCallback {
+    FilteredRay(const PhysicsWorld::QueryFilter& queryFilter, const Ray& queryRay)
         : filter(queryFilter), ray(queryRay) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return ObjectPasses(*static_cast<btCollisionObject*>(proxy->m_clientObject), filter);
     }
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
-                             bool normalInWorldSpace) override {
+    std::optional<RaycastHit> HitOf(const btCollisionWorld::LocalRayResult& result,
+                                    bool normalInWorldSpace) const {
         ColliderProxy* proxy =
             PhysicsWorld::ProxyAt(*result.m_collisionObject, ChildIndexOf(result.m_localShapeInfo));
-        if (!filter.Accepts(proxy) || result.m_hitFraction > m_closestHitFraction) {
-            return m_closestHitFraction;
+        if (!filter.Accepts(proxy)) {
+            return std::nullopt;
         }
-        m_closestHitFraction = result.m_hitFraction;
-        m_collisionObject = result.m_collisionObject;
         const btVector3 normal = normalInWorldSpace
                                      ? result.m_hitNormalLocal
                                      : result.m_collisionObject->getWorldTransform().getBasis() *
                                            result.m_hitNormalLocal;
-        hit = MakeHit(*proxy, ray.from.lerp(ray.to, result.m_hitFraction), normal,
-                      result.m_hitFraction * ray.length);
-        return result.m_hitFraction;
+        return MakeHit(*proxy, ray.from.lerp(ray.to, result.m_hitFraction), normal,
+                       result.m_hitFraction * ray.length);
     }
 
     const PhysicsWorld::QueryFilter& filter;
     const Ray& ray;
-    RaycastHit hit;
 };
 
-struct AllRay final : btCollisionWorld::RayResultCallback {
-    AllRay(const PhysicsWorld::QueryFilter& queryFilter, const Ray& queryRay)
-        : filter(queryFilter), ray(queryRay) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ObjectPasses(*static_cast<btCollisionObject*>(proxy->m_clientObject), filter);
-    }
+struct ClosestRay final : FilteredRay {
+    using FilteredRay::FilteredRay;
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
                              bool normalInWorldSpace) override {
-        ColliderProxy* proxy =
-            PhysicsWorld::ProxyAt(*result.m_collisionObject, ChildIndexOf(result.m_localShapeInfo));
-        if (filter.Accepts(proxy)) {
+        if (result.m_hitFraction > m_closestHitFraction) {
+            return m_closestHitFraction;
+        }
+        const auto found = HitOf(result, normalInWorldSpace);
+        if (!found) {
+            return m_closestHitFraction;
+        }
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        hit = *found;
+        return result.m_hitFraction;
+    }
+
+    RaycastHit hit;
+};
+
+struct AllRay final : FilteredRay {
+    using FilteredRay::FilteredRay;
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorldSpace) override {
+        if (const auto found = HitOf(result, normalInWorldSpace)) {
             m_collisionObject = result.m_collisionObject;
-            const btVector3 normal =
-                normalInWorldSpace ? result.m_hitNormalLocal
-                                   : result.m_collisionObject->getWorldTransform().getBasis() *
-                                         result.m_hitNormalLocal;
-            hits.push_back(MakeHit(*proxy, ray.from.lerp(ray.to, result.m_hitFraction), normal,
-                                   result.m_hitFraction * ray.length));
+            hits.push_back(*found);
         }
         // Keeps the whole ray open.
         return m_closestHitFraction;
     }
 
-    const PhysicsWorld::QueryFilter& filter;
-    const Ray& ray;
     std::vector<RaycastHit> hits;
 };
 
