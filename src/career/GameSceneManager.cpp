@@ -165,6 +165,8 @@ void GameSceneManager::FinishGameWithResult(bool winned) {
     outcome_ = winned;
 
     if (velmora::VehicleController* vehicle = PlayerVehicle()) {
+        // The engine stays off: not even a pedal (or a burnout taking control) restarts it.
+        vehicle->autoStartEngine = false;
         vehicle->SetEngine(false);
         vehicle->SetControl(false);
         vehicle->brakeInput = STOPPED_BRAKE_INPUT;

@@ -154,9 +154,10 @@ void ParkingManager::LoadVehicle(const std::string& path, velmora::Transform& po
     if (GameLoader* loader = GameLoader::Instance()) {
         loader->HideCanvas();
     }
+    // The car waits at the start with its engine off; the first press of a pedal starts it.
     vehicle->SetEngine(false);
+    vehicle->autoStartEngine = true;
     vehicle->SetControl(true);
-    vehicle_ = vehicle;
     registry.RegisterPlayerVehicle(vehicle);
     if (velmora::Transform* mirrors = car->transform().Find("Mirrors")) {
         mirrors->gameObject().SetActive(false);
@@ -164,24 +165,7 @@ void ParkingManager::LoadVehicle(const std::string& path, velmora::Transform& po
     AnalyticsManager::LogEvent_LevelStart(thisLevelType, thisLevel);
 }
 
-void ParkingManager::StartEngineOnPedal() {
-    velmora::VehicleController* vehicle = vehicle_.get();
-    if (vehicle == nullptr || vehicle->engineRunning || !vehicle->canControl) {
-        return;
-    }
-    const GameSceneManager* manager = gameSceneManager ? gameSceneManager.get() : GameSceneManager::Instance();
-    if (levelFinished || (manager != nullptr && manager->GameFinished)) {
-        return;
-    }
-    const bool gas = vehicle->throttleInput > PEDAL_START_THRESHOLD;
-    const bool reverse = vehicle->brakeInput > PEDAL_START_THRESHOLD && vehicle->brakeInput <= 1.0F;
-    if (gas || reverse) {
-        vehicle->SetEngine(true);
-    }
-}
-
 void ParkingManager::Update() {
-    StartEngineOnPedal();
     if (levelFinished || !currentParkTarget || !currentParkTarget->SuccessfullyParked) {
         return;
     }

@@ -17,7 +17,6 @@
 namespace velmora {
 class GameObject;
 class Transform;
-class VehicleController;
 }  // namespace velmora
 
 class GameSceneManager;
@@ -28,8 +27,6 @@ public:
     // The loading bar's share of the level content: from 70 % to 85 %.
     static constexpr float LOAD_PROGRESS_START = 0.7F;
     static constexpr float LOAD_PROGRESS_SPAN = 0.15F;
-    // A pedal pressed further than this starts the engine; a brake above 1 only holds the car.
-    static constexpr float PEDAL_START_THRESHOLD = 0.05F;
 
     // Set in the scene.
     velmora::Ref<GameSceneManager> gameSceneManager;
@@ -55,11 +52,7 @@ public:
 private:
     // Shows target `index` and binds its ParkTarget and trigger area.
     void BindTarget(std::size_t index);
-    // The car waits at the start with its engine off; the first press of a pedal starts it.
-    void StartEngineOnPedal();
     // The level cannot be played (no content, no target, no car): the player is taken back to the
     // main menu instead of being left on the loading view.
     void Abandon(const std::string& operation, const std::string& reason);
-
-    velmora::Ref<velmora::VehicleController> vehicle_;
 };

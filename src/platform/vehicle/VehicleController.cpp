@@ -39,6 +39,9 @@ constexpr float GRAVITY = 9.81F;
 // Below this speed (m/s) the car counts as standing, and the semi-automatic box may reverse.
 constexpr float STANDSTILL_SPEED = 0.5F;
 
+// A pedal pressed further than this starts an engine that starts on a pedal.
+constexpr float PEDAL_START_THRESHOLD = 0.05F;
+
 // Keyboard driving: per second, how fast a held key moves its pedal or the wheel, and how fast
 // the wheel returns to centre once its key is let go.
 constexpr float KEY_THROTTLE_RISE = 1.25F;
@@ -204,6 +207,7 @@ void VehicleController::FixedUpdate() {
     if (!EnsureVehicle()) {
         return;
     }
+    StartEngineOnPedal();
     const float dt = Time::deltaTime();
     const btVector3 velocity = chassis_->getLinearVelocity();
     speed = velocity.length() * 3.6F;
@@ -430,6 +434,17 @@ void VehicleController::StartShift(int gear, int newDirection, bool neutral) {
 }
 
 // --- Frame -----------------------------------------------------------------------------------
+
+void VehicleController::StartEngineOnPedal() {
+    if (!autoStartEngine || engineRunning || !canControl) {
+        return;
+    }
+    // A brake above a full pedal only holds the car; it is no request to drive.
+    if (throttleInput > PEDAL_START_THRESHOLD ||
+        (brakeInput > PEDAL_START_THRESHOLD && brakeInput <= 1.0F)) {
+        engineRunning = true;
+    }
+}
 
 void VehicleController::Update() {
     ReadKeyboard();

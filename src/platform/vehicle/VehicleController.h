@@ -77,6 +77,9 @@ public:
     bool externalController = false;
     bool semiAutomaticGear = true;
     bool engineRunning = true;
+    // With the engine off and the car under control, the first press of the gas (or of the brake
+    // up to a full pedal, which reverses) starts the engine.
+    bool autoStartEngine = false;
     void SetEngine(bool on);
     void SetControl(bool control) { canControl = control; }
 
@@ -158,6 +161,7 @@ private:
     bool EnsureVehicle();
     void DestroyVehicle();
     void ReadKeyboard();
+    void StartEngineOnPedal();
     void UpdateDirectionAndInputs();
     void UpdateGearbox(float dt);
     void UpdateEngine(float dt);

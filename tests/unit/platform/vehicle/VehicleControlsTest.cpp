@@ -130,6 +130,37 @@ INSTANTIATE_TEST_SUITE_P(Vehicle, ControlFlagTest,
                                            ControlCase{"External", false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An engine that starts on a pedal: gas, or a brake up to a full pedal (which reverses), while the
+// car is under control; a holding brake, an idle pedal or a car without control leave it off.
+TEST_F(VehicleControlsTest, AnEngineThatStartsOnAPedalStartsOnlyForADrivingPress) {
+    struct Case {
+        const char* name;
+        float throttle;
+        float brake;
+        bool control;
+        bool starts;
+    };
+    for (const Case& c : {Case{"gas", 0.3F, 0.0F, true, true}, Case{"reverse", 0.0F, 1.0F, true, true},
+                          Case{"hold", 0.0F, 5.0F, true, false}, Case{"idle", 0.04F, 0.0F, true, false},
+                          Case{"no control", 1.0F, 0.0F, false, false}}) {
+        SCOPED_TRACE(c.name);
+        car->SetEngine(false);
+        car->autoStartEngine = true;
+        car->SetControl(c.control);
+        car->throttleInput = c.throttle;
+        car->brakeInput = c.brake;
+        Steps(2);
+        EXPECT_EQ(car->engineRunning, c.starts);
+    }
+    car->SetControl(true);
+    car->SetEngine(false);
+    car->autoStartEngine = false;
+    car->throttleInput = 1.0F;
+    car->brakeInput = 0.0F;
+    Steps(2);
+    EXPECT_FALSE(car->engineRunning) << "without the switch the engine stays off";
+}
+
 TEST_F(VehicleControlsTest, KeyboardDrivesOnlyThePlayersCarWhileKeysAreHeld) {
     Input::FeedKey("W", true);
     Input::FeedKey("D", true);
