@@ -14,26 +14,24 @@
 #include "platform/physics/detail/PhysicsWorld.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
+#include "support/TileLot.h"
 
 namespace velmora {
 namespace {
 
+using bench::TILE_COLUMNS;
+using bench::TILE_ROWS;
+using bench::TILE_SIZE;
+using bench::TilePosition;
+
 constexpr float STEP_SECONDS = 0.02F;
 constexpr int WARM_UP_STEPS = 100;
-constexpr int TILE_COLUMNS = 25;
-constexpr int TILE_ROWS = 20;
 constexpr int CAR_COUNT = 8;
 constexpr float CAR_MASS = 1500.0F;
-// Width, height, length of a car; a ground tile.
+// Width, height, length of a car.
 const Vector3 CAR_SIZE{1.8F, 1.5F, 4.5F};
-const Vector3 TILE_SIZE{4.0F, 1.0F, 4.0F};
 // As the components set it: 0.6 for every contact.
 constexpr float FRICTION = 0.7745967F;
-
-Vector3 TilePosition(int column, int row) {
-    return {(static_cast<float>(column) - TILE_COLUMNS / 2.0F) * TILE_SIZE.x, -TILE_SIZE.y / 2.0F,
-            (static_cast<float>(row) - TILE_ROWS / 2.0F) * TILE_SIZE.z};
-}
 
 // Spread over the tiles, a little above them, some straddling tile edges.
 Vector3 CarPosition(int car) {
@@ -42,13 +40,7 @@ Vector3 CarPosition(int car) {
 }
 
 void ComponentScene() {
-    for (int column = 0; column < TILE_COLUMNS; ++column) {
-        for (int row = 0; row < TILE_ROWS; ++row) {
-            GameObject& tile = GameObject::Create("Tile");
-            tile.transform().SetPosition(TilePosition(column, row));
-            tile.AddComponent<BoxCollider>().SetSize(TILE_SIZE);
-        }
-    }
+    bench::BuildTileLot();
     for (int car = 0; car < CAR_COUNT; ++car) {
         GameObject& object = GameObject::Create("Car " + std::to_string(car));
         object.layer = 8;

@@ -14,17 +14,20 @@
 #include "platform/physics/Collider.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
+#include "support/TileLot.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace velmora {
 namespace {
 
+using bench::TILE_COLUMNS;
+using bench::TILE_ROWS;
+using bench::TILE_SIZE;
+using bench::TilePosition;
+
 constexpr float STEP_SECONDS = 0.02F;
 constexpr int WARM_UP_STEPS = 100;
-constexpr int TILE_COLUMNS = 25;
-constexpr int TILE_ROWS = 20;
 constexpr int CAR_COUNT = 8;
-const Vector3 TILE_SIZE{4.0F, 1.0F, 4.0F};
 constexpr float THROTTLE = 0.4F;
 constexpr float STEER = 0.7F;
 // The cars hold about this speed on their circles, so every run sees the same world.
@@ -67,11 +70,6 @@ private:
     const btCollisionObject* chassis_;
 };
 
-Vector3 TilePosition(int column, int row) {
-    return {(static_cast<float>(column) - TILE_COLUMNS / 2.0F) * TILE_SIZE.x, -TILE_SIZE.y / 2.0F,
-            (static_cast<float>(row) - TILE_ROWS / 2.0F) * TILE_SIZE.z};
-}
-
 Vector3 CarPosition(int car) {
     return {static_cast<float>(car % 4) * 20.0F - 30.0F, 0.3F,
             static_cast<float>(car / 4) * 30.0F - 15.0F};
@@ -79,13 +77,7 @@ Vector3 CarPosition(int car) {
 
 void BM_VehicleControllerStep(benchmark::State& state) {
     Runtime runtime;
-    for (int column = 0; column < TILE_COLUMNS; ++column) {
-        for (int row = 0; row < TILE_ROWS; ++row) {
-            GameObject& tile = GameObject::Create("Tile");
-            tile.transform().SetPosition(TilePosition(column, row));
-            tile.AddComponent<BoxCollider>().SetSize(TILE_SIZE);
-        }
-    }
+    bench::BuildTileLot();
     for (int car = 0; car < CAR_COUNT; ++car) {
         GameObject& object = GameObject::Create("Car");
         object.layer = 8;
