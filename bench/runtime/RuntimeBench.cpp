@@ -1,5 +1,6 @@
 // The frame loop's cost: one Runtime::Tick(1/60) with 10,000 components whose Update is empty,
-// against the floor of a plain loop making 10,000 virtual calls through a vector of pointers.
+// against the floor of a plain loop making 10,000 virtual calls through a vector of pointers; and
+// a level-like mix where most components override none of the pass methods.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,6 +21,15 @@ class EmptyUpdate final : public Component {
 public:
     // The empty asm keeps the call from being optimised away.
     __attribute__((noinline)) void Update() override { asm volatile(""); }
+};
+
+// Stands for renderers, colliders and UI graphics: present, but with nothing to do in any pass.
+class NoPasses final : public Component {};
+
+class EmptyLateUpdate final : public Component {
+public:
+    // The empty asm keeps the call from being optimised away.
+    __attribute__((noinline)) void LateUpdate() override { asm volatile(""); }
 };
 
 struct Updatable {
@@ -62,6 +72,27 @@ void BM_TickHundredComponentsPerObject(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * ComponentCount);
 }
 BENCHMARK(BM_TickHundredComponentsPerObject)->Unit(benchmark::kMicrosecond);
+
+// A level's shape: 10,000 components that override no pass method, and among them 100 with an
+// Update and 100 with a LateUpdate.
+void BM_TickFewUpdatingAmongIdle(benchmark::State& state) {
+    constexpr int Busy = 100;
+    Runtime runtime;
+    for (int i = 0; i < ComponentCount; ++i) {
+        GameObject& object = GameObject::Create("Object");
+        object.AddComponent<NoPasses>();
+        if (i % (ComponentCount / Busy) == 0) {
+            object.AddComponent<EmptyUpdate>();
+            object.AddComponent<EmptyLateUpdate>();
+        }
+    }
+    runtime.Tick(FrameSeconds);
+    for (auto _ : state) {
+        runtime.Tick(FrameSeconds);
+    }
+    state.SetItemsProcessed(state.iterations() * (ComponentCount + 2 * Busy));
+}
+BENCHMARK(BM_TickFewUpdatingAmongIdle)->Unit(benchmark::kMicrosecond);
 
 // The baseline: nothing but 10,000 virtual calls.
 void BM_BaselineVirtualCalls(benchmark::State& state) {

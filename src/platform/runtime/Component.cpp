@@ -1,4 +1,4 @@
-// Component: enabling and the routines a component runs.
+// Component: enabling, the base pass methods and the routines a component runs.
 #include "platform/runtime/Component.h"
 
 #include "platform/runtime/Log.h"
@@ -8,6 +8,18 @@
 namespace velmora {
 
 Component::~Component() = default;
+
+void Component::FixedUpdate() {
+    idlePasses_ |= detail::Lifecycle::PassBit(detail::Lifecycle::Pass::FixedUpdate);
+}
+
+void Component::Update() {
+    idlePasses_ |= detail::Lifecycle::PassBit(detail::Lifecycle::Pass::Update);
+}
+
+void Component::LateUpdate() {
+    idlePasses_ |= detail::Lifecycle::PassBit(detail::Lifecycle::Pass::LateUpdate);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) {

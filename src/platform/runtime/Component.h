@@ -9,17 +9,22 @@
 //                first became active and enabled (so one created during a frame's callbacks
 //                starts in the next frame), before its first FixedUpdate or Update; never for a
 //                component whose destruction is pending.
-//   FixedUpdate  every fixed step; Update, LateUpdate every frame (only once started).
+//   FixedUpdate  every fixed step; Update, LateUpdate every frame (only once started), each pass
+//                in the order the components became active and enabled.
 //   OnDisable    whenever "active in hierarchy and enabled" turns false, also before OnDestroy.
 //   OnDestroy    at the end of the frame of Destroy, if Awake ran.
 //
+// Each of the three passes visits only the components whose class overrides its method, so a
+// component overrides just the callbacks it needs; those three are private in this class and an
+// override never calls them.
 // Disabling or destroying a component, or deactivating its object, stops all its routines.
 // An exception thrown by a callback is logged with the component's type and object name.
 // The constructor runs before the component is attached: use Awake for work that needs
 // gameObject() or transform().
 #pragma once
 
-#include <cstdint>  // std::uint32_t
+#include <array>
+#include <cstdint>  // std::uint32_t, std::uint8_t
 #include <string_view>
 #include <vector>
 
@@ -50,9 +55,6 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -89,11 +91,22 @@ private:
     friend struct detail::Lifecycle;
     friend struct detail::RoutineRecord;
 
+    // The pass methods. Each pass calls only the components that override its method: these
+    // base versions, when they run, mark the component as having nothing to do in their pass,
+    // and the runtime drops it from that pass. They are private so that no override can call
+    // them (which would wrongly mark it); an override may have any access.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
+
     GameObject* gameObject_ = nullptr;
-    // Positions in the runtime's flat lists; -1 when absent.
-    int behaviourSlot_ = -1;
+    // Positions in the runtime's flat lists (one per pass, then the pending Starts); -1 when
+    // absent.
+    std::array<int, 3> passSlots_{-1, -1, -1};
     int startSlot_ = -1;
     std::uint32_t routineCount_ = 0;
+    // One bit per pass (1 << Lifecycle::Pass) whose method is the base's.
+    std::uint8_t idlePasses_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool activeAndEnabled_ = false;

@@ -1,5 +1,5 @@
 // The lifecycle engine: creating objects, attaching components, activation and enabling, the
-// hierarchy, deferred destruction and the per-frame passes over the flat component list.
+// hierarchy, deferred destruction and the per-frame passes, over one flat component list each.
 //
 // Sections: callbacks, creation, activation, hierarchy, destruction, traversal, passes.
 #include "platform/runtime/detail/Lifecycle.h"
@@ -9,6 +9,7 @@
 #include <algorithm>  // std::find, std::find_if, std::clamp
 #include <cstdlib>    // std::free
 #include <exception>  // std::exception
+#include <tuple>      // std::tuple_size_v
 #include <typeinfo>   // typeid
 #include <utility>    // std::pair
 
@@ -123,10 +124,7 @@ void Lifecycle::Reconcile(Component& component) {
     if (wanted) {
         if (!component.activeAndEnabled_) {
             component.activeAndEnabled_ = true;
-            if (component.behaviourSlot_ < 0) {
-                component.behaviourSlot_ = static_cast<int>(state.behaviours.size());
-                state.behaviours.push_back(&component);
-            }
+            List(state, component);
             if (!component.started_ && component.startSlot_ < 0) {
                 component.startSlot_ = static_cast<int>(state.pendingStarts.size());
                 state.pendingStarts.push_back(&component);
@@ -142,7 +140,7 @@ void Lifecycle::Reconcile(Component& component) {
     }
     if (component.activeAndEnabled_) {
         component.activeAndEnabled_ = false;
-        state.behavioursStale = true;
+        state.passesStale = true;
         Invoke(component, &Component::OnDisable, "OnDisable");
     }
 }
@@ -339,10 +337,13 @@ std::vector<Component*> Lifecycle::Snapshot(const GameObject& object) {
 }
 
 void Lifecycle::Unlist(RuntimeState& state, Component& component) {
-    if (component.behaviourSlot_ >= 0) {
-        state.behaviours[static_cast<std::size_t>(component.behaviourSlot_)] = nullptr;
-        component.behaviourSlot_ = -1;
-        state.behavioursStale = true;
+    for (std::size_t pass = 0; pass < PassCount; ++pass) {
+        int& slot = component.passSlots_[pass];
+        if (slot >= 0) {
+            state.passes[pass][static_cast<std::size_t>(slot)] = nullptr;
+            slot = -1;
+            state.passesStale = true;
+        }
     }
     if (component.startSlot_ >= 0) {
         state.pendingStarts[static_cast<std::size_t>(component.startSlot_)] = nullptr;
@@ -426,7 +427,7 @@ void Lifecycle::DestroyNow(RuntimeState& state, GameObject& top) {
                 }
                 if (component->activeAndEnabled_) {
                     component->activeAndEnabled_ = false;
-                    state.behavioursStale = true;
+                    state.passesStale = true;
                     Invoke(*component, &Component::OnDisable, "OnDisable");
                 }
             }
@@ -459,7 +460,7 @@ void Lifecycle::DestroyNow(RuntimeState& state, Component& component) {
     }
     if (component.activeAndEnabled_) {
         component.activeAndEnabled_ = false;
-        state.behavioursStale = true;
+        state.passesStale = true;
         Invoke(component, &Component::OnDisable, "OnDisable");
     }
     if (component.awoken_) {
@@ -633,35 +634,71 @@ void Lifecycle::RunStarts(RuntimeState& state) {
     }
 }
 
-template <Lifecycle::Callback callback>
-void Lifecycle::RunPassOf(RuntimeState& state, std::string_view phase) {
-    if (state.behavioursStale) {
-        // Drop freed slots and components no longer active and enabled, keeping the order.
-        std::size_t kept = 0;
-        for (Component* component : state.behaviours) {
-            if (component == nullptr) {
-                continue;
-            }
-            if (!component->activeAndEnabled_) {
-                component->behaviourSlot_ = -1;
-                continue;
-            }
-            component->behaviourSlot_ = static_cast<int>(kept);
-            state.behaviours[kept++] = component;
+void Lifecycle::List(RuntimeState& state, Component& component) {
+    static_assert(std::tuple_size_v<decltype(Component::passSlots_)> == PassCount);
+    for (std::size_t pass = 0; pass < PassCount; ++pass) {
+        int& slot = component.passSlots_[pass];
+        // Still listed when disabled and enabled again since the last compaction: it keeps its
+        // place.
+        if (slot < 0 && (component.idlePasses_ & PassBit(static_cast<Pass>(pass))) == 0) {
+            slot = static_cast<int>(state.passes[pass].size());
+            state.passes[pass].push_back(&component);
         }
-        state.behaviours.resize(kept);
-        state.behavioursStale = false;
     }
-    // Components enabled during the pass land past `count`: they wait for the next pass.
-    const std::size_t count = state.behaviours.size();
+}
+
+void Lifecycle::Compact(RuntimeState& state, std::size_t pass) {
+    std::vector<Component*>& list = state.passes[pass];
+    std::size_t kept = 0;
+    for (Component* component : list) {
+        if (component == nullptr) {
+            continue;
+        }
+        if (!component->activeAndEnabled_) {
+            component->passSlots_[pass] = -1;
+            continue;
+        }
+        component->passSlots_[pass] = static_cast<int>(kept);
+        list[kept++] = component;
+    }
+    list.resize(kept);
+    state.passHasIdle[pass] = false;
+}
+
+template <Lifecycle::Callback callback, Lifecycle::Pass pass>
+void Lifecycle::RunPassOf(RuntimeState& state, std::string_view phase) {
+    constexpr auto index = static_cast<std::size_t>(pass);
+    if (state.passesStale) {
+        // Every list at once, as one list would be: a component disabled and enabled again
+        // between two pass starts keeps its place in every pass, and one dropped at a pass start
+        // comes back at the end of every pass.
+        for (std::size_t each = 0; each < PassCount; ++each) {
+            Compact(state, each);
+        }
+        state.passesStale = false;
+    } else if (state.passHasIdle[index]) {
+        // Without a stale mark every listed component is active and enabled: only the emptied
+        // entries go.
+        Compact(state, index);
+    }
+    // Components enabled during the pass land past `count`: they wait for the next pass. The
+    // list may grow during a callback, so it is indexed afresh each time.
+    std::vector<Component*>& list = state.passes[index];
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* component = state.behaviours[i];
+        Component* component = list[i];
         if (component != nullptr && component->activeAndEnabled_ && component->started_) {
             // The callback is a constant here, so this is one plain virtual call.
             try {
                 (component->*callback)();
             } catch (...) {
                 LogFailure(*component, phase, std::current_exception());
+            }
+            // The base method ran: the component's class does nothing in this pass, ever.
+            if ((component->idlePasses_ & PassBit(pass)) != 0) {
+                list[i] = nullptr;
+                component->passSlots_[index] = -1;
+                state.passHasIdle[index] = true;
             }
         }
     }
@@ -670,13 +707,13 @@ void Lifecycle::RunPassOf(RuntimeState& state, std::string_view phase) {
 void Lifecycle::RunPass(RuntimeState& state, Pass pass) {
     switch (pass) {
         case Pass::FixedUpdate:
-            RunPassOf<&Component::FixedUpdate>(state, "FixedUpdate");
+            RunPassOf<&Component::FixedUpdate, Pass::FixedUpdate>(state, "FixedUpdate");
             break;
         case Pass::Update:
-            RunPassOf<&Component::Update>(state, "Update");
+            RunPassOf<&Component::Update, Pass::Update>(state, "Update");
             break;
         case Pass::LateUpdate:
-            RunPassOf<&Component::LateUpdate>(state, "LateUpdate");
+            RunPassOf<&Component::LateUpdate, Pass::LateUpdate>(state, "LateUpdate");
             break;
     }
 }

@@ -7,6 +7,8 @@
 // callback loops hold stay valid for the length of the loop.
 #pragma once
 
+#include <cstddef>     // std::size_t
+#include <cstdint>     // std::uint8_t
 #include <exception>   // std::exception_ptr
 #include <functional>  // std::function
 #include <memory>      // std::unique_ptr
@@ -68,15 +70,26 @@ struct Lifecycle {
     // Objects active in the hierarchy, in the same order, until `visit` returns true.
     static void ForEachActiveObject(const std::function<bool(GameObject&)>& visit);
 
+    // Also the index of the pass's list in RuntimeState::passes.
     enum class Pass { FixedUpdate, Update, LateUpdate };
+    static constexpr std::size_t PassCount = 3;
+    static constexpr std::uint8_t PassBit(Pass pass) {
+        return static_cast<std::uint8_t>(1U << static_cast<unsigned>(pass));
+    }
 
     static void RunStarts(RuntimeState& state);
-    // Calls the pass's callback on every started component active and enabled at its start.
+    // Calls the pass's callback on every started component active and enabled at its start whose
+    // class overrides it.
     static void RunPass(RuntimeState& state, Pass pass);
 
 private:
-    template <Callback callback>
+    template <Callback callback, Pass pass>
     static void RunPassOf(RuntimeState& state, std::string_view phase);
+    // Appends a component that became active and enabled to the pass lists it is missing from,
+    // except those of passes it is known to have nothing to do in.
+    static void List(RuntimeState& state, Component& component);
+    // Drops freed slots, and components no longer active and enabled, keeping the order.
+    static void Compact(RuntimeState& state, std::size_t pass);
     static void LogFailure(const Component& component, std::string_view phase,
                            const std::exception_ptr& error);
     static void WalkObjects(bool includeInactive, const std::function<bool(GameObject&)>& visit);

@@ -17,6 +17,7 @@
 #include "platform/runtime/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
+#include "platform/runtime/detail/Lifecycle.h"
 #include "platform/runtime/detail/RoutineScheduler.h"
 
 namespace velmora {
@@ -97,9 +98,14 @@ struct RuntimeState {
     std::map<int, SceneDefinition> definitions;
     std::deque<PendingLoad> loads;
 
-    // Components active and enabled (and stale entries, see Lifecycle), in enabling order.
-    std::vector<Component*> behaviours;
-    bool behavioursStale = false;
+    // Per pass (indexed by Lifecycle::Pass): the components active and enabled that are not known
+    // to have nothing to do in that pass, in enabling order, and stale entries (see Lifecycle).
+    std::array<std::vector<Component*>, Lifecycle::PassCount> passes;
+    // A listed component stopped being active and enabled, or was freed: every list is compacted
+    // at the start of the next pass, so that all passes keep one order.
+    bool passesStale = false;
+    // Per pass: entries emptied because their component turned out to have nothing to do in it.
+    std::array<bool, Lifecycle::PassCount> passHasIdle{};
     std::vector<Component*> pendingStarts;
 
     std::vector<Ref<GameObject>> objectsToDestroy;
