@@ -145,9 +145,28 @@ std::optional<nlohmann::ordered_json> StoredValue(const std::string& kind, const
     return nlohmann::ordered_json(*value);
 }
 
+// `expect-pref absent KEY`: the key holds no value of any kind.
+Outcome ExpectPrefAbsent(Call& call) {
+    const std::string& key = call.args[1];
+    call.reply["key"] = key;
+    for (const char* kind : {"int", "float", "string"}) {
+        if (const auto found = StoredValue(kind, key)) {
+            call.reply["actual"] = *found;
+            call.error = "expected " + key + " to be absent, found " + kind + " " + found->dump();
+            return Outcome::ExpectFailed;
+        }
+    }
+    call.reply["actual"] = nullptr;
+    return Outcome::Ok;
+}
+
 Outcome ExpectPref(ScriptDriver&, Call& call) {
+    constexpr const char* usage = "expect-pref int|float|string KEY VALUE | absent KEY";
+    if (call.args.size() == 2 && call.args[0] == "absent" && !call.args[1].empty()) {
+        return ExpectPrefAbsent(call);
+    }
     if (call.args.size() < 3 || (call.args[0] != "int" && call.args[0] != "float" && call.args[0] != "string")) {
-        return Usage(call, "expect-pref int|float|string KEY VALUE");
+        return Usage(call, usage);
     }
     const std::string& kind = call.args[0];
     const std::string& key = call.args[1];

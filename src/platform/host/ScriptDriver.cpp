@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "platform/host/FrameStepper.h"
+#include "platform/host/ShownTexts.h"
 #include "platform/runtime/Log.h"
 
 namespace velmora {
@@ -15,7 +16,8 @@ ScriptDriver::ScriptDriver(FrameStepper& host, std::ostream& out)
     : host_(host),
       out_(out),
       sinceStart_(std::make_unique<LogCapture>()),
-      sinceLastLog_(std::make_unique<LogCapture>()) {
+      sinceLastLog_(std::make_unique<LogCapture>()),
+      shownTexts_(std::make_unique<ShownTexts>()) {
     RegisterBuiltins();
     RegisterUiCommands();
     RegisterVehicleCommands();
@@ -39,6 +41,9 @@ bool ScriptDriver::RunFrames(std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) {
         if (!host_.StepFrame()) {
             return false;
+        }
+        if (i >= count - 2) {
+            shownTexts_->Observe();
         }
     }
     return true;

@@ -20,6 +20,7 @@
 namespace velmora {
 
 class FrameStepper;
+class ShownTexts;
 
 class ScriptDriver {
 public:
@@ -58,7 +59,9 @@ public:
     // Runs one line (exposed for tests); returns what the line's command returned.
     Outcome RunLine(const std::string& text, int lineNumber);
 
-    // Runs frames through the host; false when the host stopped before all of them ran.
+    // Runs frames through the host; false when the host stopped before all of them ran. The
+    // texts on the screen are looked at after the last two, for the commands that wait for or
+    // expect a shown text.
     bool RunFrames(std::int64_t count);
 
     // Splits a line into words: whitespace separates, double quotes group (with \" and \\),
@@ -78,6 +81,7 @@ private:
     std::vector<LogLine> earlierLines_;
     std::map<std::string, Command> commands_;
     std::vector<std::function<void(nlohmann::ordered_json&)>> stateProviders_;
+    std::unique_ptr<ShownTexts> shownTexts_;
     bool earlierShown_ = false;
     bool hadErrors_ = false;
 };

@@ -1,6 +1,6 @@
 // The script driver's vehicle commands: `drive` sets the player vehicle's pedals and steering
-// (held until changed), `state` reports its pose, speed and gear and the fields the scene
-// publishes, and `expect-state` checks one of those readings against a value.
+// (held until changed), `state` reports its pose, speed and gear, the main camera's pose and the
+// fields the scene publishes, and `expect-state` checks one of those readings against a value.
 #include <charconv>  // std::from_chars
 #include <cmath>     // std::atan2, std::fabs
 #include <nlohmann/json.hpp>
@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "platform/host/ScriptDriver.h"
+#include "platform/render/Camera.h"
 #include "platform/runtime/ScriptState.h"
 #include "platform/runtime/Transform.h"
 #include "platform/vehicle/VehicleController.h"
@@ -46,6 +47,30 @@ float HeadingDegrees(const Transform& transform) {
     return degrees < 0.0F ? degrees + 360.0F : degrees;
 }
 
+// Degrees above the horizon the transform looks (negative: down).
+float PitchDegrees(const Transform& transform) {
+    const Vector3 forward = transform.forward();
+    return std::atan2(forward.y, std::sqrt(forward.x * forward.x + forward.z * forward.z)) * Mathf::Rad2Deg;
+}
+
+nlohmann::ordered_json PoseJson(const Transform& transform) {
+    const Vector3 position = transform.position();
+    return {{"position", nlohmann::ordered_json::array({position.x, position.y, position.z})},
+            {"heading", HeadingDegrees(transform)}};
+}
+
+// What the player sees from: the main camera's position, heading and pitch.
+void AddCameraState(nlohmann::ordered_json& reply) {
+    const Camera* camera = Camera::main();
+    if (camera == nullptr) {
+        reply["camera"] = nullptr;
+        return;
+    }
+    nlohmann::ordered_json pose = PoseJson(camera->transform());
+    pose["pitch"] = PitchDegrees(camera->transform());
+    reply["camera"] = std::move(pose);
+}
+
 // The fields the running scene publishes, under "scene".
 void AddSceneState(nlohmann::ordered_json& reply) {
     nlohmann::ordered_json scene = nlohmann::ordered_json::object();
@@ -61,11 +86,10 @@ void AddVehicleState(nlohmann::ordered_json& reply) {
         reply["vehicle"] = nullptr;
         return;
     }
-    const Vector3 position = vehicle->transform().position();
-    reply["vehicle"] = {{"position", nlohmann::ordered_json::array({position.x, position.y, position.z})},
-                        {"heading", HeadingDegrees(vehicle->transform())},
-                        {"speedKmh", vehicle->speed},
-                        {"gear", vehicle->GearText()}};
+    nlohmann::ordered_json pose = PoseJson(vehicle->transform());
+    pose["speedKmh"] = vehicle->speed;
+    pose["gear"] = vehicle->GearText();
+    reply["vehicle"] = std::move(pose);
 }
 
 std::optional<bool> Compare(float value, const std::string& op, float wanted) {
@@ -121,7 +145,8 @@ Outcome CheckReading(Call& call, const ScriptState::Value& value, const char* us
 
 Outcome ExpectState(ScriptDriver&, Call& call) {
     constexpr const char* usage =
-        "usage: expect-state FIELD OP VALUE (FIELD speedKmh, heading, x, y, z, gear or a field of the scene; "
+        "usage: expect-state FIELD OP VALUE (FIELD speedKmh, heading, x, y, z, gear, cameraHeading, cameraPitch or a "
+        "field of the scene; "
         "OP < <= > >= == !=)";
     if (call.args.size() != 3) {
         call.error = usage;
@@ -131,6 +156,17 @@ Outcome ExpectState(ScriptDriver&, Call& call) {
     if (const auto sceneValue = ScriptState::Read(field)) {
         AddSceneState(call.reply);
         return CheckReading(call, *sceneValue, usage);
+    }
+    if (field == "cameraHeading" || field == "cameraPitch") {
+        const Camera* camera = Camera::main();
+        if (camera == nullptr) {
+            call.error = "no main camera in this scene";
+            return Outcome::ExpectFailed;
+        }
+        AddCameraState(call.reply);
+        const Transform& view = camera->transform();
+        return CheckReading(call, static_cast<double>(field == "cameraHeading" ? HeadingDegrees(view) : PitchDegrees(view)),
+                            usage);
     }
     VehicleController* vehicle = PlayerVehicle();
     if (vehicle == nullptr) {
@@ -182,6 +218,7 @@ void ScriptDriver::RegisterVehicleCommands() {
     RegisterCommand("drive", Drive);
     RegisterCommand("expect-state", ExpectState);
     AddStateProvider(AddVehicleState);
+    AddStateProvider(AddCameraState);
     AddStateProvider(AddSceneState);
 }
 

@@ -171,6 +171,28 @@ TEST_F(ScriptDriverTest, PreferencesAreReadWrittenAndExpected) {
     EXPECT_NE(lines[8].find("found no value"), std::string::npos);
 }
 
+TEST_F(ScriptDriverTest, ExpectPrefAbsentNamesTheKeyAndTheValueFound) {
+    EXPECT_EQ(Run("expect-pref absent NEVER_SET\n"), ScriptDriver::ExitOk) << out.str();
+    EXPECT_EQ(Run("expect-pref absent\n"), ScriptDriver::ExitErrors);
+    struct Row {
+        const char* set;
+        const char* found;
+    };
+    const Row table[] = {
+        {"pref set-int AGE 0", "expected AGE to be absent, found int 0"},
+        {"pref set-float AGE 1.0", "expected AGE to be absent, found float 1.0"},
+        {"pref set-string AGE \"\"", "expected AGE to be absent, found string \\\"\\\""},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.set);
+        velmora::MemoryPreferenceStore fresh;
+        velmora::ScopedPreferenceStore scoped{fresh};
+        out.str("");
+        EXPECT_EQ(Run(std::string(row.set) + "\nexpect-pref absent AGE\n"), ScriptDriver::ExitExpectFailed);
+        EXPECT_NE(out.str().find(row.found), std::string::npos) << out.str();
+    }
+}
+
 TEST_F(ScriptDriverTest, LogShowsOnlyNewLinesAndExpectLogSeesAll) {
     velmora::Log::Info("[Test] first");
     EXPECT_EQ(Run("log\nlog\nexpect-log [Test] first\nexpect-log never logged\n"), ScriptDriver::ExitExpectFailed);
