@@ -11,10 +11,13 @@ if(VELMORA_SANITIZE)
 endif()
 
 # velmora_module(NAME SOURCES... [DEPS ...] [PKG ...]): a static library of one module,
-# its headers reachable as "platform/<module>/X.h" or "core/X.h" from src/.
+# its headers reachable as "platform/<module>/X.h" or "core/X.h" from src/. It builds only files
+# of its own folder, and the module graph stays free of cycles (checked at the end of the
+# configuration, below).
 function(velmora_module name)
     cmake_parse_arguments(M "" "" "SOURCES;DEPS;PKG" ${ARGN})
     add_library(${name} STATIC ${M_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY VELMORA_MODULES ${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE velmora_warnings)
     foreach(pkg IN LISTS M_PKG)
@@ -75,3 +78,52 @@ function(velmora_add_children)
         endif()
     endforeach()
 endfunction()
+
+# At the end of the configuration, when every module exists: describes each module (folder,
+# compiled files, direct links to other modules) in module-graph.cmake of the build tree and
+# checks the graph; a module that builds another folder's file, or a cycle by links or by
+# included headers, stops the configuration. The test module_graph.keeps_its_rules checks the
+# same description again, so an include edited since the configuration is caught too.
+include(VelmoraModuleGraph)
+
+function(velmora_check_module_graph)
+    get_property(modules GLOBAL PROPERTY VELMORA_MODULES)
+    set(description "# The modules of this build, written by the configuration for the module-graph check.\n")
+    string(APPEND description "set(VELMORA_GRAPH_INCLUDE_ROOT \"${PROJECT_SOURCE_DIR}/src\")\n")
+    string(APPEND description "set(VELMORA_GRAPH_MODULES \"${modules}\")\n")
+    foreach(module IN LISTS modules)
+        get_target_property(dir ${module} SOURCE_DIR)
+        get_target_property(sources ${module} SOURCES)
+        get_target_property(links ${module} LINK_LIBRARIES)
+        set(files)
+        foreach(source IN LISTS sources)
+            if(source MATCHES "^\\$<")
+                continue()
+            endif()
+            # Files generated in the build tree are left out: no folder of the sources holds them.
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}" NORMALIZE)
+            cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${source}" NORMALIZE generated)
+            if(NOT generated)
+                list(APPEND files "${source}")
+            endif()
+        endforeach()
+        set(deps)
+        foreach(link IN LISTS links)
+            if(link IN_LIST modules)
+                list(APPEND deps ${link})
+            endif()
+        endforeach()
+        string(APPEND description "set(VELMORA_GRAPH_${module}_DIR \"${dir}\")\n")
+        string(APPEND description "set(VELMORA_GRAPH_${module}_SOURCES \"${files}\")\n")
+        string(APPEND description "set(VELMORA_GRAPH_${module}_LINKS \"${deps}\")\n")
+    endforeach()
+    set(graph "${CMAKE_BINARY_DIR}/module-graph.cmake")
+    file(CONFIGURE OUTPUT "${graph}" CONTENT "${description}" @ONLY)
+    include("${graph}")
+    velmora_graph_check(errors)
+    if(errors)
+        list(JOIN errors "\n" shown)
+        message(FATAL_ERROR "Module graph: ${shown}")
+    endif()
+endfunction()
+cmake_language(DEFER CALL velmora_check_module_graph)

@@ -55,10 +55,23 @@ std::string GameSceneManager::FormatClock(std::int32_t wholeSeconds) {
     return text;
 }
 
-void GameSceneManager::Awake() { instance = this; }
+void GameSceneManager::Awake() {
+    instance = this;
+    // The in-game settings menu's restart and paid skip act on the level of this manager.
+    restartRequested_ =
+        GameSettingsMenu::RestartLevelRequested.Subscribe([this] { NextLevel(true); });
+    skipRequested_ = GameSettingsMenu::SkipLevelRequested.Subscribe([this] {
+        if (CareerProgress::updateSavedGame) {
+            CareerProgress::updateSavedGame();
+        }
+        SkipLevel(false);
+    });
+}
 
 void GameSceneManager::OnDestroy() {
     collisions_.Reset();
+    restartRequested_.Reset();
+    skipRequested_.Reset();
     if (instance.get() == this) {
         instance = nullptr;
     }

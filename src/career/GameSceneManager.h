@@ -102,5 +102,7 @@ private:
 
     static inline velmora::Ref<GameSceneManager> instance;
     velmora::Event<velmora::VehicleController&, const velmora::Collision&>::Subscription collisions_;
+    velmora::Event<>::Subscription restartRequested_;
+    velmora::Event<>::Subscription skipRequested_;
     std::optional<bool> outcome_;
 };

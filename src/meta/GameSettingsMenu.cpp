@@ -11,8 +11,6 @@
 #include <string>
 #include <utility>  // std::move
 
-#include "career/CareerProgress.h"
-#include "career/GameSceneManager.h"
 #include "core/GameLoader.h"
 #include "core/GameManager.h"
 #include "core/PreferenceKeys.h"
@@ -252,10 +250,10 @@ void GameSettingsMenu::RestartClicked() {
     velmora::Time::SetTimeScale(1.0F);
     CloseMenu();
     if (sceneNumber == CAREER_SCENE_NUMBER) {
-        if (GameSceneManager* level = GameSceneManager::Instance()) {
-            level->NextLevel(true);
-        } else {
+        if (RestartLevelRequested.Empty()) {
             velmora::Log::Error("[GameSettingsMenu] Restart: no level manager in the scene");
+        } else {
+            RestartLevelRequested.Raise();
         }
         return;
     }
@@ -270,14 +268,11 @@ void GameSettingsMenu::SkipLevel() {
         return;
     }
     gold.Spend(SKIP_LEVEL_GOLD_PRICE);
-    if (CareerProgress::updateSavedGame) {
-        CareerProgress::updateSavedGame();
-    }
-    if (GameSceneManager* level = GameSceneManager::Instance()) {
-        level->SkipLevel(false);
-    } else {
+    if (SkipLevelRequested.Empty()) {
         velmora::Log::Error("[GameSettingsMenu] Skip: no level manager in the scene");
+        return;
     }
+    SkipLevelRequested.Raise();
 }
 
 void GameSettingsMenu::ResetTimeScale() {

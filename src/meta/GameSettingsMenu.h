@@ -5,8 +5,8 @@
 // level for gold. Every physics step it shows the pedal of the kind in force, so other code cannot
 // leave the wrong one visible.
 //
-// It reaches the parking level's manager, so it is built into the career module although it
-// belongs to the meta subsystem.
+// A restart or a paid skip in a career level is a request that the parking level's manager,
+// which stands above this menu, listens to and carries out.
 #pragma once
 
 #include <cstdint>  // std::int32_t
@@ -34,6 +34,11 @@ public:
     static constexpr int CAREER_SCENE_NUMBER = 0;
     static constexpr std::int32_t SKIP_LEVEL_GOLD_PRICE = 55;
     static constexpr int SORTING_ORDER = 40;
+
+    // Raised by a restart in the career scene: the level is loaded again.
+    static inline velmora::Event<> RestartLevelRequested;
+    // Raised by a skip once its gold is spent: the saved game is uploaded and the level skipped.
+    static inline velmora::Event<> SkipLevelRequested;
 
     // The menu in the game's look, a canvas of its own under `parent` (nullptr: a scene root).
     // `drivingView` is the driving interface it hides while open; its VehicleMobileControls give

@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "core/AgeController.h"
-#include "core/FirstScene.h"
 #include "core/GameManager.h"
 #include "core/LoadingView.h"
 #include "core/ViewArt.h"
@@ -25,7 +23,9 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTheme.h"
 #include "services/AdManager.h"
+#include "services/AgeController.h"
 #include "services/AnalyticsManager.h"
+#include "services/FirstScene.h"
 
 namespace velmora::scenes {
 

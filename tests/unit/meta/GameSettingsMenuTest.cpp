@@ -1,7 +1,8 @@
 // The in-game settings menu over the real driving view and, in the career case, the real level
 // manager: what it applies when it is made (steering kind, pedal, quality, voice effects), the
 // pedal shown again every physics step, changes while driving, the gold skip at 55 and 54,
-// restart in a parking level and in the open world, and the car mixers' muting.
+// restart in a parking level and in the open world, a level manager that is gone no longer
+// hearing restart or skip, and the car mixers' muting.
 #include "meta/GameSettingsMenu.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
@@ -305,6 +307,26 @@ TEST_F(GameSettingsCareerTest, RestartInAParkingLevelReloadsTheSameLevel) {
     Seconds(5.0);
     EXPECT_EQ(ActiveScene(), StaticVariables::SCENE_PARKING_CITY);
     EXPECT_EQ(store.GetInt(StaticVariables::PLAYER_SELECTED_LEVEL, -1), 4);
+}
+
+TEST_F(GameSettingsCareerTest, AGoneLevelManagerNoLongerHearsRestartOrSkip) {
+    MakeLevel();
+    GameObject::Destroy(GameSceneManager::Instance()->gameObject());
+    Frames(1);
+    QUARVEN::Economy::CurrencyManager::GoldCurrency().SetBalance(60);
+    velmora::LogCapture log;
+    menu->RestartClicked();
+    menu->SkipLevel();
+    EXPECT_EQ(log.Count(velmora::LogLevel::Error,
+                        "[GameSettingsMenu] Restart: no level manager in the scene"),
+              1U);
+    EXPECT_EQ(log.Count(velmora::LogLevel::Error,
+                        "[GameSettingsMenu] Skip: no level manager in the scene"),
+              1U);
+    EXPECT_EQ(GameLoader::Instance(), nullptr) << "no level is loaded";
+    EXPECT_EQ(store.GetInt(StaticVariables::PLAYER_SELECTED_LEVEL, -1), 4);
+    EXPECT_EQ(QUARVEN::Economy::CurrencyManager::GoldCurrency().GetBalance(), 5)
+        << "the gold is spent";
 }
 
 TEST_F(GameSettingsMenuTest, RestartInTheOpenWorldReloadsItAndTheMainMenuLoadsTheBootSceneAtOnce) {

@@ -1,6 +1,6 @@
 // The boot flow: age check, consent gathering raced by its watchdog, the one-time initialisation
 // and the hand-over to the loading view.
-#include "core/FirstScene.h"
+#include "services/FirstScene.h"
 
 #include <cstdint>  // std::int32_t
 #include <optional>

@@ -1,15 +1,15 @@
 // The age form's rules: the submit button's enablement and the stored age.
-#include "core/AgeController.h"
+#include "services/AgeController.h"
 
 #include <charconv>  // std::from_chars
 
-#include "core/FirstScene.h"
 #include "core/StaticVariables.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "services/FirstScene.h"
 
 void AgeController::Start() {
     if (submitButton) {

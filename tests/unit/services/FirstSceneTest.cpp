@@ -3,14 +3,13 @@
 // the one-time initialisation whichever of the consent callback and the watchdog comes first,
 // the watchdog that leaves a slow form alone, the silent update, the age form's rules, and a
 // stored age that never shows the form.
-#include "core/FirstScene.h"
+#include "services/FirstScene.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 
-#include "core/AgeController.h"
 #include "core/GameLoader.h"
 #include "core/LoadingView.h"
 #include "core/StaticVariables.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
 #include "services/AdManager.h"
+#include "services/AgeController.h"
 
 namespace {
 
