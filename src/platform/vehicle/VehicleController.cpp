@@ -36,8 +36,6 @@ namespace {
 constexpr float RPM_PER_RADIAN_PER_SECOND = 60.0F / (2.0F * Mathf::PI);
 constexpr float AIR_DENSITY = 1.225F;
 constexpr float GRAVITY = 9.81F;
-// Below this speed (m/s) the car counts as standing, and the semi-automatic box may reverse.
-constexpr float STANDSTILL_SPEED = 0.5F;
 
 // A pedal pressed further than this starts an engine that starts on a pedal.
 constexpr float PEDAL_START_THRESHOLD = 0.05F;
@@ -249,11 +247,15 @@ void VehicleController::UpdateDirectionAndInputs() {
     const float throttle = accepting ? Mathf::Clamp01(throttleInput) : 0.0F;
     const float brake = std::max(0.0F, brakeInput);
     const bool hold = brake > 1.0F;
-    if (semiAutomaticGear && !changingGear && !hold &&
-        std::abs(ForwardSpeed()) < STANDSTILL_SPEED) {
-        if (direction == 1 && brake > 0.1F && throttle < 0.1F) {
+    const bool standing = std::abs(ForwardSpeed()) < STANDSTILL_SPEED;
+    // A pedal still held from before the car stopped only holds it there: the other way takes a
+    // fresh press, so braking to a stop in a bay never backs the car out of it.
+    brakeHeldSinceMoving_ = brake > 0.1F && (brakeHeldSinceMoving_ || !standing);
+    throttleHeldSinceMoving_ = throttle > 0.1F && (throttleHeldSinceMoving_ || !standing);
+    if (semiAutomaticGear && !hold && standing) {
+        if (direction == 1 && brake > 0.1F && throttle < 0.1F && !brakeHeldSinceMoving_) {
             ShiftDirection(-1);
-        } else if (direction == -1 && throttle > 0.1F && brake < 0.1F) {
+        } else if (direction == -1 && throttle > 0.1F && brake < 0.1F && !throttleHeldSinceMoving_) {
             ShiftDirection(1);
         }
     }
@@ -619,6 +621,18 @@ void VehicleController::ShiftToNeutral() {
 
 void VehicleController::ShiftDirection(int newDirection) {
     const int wanted = newDirection < 0 ? -1 : 1;
+    if (std::abs(ForwardSpeed()) < STANDSTILL_SPEED) {
+        // Standing, no gear has to be matched to turning wheels: creeping in and out of a bay,
+        // the pedal drives on the very step it asks for the other way.
+        if (changingGear || NGear || wanted != direction) {
+            changingGear = false;
+            shiftTimer_ = 0.0F;
+            NGear = false;
+            currentGear = 0;
+            direction = wanted;
+        }
+        return;
+    }
     if (!changingGear && (wanted != direction || NGear)) {
         StartShift(0, wanted, false);
     }

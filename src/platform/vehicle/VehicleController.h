@@ -3,7 +3,9 @@
 // wheels from its VehicleDefinition. Every physics step it turns the inputs into engine force,
 // brakes and steering: an engine with a torque curve, idle revolutions and a rev limiter, a gearbox
 // with neutral, reverse and forward gears (semi-automatic: shifts on revolutions, each shift leaves
-// `changingGear` set for `shiftTime`), speed-limited steering, brakes and a handbrake.
+// `changingGear` set for `shiftTime`; a change of direction at a standstill engages at once, on a
+// pedal pressed afresh there),
+// speed-limited steering, brakes and a handbrake.
 //
 // A wheel may have a WheelCollider object on the body (SetWheelCollider): the wheel then takes
 // that object's grip, spring and damper settings and its vehicle flag every step. In reverse the
@@ -58,6 +60,10 @@ public:
         float rpm = 0.0F;
         bool isGrounded = false;
     };
+
+    // Below this forward speed (m/s) the car counts as standing: the semi-automatic box may change
+    // direction, and a change of direction needs no shift's pause.
+    static constexpr float STANDSTILL_SPEED = 0.5F;
 
     // Raised when the scene's player vehicle starts touching something: (vehicle, collision).
     static Event<VehicleController&, const Collision&> OnPlayerCollision;
@@ -119,7 +125,9 @@ public:
     void ShiftUp();
     void ShiftDown();
     void ShiftToNeutral();
-    // Selects reverse (-1) or forward (1); takes `shiftTime` like any shift.
+    // Selects reverse (-1) or forward (1): standing (|ForwardSpeed()| below STANDSTILL_SPEED) R or
+    // first gear is in at once, ending any shift under way; on the move it takes `shiftTime` like
+    // any shift.
     void ShiftDirection(int newDirection);
     // "N" during a shift or in neutral, "R" in reverse, else the gear number from 1.
     std::string GearText() const;
@@ -195,6 +203,9 @@ private:
     int targetGear_ = 0;
     int targetDirection_ = 1;
     bool targetNeutral_ = false;
+    // The brake or the gas pedal held without a break since the car last moved.
+    bool brakeHeldSinceMoving_ = false;
+    bool throttleHeldSinceMoving_ = false;
     bool keyboardDriving_ = false;
     bool lastLit_ = false;
 };

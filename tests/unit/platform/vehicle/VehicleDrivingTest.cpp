@@ -1,10 +1,10 @@
 // Driving the default hatchback on the flat lot: pulling away to 100 km/h, braking from 50 km/h,
-// the turning circle at walking pace, resting on a slope, reversing and its speed limit, and the
-// gear display during every shift.
+// the turning circle at walking pace, resting on a slope, reversing and its speed limit, the gear
+// display during every shift, and the pedals changing direction at once only when standing.
 #include <gtest/gtest.h>
 
 #include <algorithm>  // std::max
-#include <cmath>      // std::abs
+#include <cmath>      // std::abs, std::lround
 #include <iostream>
 #include <string>
 #include <vector>
@@ -145,21 +145,130 @@ TEST_F(VehicleDrivingTest, EverySemiAutomaticShiftShowsNeutralForTheShiftTime) {
 
 TEST_F(VehicleDrivingTest, BrakeAtStandstillSelectsReverseAndBacksAway) {
     car->brakeInput = 1.0F;
-    Steps(1);
-    EXPECT_TRUE(car->changingGear);
-    EXPECT_EQ(car->GearText(), "N");
     Seconds(2.0F);
     EXPECT_EQ(car->direction, -1);
     EXPECT_EQ(car->GearText(), "R");
     EXPECT_FLOAT_EQ(car->vehicleThrottleInput, 1.0F);
     EXPECT_FLOAT_EQ(car->vehicleBrakeInput, 0.0F);
     EXPECT_LT(car->ForwardSpeed(), -1.0F);
-    // The throttle now brakes, then selects forward again once standing.
+    // The throttle now brakes; pressed again once the car stands, it selects forward.
     car->brakeInput = 0.0F;
     car->throttleInput = 1.0F;
-    Seconds(3.0F);
+    Seconds(2.0F);
+    car->throttleInput = 0.0F;
+    Steps(1);
+    car->throttleInput = 1.0F;
+    Seconds(2.0F);
     EXPECT_EQ(car->direction, 1);
     EXPECT_GT(car->ForwardSpeed(), 1.0F);
+}
+
+// Without the semi-automatic box: the driver's shifts keep their pause, in neutral and into
+// reverse alike; the direction command (the reverse toggle) skips it only while the car stands.
+TEST_F(VehicleDrivingTest, ManualShiftsKeepTheShiftTimeAndTheDirectionCommandOnlyWaitsOnTheMove) {
+    car->semiAutomaticGear = false;
+    // Steps to a shift's end, give or take the one that rounding may add.
+    const int shiftSteps = static_cast<int>(std::lround(car->definition.shiftTime / Step));
+    car->ShiftDown();
+    Steps(shiftSteps - 2);
+    EXPECT_TRUE(car->changingGear);
+    Steps(3);
+    EXPECT_FALSE(car->changingGear);
+    EXPECT_TRUE(car->NGear);
+    car->ShiftDown();
+    Steps(shiftSteps - 2);
+    EXPECT_EQ(car->GearText(), "N");
+    Steps(3);
+    EXPECT_EQ(car->GearText(), "R");
+
+    car->ShiftDirection(1);
+    EXPECT_EQ(car->GearText(), "1");
+    EXPECT_FALSE(car->changingGear);
+    car->rigidbody()->SetVelocity(car->transform().forward() * 3.0F);
+    car->ShiftDirection(-1);
+    EXPECT_TRUE(car->changingGear);
+    EXPECT_EQ(car->GearText(), "N");
+}
+
+struct PedalCase {
+    const char* name;
+    // The gear the car is in and its speed along its forward axis (m/s) when the pedal goes down.
+    int direction;
+    float forwardSpeed;
+    float throttle;
+    float brake;
+    // After the first step: the gear shown, and which way that step pushed the car.
+    const char* gear;
+    float push;
+};
+
+void PrintTo(const PedalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PedalDirectionTest : public ::testing::TestWithParam<PedalCase>, public VehicleScene {};
+
+// Standing, the pedal that asks for the other way engages it on the same step and drives at once;
+// on the move the pedals only brake, and the direction changes only once the car stands.
+TEST_P(PedalDirectionTest, TheDirectionChangesAtOnceOnlyWhenStanding) {
+    const PedalCase& c = GetParam();
+    Ground();
+    VehicleController& car = Car();
+    Seconds(1.0F);
+    car.direction = c.direction;
+    car.rigidbody()->SetVelocity(car.transform().forward() * c.forwardSpeed);
+    car.throttleInput = c.throttle;
+    car.brakeInput = c.brake;
+    const float before = car.ForwardSpeed();
+    Steps(1);
+    EXPECT_EQ(car.GearText(), c.gear);
+    EXPECT_FALSE(car.changingGear);
+    EXPECT_GT((car.ForwardSpeed() - before) * c.push, 0.005F)
+        << "the step did not push the car that way";
+    // Two seconds of the same pedal: no pause in neutral, and no change of direction on the move.
+    for (int step = 0; step < 100; ++step) {
+        const int direction = car.direction;
+        const float speed = car.ForwardSpeed();
+        Steps(1);
+        ASSERT_NE(car.GearText(), "N") << "at step " << step;
+        if (std::abs(speed) >= VehicleController::STANDSTILL_SPEED) {
+            ASSERT_EQ(car.direction, direction) << "changed direction at " << speed << " m/s";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vehicle, PedalDirectionTest,
+    ::testing::Values(PedalCase{"StoppedInReverseGasGoes", -1, 0.0F, 1.0F, 0.0F, "1", 1.0F},
+                      PedalCase{"StoppedInFirstBrakeGoesBack", 1, 0.0F, 0.0F, 1.0F, "R", -1.0F},
+                      PedalCase{"RollingForwardBrakeKeepsFirst", 1, 3.0F, 0.0F, 1.0F, "1", -1.0F},
+                      PedalCase{"RollingBackGasKeepsReverse", -1, -3.0F, 1.0F, 0.0F, "R", 1.0F}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Braking to a stop in a bay and holding the pedal keeps the car there: the brake held from before
+// the stop never turns into reverse; let go and pressed again, it does. The gas mirrors it backwards.
+TEST_F(VehicleDrivingTest, APedalHeldThroughTheStopOnlyHoldsTheCar) {
+    for (const int way : {1, -1}) {
+        SCOPED_TRACE(way == 1 ? "stopping from forward" : "stopping from reverse");
+        float& stopPedal = way == 1 ? car->brakeInput : car->throttleInput;
+        car->direction = way;
+        car->rigidbody()->SetVelocity(car->transform().forward() * (3.0F * static_cast<float>(way)));
+        car->throttleInput = 0.0F;
+        car->brakeInput = 0.0F;
+        stopPedal = 1.0F;
+        Seconds(3.0F);
+        EXPECT_EQ(car->direction, way);
+        EXPECT_LT(std::abs(car->ForwardSpeed()), 0.05F) << "the held pedal drove the car off";
+        stopPedal = 0.0F;
+        Steps(1);
+        stopPedal = 1.0F;
+        Steps(1);
+        EXPECT_EQ(car->direction, -way) << "a fresh press at a standstill selects the other way";
+        Seconds(1.0F);
+        EXPECT_GT(-car->ForwardSpeed() * static_cast<float>(way), 0.3F);
+        stopPedal = 0.0F;
+        Seconds(2.0F);
+    }
 }
 
 // Held in reverse for long enough to pass any limit: the engine is cut above the reverse limit,
