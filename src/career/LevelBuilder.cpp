@@ -17,6 +17,7 @@
 #include "platform/content/AssetLoader.h"
 #include "platform/content/LevelContent.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
@@ -46,6 +47,9 @@ using velmora::Vector3;
 constexpr float PI = 3.14159265F;
 constexpr float CONE_HEIGHT_M = 0.7F;
 constexpr float BARRIER_HEIGHT_M = 1.0F;
+// The gate's arm, across its length: height and depth.
+constexpr float ARM_THICKNESS_M = 0.1F;
+constexpr float ARM_DEPTH_M = 0.08F;
 constexpr float WALL_HEIGHT_M = 3.0F;
 constexpr float KERB_HEIGHT_M = 0.15F;
 constexpr float PLAIN_CAR_HEIGHT_M = 1.5F;
@@ -267,10 +271,17 @@ void BuildGate(const velmora::LevelGate& gate, int number, Transform& root, cons
     Mesh white;
     for (int i = 0; i < bands; ++i) {
         const Float3 centre{-0.1F - band * (static_cast<float>(i) + 0.5F), 0.0F, 0.0F};
-        (i % 2 == 0 ? red : white).Append(MeshBuilder::Box({band, 0.1F, 0.08F}), Float4x4::Translation(centre));
+        (i % 2 == 0 ? red : white)
+            .Append(MeshBuilder::Box({band, ARM_THICKNESS_M, ARM_DEPTH_M}), Float4x4::Translation(centre));
     }
     AddModel("ArmRed", std::move(red), palette.barrierRed, {}, barrier.transform());
     AddModel("ArmWhite", std::move(white), palette.barrierWhite, {}, barrier.transform());
+    // The arm is solid, on the default layer: running into it counts as a collision like any
+    // obstacle. Its body is kinematic so the controller can sweep it with the arm every step.
+    auto& armCollider = barrier.AddComponent<velmora::BoxCollider>();
+    armCollider.SetCenter({-0.1F - armLength * 0.5F, 0.0F, 0.0F});
+    armCollider.SetSize({armLength, ARM_THICKNESS_M, ARM_DEPTH_M});
+    barrier.AddComponent<velmora::Rigidbody>().SetIsKinematic(true);
 }
 
 // --- Obstacles -----------------------------------------------------------------------------

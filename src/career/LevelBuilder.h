@@ -1,9 +1,10 @@
 // LevelBuilder: turns a career level's description (read from its Tiled map) into the object tree
 // the parking scene plays: the lot's surface and markings, one "Target <order>" per bay in play
 // order (its "Park Target" with the painted bay, the lettering and the guiding arrow, and the
-// "Trigger Area" with its ParkingTrigger), the "Vehicle Start Position", the barrier gates, and
-// the obstacles as static colliders with their models. It also registers every career level's
-// address with the AssetLoader, mapped to the level's file in the content folder.
+// "Trigger Area" with its ParkingTrigger), the "Vehicle Start Position", the barrier gates (their
+// arms solid, on kinematic bodies the gates move), and the obstacles as static colliders with
+// their models. It also registers every career level's address with the AssetLoader, mapped to
+// the level's file in the content folder.
 #pragma once
 
 #include <string>
@@ -22,8 +23,10 @@ public:
     // Height of a bay's trigger area and of the start above the ground, in metres.
     static constexpr float TRIGGER_HEIGHT_M = 1.5F;
     static constexpr float START_HEIGHT_M = 0.05F;
-    // The gate's trigger reaches this far to both sides of the arm.
-    static constexpr float GATE_REACH_M = 3.0F;
+    // The gate's trigger reaches this far to both sides of the arm: a car coming at 10 km/h
+    // (2.8 m/s) is 2.2 s away when it enters, so an arm lifting in the usual 2 s is up before the
+    // car's nose gets there.
+    static constexpr float GATE_REACH_M = 6.0F;
     static constexpr float GATE_TRIGGER_HEIGHT_M = 2.5F;
     static constexpr float ARM_HEIGHT_M = 1.0F;
 

@@ -5,6 +5,7 @@
 #include <cmath>      // std::fabs, std::fmod
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Time.h"
@@ -23,11 +24,25 @@ bool SameSign(float value, float reference) { return reference < 0.0F ? value < 
 float ParkingGateController::GateAngle() const { return angle_; }
 
 void ParkingGateController::Start() {
+    armBody_ = gate ? gate->gameObject().GetComponent<velmora::Rigidbody>() : nullptr;
     SetAngle(0.0F);
     angleDiff = updateRange * finalGateAnlge / (gateAnimationDuration * 1000.0F);
 }
 
-void ParkingGateController::FixedUpdate() { seconds += velmora::Time::fixedDeltaTime(); }
+void ParkingGateController::FixedUpdate() {
+    seconds += velmora::Time::fixedDeltaTime();
+    velmora::Rigidbody* body = armBody_.get();
+    if (body == nullptr || !gate) {
+        return;
+    }
+    // The step carries the body to the angle this frame will show; the frame then finds the arm
+    // there already.
+    const velmora::Transform* pivotParent = gate->parent();
+    const velmora::Quaternion parentRotation =
+        pivotParent != nullptr ? pivotParent->rotation() : velmora::Quaternion::Identity;
+    body->MoveRotation(parentRotation *
+                       velmora::Quaternion::Euler(0.0F, 0.0F, AngleAt(std::fmod(seconds, WRAP_SECONDS))));
+}
 
 void ParkingGateController::OnTriggerEnter(velmora::Collider& other) {
     if (other.gameObject().layer != VEHICLE_BODY_LAYER) {
@@ -52,25 +67,26 @@ bool ParkingGateController::Reached(float t) const {
     return std::fabs(t - gateAnimationDuration) <= RELATIVE_TOLERANCE * scale || t > gateAnimationDuration;
 }
 
+float ParkingGateController::AngleAt(float t) const {
+    if (!move_up && !move_down) {
+        return angle_;
+    }
+    if (Reached(t)) {
+        return move_up ? finalGateAnlge : 0.0F;
+    }
+    const float share = t / gateAnimationDuration;
+    const float angle = finalGateAnlge * (move_up ? share : 1.0F - share);
+    return SameSign(angle, finalGateAnlge) ? angle : angle_;
+}
+
 void ParkingGateController::Update() {
     const float t = std::fmod(seconds, WRAP_SECONDS);
-    if (move_up) {
+    if (move_up || move_down) {
+        SetAngle(AngleAt(t));
         if (Reached(t)) {
             move_up = false;
-            seconds = 0.0F;
-            SetAngle(finalGateAnlge);
-        } else if (const float angle = finalGateAnlge * t / gateAnimationDuration; SameSign(angle, finalGateAnlge)) {
-            SetAngle(angle);
-        }
-    }
-    if (move_down) {
-        if (Reached(t)) {
             move_down = false;
             seconds = 0.0F;
-            SetAngle(0.0F);
-        } else if (const float angle = finalGateAnlge * (1.0F - t / gateAnimationDuration);
-                   SameSign(angle, finalGateAnlge)) {
-            SetAngle(angle);
         }
     }
     millis = t * 1000.0F;

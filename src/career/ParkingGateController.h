@@ -2,11 +2,19 @@
 // lowers after it leaves. The arm (`gate`) turns about its local z axis from 0 to
 // `finalGateAnlge` over `gateAnimationDuration` seconds and back; an enter during the closing
 // continues the opening from the current angle, and a leave during the opening the closing.
+//
+// When the arm's object carries a kinematic Rigidbody (a solid arm), every physics step moves that
+// body to the angle of the time it has reached, so the arm sweeps through the step: a closing arm
+// pushes a car out of its way instead of appearing inside it, and a lifted arm leaves the lane.
 #pragma once
 
 #include "platform/physics/Collision.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
+
+namespace velmora {
+class Rigidbody;
+}  // namespace velmora
 
 class ParkingGateController final : public velmora::Component, public velmora::ITriggerHandler {
 public:
@@ -36,7 +44,11 @@ public:
 private:
     // True when the motion has reached its end this frame.
     bool Reached(float t) const;
+    // The angle the current motion gives `t` seconds into it (the end angle once reached); the
+    // current angle when there is no motion or its angle has not yet the sign of the final one.
+    float AngleAt(float t) const;
     void SetAngle(float degrees);
 
     float angle_ = 0.0F;
+    velmora::Ref<velmora::Rigidbody> armBody_;
 };
