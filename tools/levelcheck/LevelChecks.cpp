@@ -1,8 +1,9 @@
-// The level content rules: geometry on oriented boxes and a flood fill of the free space.
+// The level content rules: geometry on oriented boxes, a flood fill of the free space and the
+// drive planner's search.
 #include "LevelChecks.h"
 
 #include <algorithm>  // std::max, std::min
-#include <cmath>      // std::floor, std::sqrt
+#include <cmath>      // std::ceil, std::floor, std::tan
 #include <cstdint>    // std::int32_t
 #include <cstdio>     // std::sscanf
 #include <fstream>    // std::ifstream
@@ -16,6 +17,9 @@ namespace velmora::levelcheck {
 namespace {
 
 constexpr float SIZE_TOLERANCE_M = 0.001F;
+// At walking pace and full lock the physics' cars turn 3 to 4 % wider than their steering
+// geometry (the tyres slip): the drive check's turn is that much wider again, with a little room.
+constexpr float TURN_SLIP_ALLOWANCE = 1.05F;
 
 std::string Fixed(float value) {
     std::ostringstream out;
@@ -27,16 +31,6 @@ std::string Fixed(float value) {
 
 std::string TargetLabel(const LevelTarget& target) {
     return "target " + std::to_string(target.order) + " \"" + target.name + "\"";
-}
-
-// Distance from `point` to the box (0 inside it).
-float DistanceToBox(const OrientedBox& box, Vector2 point) {
-    const Vector2 offset = point - box.center;
-    const float alongRight = std::abs(Vector2::Dot(offset, box.Right())) - box.halfSize.x;
-    const float alongForward = std::abs(Vector2::Dot(offset, box.Forward())) - box.halfSize.y;
-    const float dx = std::max(alongRight, 0.0F);
-    const float dy = std::max(alongForward, 0.0F);
-    return std::sqrt(dx * dx + dy * dy);
 }
 
 // A grid over the map: blocked cells are those whose centre lies within `clearance` of an obstacle
@@ -164,6 +158,13 @@ struct NamedBox {
 
 }  // namespace
 
+float CatalogueCar::TurningRadiusM() const {
+    if (wheelbaseM <= 0.0F || maxSteerAngleDegrees <= 0.0F || maxSteerAngleDegrees >= 90.0F) {
+        return 0.0F;
+    }
+    return wheelbaseM / std::tan(maxSteerAngleDegrees * Mathf::Deg2Rad);
+}
+
 float CarCatalogue::MaxLengthM() const {
     float longest = 0.0F;
     for (const CatalogueCar& car : cars) {
@@ -204,13 +205,34 @@ CarCatalogue ReadCarCatalogue(const std::filesystem::path& file) {
             width == physics.end() || !length->is_number() || !width->is_number()) {
             continue;
         }
-        catalogue.cars.push_back(
-            {record["vehicleID"].get<int>(), length->get<float>(), width->get<float>()});
+        CatalogueCar car{record["vehicleID"].get<int>(), length->get<float>(), width->get<float>()};
+        const auto wheelbase = physics.find("wheelbaseM");
+        const auto steer = physics.find("maxSteerAngleDegrees");
+        if (wheelbase != physics.end() && steer != physics.end() && wheelbase->is_number() &&
+            steer->is_number()) {
+            car.wheelbaseM = wheelbase->get<float>();
+            car.maxSteerAngleDegrees = steer->get<float>();
+        }
+        catalogue.cars.push_back(car);
     }
     if (catalogue.cars.empty()) {
         catalogue.error = file.string() + ": no car with a body size";
     }
     return catalogue;
+}
+
+LevelCheckOptions OptionsForCatalogue(const CarCatalogue& catalogue) {
+    LevelCheckOptions options;
+    options.carLengthM = catalogue.MaxLengthM();
+    options.carWidthM = catalogue.MaxWidthM();
+    for (const CatalogueCar& car : catalogue.cars) {
+        const float radius = car.TurningRadiusM() * TURN_SLIP_ALLOWANCE;
+        if (radius > options.turningRadiusM) {
+            options.turningRadiusM = radius;
+            options.wheelbaseM = car.wheelbaseM;
+        }
+    }
+    return options;
 }
 
 std::optional<LevelSlot> SlotFromPath(const std::filesystem::path& file) {
@@ -261,6 +283,7 @@ std::vector<LevelIssue> LevelChecker::Check(const LevelDescription& level,
     CheckBays(level, issues);
     CheckOverlaps(level, issues);
     CheckReachable(level, issues);
+    CheckDrivable(level, issues);
     return issues;
 }
 
@@ -360,6 +383,43 @@ void LevelChecker::CheckReachable(const LevelDescription& level,
             from = region;
             fromLabel = TargetLabel(target);
         }
+    }
+}
+
+void LevelChecker::CheckDrivable(const LevelDescription& level,
+                                 std::vector<LevelIssue>& issues) const {
+    if (options_.turningRadiusM <= 0.0F || level.starts.size() != 1 || level.targets.empty()) {
+        return;
+    }
+    // A level the width check already fails has nothing more to learn from the turning circle.
+    for (const LevelIssue& issue : issues) {
+        if (issue.fault == LevelIssue::Fault::StartBlocked ||
+            issue.fault == LevelIssue::Fault::Unreachable) {
+            return;
+        }
+    }
+    DrivePlannerOptions planner;
+    planner.car = {options_.carLengthM, options_.carWidthM, options_.wheelbaseM,
+                   options_.turningRadiusM};
+    planner.clearanceM = options_.driveClearanceM;
+    const DrivePlanner drive(level, planner);
+    std::vector<CarPose> way{{level.starts.front().position, level.starts.front().headingDegrees}};
+    std::string fromLabel = "the start";
+    for (const LevelTarget& target : level.targets) {
+        const DriveLeg leg = drive.DriveOn(way, target.bay);
+        if (leg.outcome != DriveLeg::Outcome::Driven) {
+            std::string message = TargetLabel(target) + " cannot be driven into from " + fromLabel +
+                                  " (turning radius " + Fixed(options_.turningRadiusM) + " m";
+            message +=
+                leg.outcome == DriveLeg::Outcome::SearchExhausted
+                    ? ", search exhausted after " + std::to_string(leg.expansions) + " poses)"
+                    : ")";
+            issues.push_back({LevelIssue::Fault::Undrivable, message});
+            // The next leg would start from a pose the car never reached.
+            return;
+        }
+        way = leg.way;
+        fromLabel = TargetLabel(target);
     }
 }
 

@@ -1,6 +1,7 @@
 // The content rules every career level must meet (docs/levels.md): a start clear of obstacles,
 // bays large enough for the largest catalogue car with the level's margin, no overlapping objects,
-// every target reachable in play order, the right mode, level and time limit. Used by the checker
+// every target reachable in play order and drivable into with the widest-turning car, the right
+// mode, level and time limit. Used by the checker
 // tool and by the level generator, which refuses to write a level that breaks them.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DrivePlanner.h"
 #include "platform/content/LevelContent.h"
 
 namespace velmora::levelcheck {
@@ -17,6 +19,12 @@ struct CatalogueCar {
     int vehicleID = 0;
     float lengthM = 0.0F;
     float widthM = 0.0F;
+    // 0 when the record leaves them out.
+    float wheelbaseM = 0.0F;
+    float maxSteerAngleDegrees = 0.0F;
+
+    // The rear axle's turning radius at full lock, wheelbase / tan(steer angle); 0 when unknown.
+    float TurningRadiusM() const;
 };
 
 struct CarCatalogue {
@@ -29,7 +37,8 @@ struct CarCatalogue {
     float MaxWidthM() const;
 };
 
-// Reads the id and the body size of every car of content/vehicles/all_vehicles.json.
+// Reads the id, the body size and the steering geometry of every car of
+// content/vehicles/all_vehicles.json.
 CarCatalogue ReadCarCatalogue(const std::filesystem::path& file);
 
 struct LevelCheckOptions {
@@ -39,7 +48,16 @@ struct LevelCheckOptions {
     float gridCellM = 0.1F;
     // Objects may touch; they overlap when one reaches this far into the other.
     float overlapToleranceM = 0.01F;
+    // The drive check's car turns about its rear axle, `wheelbaseM / 2` behind its centre, at this
+    // radius; 0 leaves the drive check out.
+    float wheelbaseM = 0.0F;
+    float turningRadiusM = 0.0F;
+    float driveClearanceM = 0.1F;
 };
+
+// The catalogue's worst case: the longest length, the widest width and the widest turn of any
+// car (with that car's wheelbase), the turn grown by the tyres' slip at walking pace.
+LevelCheckOptions OptionsForCatalogue(const CarCatalogue& catalogue);
 
 struct LevelIssue {
     enum class Fault {
@@ -54,6 +72,7 @@ struct LevelIssue {
         Overlap,
         Gate,
         Unreachable,
+        Undrivable,
     };
     Fault fault = Fault::Unreadable;
     std::string message;
@@ -82,6 +101,7 @@ private:
     void CheckBays(const LevelDescription& level, std::vector<LevelIssue>& issues) const;
     void CheckOverlaps(const LevelDescription& level, std::vector<LevelIssue>& issues) const;
     void CheckReachable(const LevelDescription& level, std::vector<LevelIssue>& issues) const;
+    void CheckDrivable(const LevelDescription& level, std::vector<LevelIssue>& issues) const;
 
     LevelCheckOptions options_;
 };

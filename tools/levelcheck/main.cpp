@@ -1,7 +1,8 @@
 // velmora_levelcheck: checks career level files against the content rules and prints one line per
 // failing level. With --levels it checks the whole career (type-1..4/level-1..24.tmj, a missing
 // file fails); otherwise the files named. Exit status 0 when every level passes, 1 when one fails,
-// 2 when the catalogue cannot be read.
+// 2 when the catalogue cannot be read. --timing prints the time each level took to check.
+#include <chrono>  // std::chrono::steady_clock
 #include <cstdio>  // std::printf
 #include <filesystem>
 #include <string>
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
         ->required();
     app.add_option("--levels", levelsFolder, "the levels folder holding type-<t>/level-<n>.tmj");
     app.add_option("files", files, "level files to check");
+    bool timing = false;
+    app.add_flag("--timing", timing, "print the time each level takes to check");
     CLI11_PARSE(app, argc, argv);
 
     const velmora::levelcheck::CarCatalogue catalogue =
@@ -46,20 +49,38 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    velmora::levelcheck::LevelCheckOptions options;
-    options.carLengthM = catalogue.MaxLengthM();
-    options.carWidthM = catalogue.MaxWidthM();
+    const velmora::levelcheck::LevelCheckOptions options =
+        velmora::levelcheck::OptionsForCatalogue(catalogue);
     const velmora::levelcheck::LevelChecker checker(options);
     int failing = 0;
+    double slowestMs = 0.0;
+    std::string slowest;
     for (const std::filesystem::path& path : paths) {
+        const auto begin = std::chrono::steady_clock::now();
         const auto issues = checker.CheckFile(path);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                .count();
+        if (timing) {
+            std::printf("%s: %.0f ms\n", path.string().c_str(), ms);
+        }
+        if (ms > slowestMs) {
+            slowestMs = ms;
+            slowest = path.string();
+        }
         if (!issues.empty()) {
             ++failing;
             std::printf("%s\n", velmora::levelcheck::FormatIssues(path.string(), issues).c_str());
         }
     }
-    std::printf("levelcheck: %zu levels checked for a %.2f x %.2f m car, %d failing\n",
-                paths.size(), static_cast<double>(options.carWidthM),
-                static_cast<double>(options.carLengthM), failing);
+    std::printf(
+        "levelcheck: %zu levels checked for a %.2f x %.2f m car turning at %.2f m, %d "
+        "failing\n",
+        paths.size(), static_cast<double>(options.carWidthM),
+        static_cast<double>(options.carLengthM), static_cast<double>(options.turningRadiusM),
+        failing);
+    if (timing) {
+        std::printf("levelcheck: slowest %s, %.0f ms\n", slowest.c_str(), slowestMs);
+    }
     return failing == 0 ? 0 : 1;
 }

@@ -27,6 +27,10 @@ constexpr double GATE_ARM_M = 0.3;
 constexpr double WIDTH_SLACK_M[4] = {0.5, 0.35, 0.15, 0.05};
 constexpr double LENGTH_SLACK_M[4] = {0.8, 0.6, 0.35, 0.2};
 constexpr double PARALLEL_EXTRA_M[4] = {2.6, 2.2, 1.7, 1.3};
+// A parallel gap's width beyond the required margin: mode 3's gaps are the shortest, and across
+// them the widest-turning car needs a little more room than mode 3's other bays leave before the
+// drive check can shuffle it in; they stay narrower than mode 2's.
+constexpr double PARALLEL_WIDTH_SLACK_M[4] = {0.5, 0.35, 0.15, 0.2};
 
 // A small deterministic random stream (xorshift64*), so a level comes out the same every run.
 class Stream {
@@ -380,6 +384,7 @@ LevelBuilder BuildLevel(int mode, int levelNumber, const LevelPlan& plan,
             return CornerCorridor(recipe);
         case Layout::Parallel:
             recipe.bayLength = context.carLengthM + PARALLEL_EXTRA_M[m] - 0.01 * (levelNumber - 1);
+            recipe.bayWidth = context.carWidthM + margin + PARALLEL_WIDTH_SLACK_M[m];
             return Parallel(recipe);
     }
     return Straight(recipe);

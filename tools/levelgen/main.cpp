@@ -159,10 +159,8 @@ int main(int argc, char** argv) {
     for (const auto& car : catalogue.cars) {
         context.cars.push_back({car.vehicleID, car.lengthM, car.widthM});
     }
-    velmora::levelcheck::LevelCheckOptions options;
-    options.carLengthM = catalogue.MaxLengthM();
-    options.carWidthM = catalogue.MaxWidthM();
-    const velmora::levelcheck::LevelChecker checker(options);
+    const velmora::levelcheck::LevelChecker checker(
+        velmora::levelcheck::OptionsForCatalogue(catalogue));
 
     const std::vector<LevelPlan>& plans = Plans();
     if (plans.size() != 96) {
