@@ -68,6 +68,9 @@ void LevelBuilder::Gate(const Rect& arm, bool hingeLeft, int targetOrder) {
     Object& object = Add("gate", "Gate", arm);
     object.properties.push_back({"hinge", "string", hingeLeft ? "left" : "right", 0.0});
     object.properties.push_back({"target", "int", "", static_cast<double>(targetOrder)});
+    // Lifted to -80 degrees the solid arm clears a tall car that cuts the corner at the hinge
+    // (at the component's default -50 an SUV within 0.8 m of the hinge hits it).
+    object.properties.push_back({"finalGateAngle", "float", "", GATE_OPEN_ANGLE});
 }
 
 void LevelBuilder::Cone(double x, double y) {

@@ -17,6 +17,8 @@ struct CarSize {
 class LevelBuilder {
 public:
     static constexpr int PIXELS_PER_METRE = 32;
+    // Where every gate's arm stops when lifted, in degrees about its hinge.
+    static constexpr double GATE_OPEN_ANGLE = -80.0;
 
     LevelBuilder(int mode, int levelNumber, std::string title, double widthM, double heightM);
 
