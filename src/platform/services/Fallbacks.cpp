@@ -1,5 +1,6 @@
 // The services reached when none is installed: a build or a test without that service still
 // runs, with the service's plainest behaviour.
+#include <atomic>
 #include <memory>
 
 #include "platform/runtime/Log.h"
@@ -54,7 +55,15 @@ public:
 class NoGameServices final : public GameServicesClient {
 public:
     bool IsInitialized() const override { return false; }
-    void Initialize() override { Log::Warning("GAMESERVICES: no game services in this build; staying signed out"); }
+    // Both the boot and the game manager initialise the client: one warning says it all.
+    void Initialize() override {
+        if (!warned_.exchange(true)) {
+            Log::Warning("GAMESERVICES: no game services in this build; staying signed out");
+        }
+    }
+
+private:
+    std::atomic<bool> warned_ = false;
 };
 
 }  // namespace
