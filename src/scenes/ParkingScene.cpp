@@ -14,7 +14,9 @@
 #include "career/GameResultManager.h"
 #include "career/GameSceneManager.h"
 #include "career/LevelBuilder.h"
+#include "career/ParkTarget.h"
 #include "career/ParkingManager.h"
+#include "career/ParkingProgressUi.h"
 #include "meta/GameSettingsMenu.h"
 #include "platform/content/LevelContent.h"
 #include "platform/physics/Collider.h"
@@ -297,6 +299,11 @@ public:
         fields_.push_back(ScriptState::Publish("targets", [self]() -> ScriptState::Value {
             return self && self->parking ? static_cast<double>(self->parking->Targets.size()) : 0.0;
         }));
+        fields_.push_back(ScriptState::Publish("parkSeconds", [self]() -> ScriptState::Value {
+            // How long all four wheels have been in the active bay without a break.
+            const ParkTarget* target = self && self->parking ? self->parking->currentParkTarget.get() : nullptr;
+            return target != nullptr ? static_cast<double>(target->timeInsideTrigger) : 0.0;
+        }));
         fields_.push_back(ScriptState::Publish("time", [self]() -> ScriptState::Value {
             return self && self->level ? static_cast<double>(self->level->timeCounter) : 0.0;
         }));
@@ -410,6 +417,9 @@ void BuildParkingScene() {
     auto& parking = parkingObject.AddComponent<ParkingManager>();
     parking.gameSceneManager = manager;
     state.parking = parking;
+    if (drivingView != nullptr) {
+        ParkingProgressUi::Build(drivingView->transform()).parking = parking;
+    }
 }
 
 }  // namespace velmora::scenes
