@@ -3,17 +3,31 @@
 // lane, the driving view, physics and the level's components. The baseline is the same scene
 // and car with the level content, the driving view and the level's managers removed, so the
 // difference is the level's own work.
+//
+// The mirrors: the level as it starts (mirrors hidden) against the same level with every car's
+// mirror views taken off, which shows what hidden mirrors cost; the level with the mirrors shown;
+// and frames drawn at quality 2 into an offscreen 1280x720 screen with the mirrors hidden and
+// shown, finished on the GPU inside the timing.
 #include <benchmark/benchmark.h>
 
+#include <epoxy/gl.h>  // glFinish, so the GPU's work is inside the timing
+
 #include <cstdint>  // std::int32_t
+#include <memory>   // std::unique_ptr
 
 #include "career/GameSceneManager.h"
 #include "career/ParkingManager.h"
 #include "core/StaticVariables.h"
+#include "garage/MirrorViews.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/host/ScreenFrame.h"
+#include "platform/render/GpuContext.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/ScreenSurface.h"
 #include "platform/localization/LocalizationService.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
@@ -42,6 +56,9 @@ constexpr int SETTLE_FRAMES = 120;
 constexpr int FRAMES_PER_RUN = 360;
 constexpr float CRUISE_KMH = 12.0F;
 constexpr float THROTTLE = 0.35F;
+// Frames drawn on a software rasteriser take a good part of a second each.
+constexpr int DRAWN_WARM_UP_FRAMES = 3;
+constexpr int DRAWN_FRAMES = 12;
 
 // The game's process state as main() sets it up: a store, the built content, the catalogues, the
 // sound mixers, a seeded random state and the scene table.
@@ -113,10 +130,25 @@ void StripLevel() {
     }
 }
 
+// One frame of the host, drawn into `screen` and finished on the GPU when there is one.
+void Step(Game& game, const RenderTarget* screen) {
+    if (screen == nullptr) {
+        game.host().StepFrame();
+        return;
+    }
+    BeginScreenFrame(screen->Framebuffer(), screen->Width(), screen->Height());
+    {
+        const PresentedFrame presented(ScreenSurface::Offscreen(*screen));
+        game.host().StepFrame();
+    }
+    glFinish();
+}
+
 // Cruises the car down the lane, putting it back at its start pose (outside the timing) before
 // the lane ends, so every frame sees a car driving. Reports the car's mean speed, which shows
 // that it did drive.
-void RunFrames(benchmark::State& state, Game& game, VehicleController& car) {
+void RunFrames(benchmark::State& state, Game& game, VehicleController& car,
+               const RenderTarget* screen = nullptr) {
     const Vector3 start = car.transform().position();
     const Quaternion heading = car.transform().rotation();
     car.SetEngine(true);
@@ -131,7 +163,7 @@ void RunFrames(benchmark::State& state, Game& game, VehicleController& car) {
             state.ResumeTiming();
         }
         car.throttleInput = car.speed < CRUISE_KMH ? THROTTLE : 0.0F;
-        game.host().StepFrame();
+        Step(game, screen);
         speedSum += car.speed;
     }
     state.counters["meanKmh"] = state.iterations() > 0 ? speedSum / static_cast<double>(state.iterations()) : 0.0;
@@ -180,6 +212,81 @@ void BM_CarOnTheGroundFrame(benchmark::State& state) {
     RunFrames(state, game, *car);
 }
 BENCHMARK(BM_CarOnTheGroundFrame)->Unit(benchmark::kMicrosecond);
+
+// The level in play with its mirrors as the case wants them: hidden as the level starts them,
+// shown with the mirrors button, or with no mirror views on any car at all.
+enum class Mirrors { Hidden, Shown, Removed };
+
+// Opens level 6, sets the mirrors and lets the level settle; nullptr (the state skipped) on failure.
+VehicleController* LevelWithMirrors(benchmark::State& state, Game& game, Mirrors mirrors) {
+    VehicleController* car = OpenLevel(game);
+    GameSceneManager* level = GameSceneManager::Instance();
+    if (car == nullptr || level == nullptr) {
+        state.SkipWithError("level 6 of hard mode placed no car");
+        return nullptr;
+    }
+    if (mirrors == Mirrors::Shown) {
+        level->MirrorsClicked();
+    } else if (mirrors == Mirrors::Removed) {
+        for (MirrorViews* views : Object::FindObjectsOfType<MirrorViews>(true)) {
+            Object::Destroy(views);
+        }
+    }
+    for (int i = 0; i < SETTLE_FRAMES; ++i) {
+        game.host().StepFrame();
+    }
+    const Transform* worn = car->transform().Find("Mirrors");
+    const MirrorViews* views = worn != nullptr ? worn->gameObject().GetComponent<MirrorViews>() : nullptr;
+    if ((views != nullptr && views->shown()) != (mirrors == Mirrors::Shown)) {
+        state.SkipWithError("the mirror views are not as the case wants them");
+        return nullptr;
+    }
+    return car;
+}
+
+void BM_LevelFrameWithoutMirrorViews(benchmark::State& state) {
+    Game game;
+    if (VehicleController* car = LevelWithMirrors(state, game, Mirrors::Removed)) {
+        RunFrames(state, game, *car);
+    }
+}
+BENCHMARK(BM_LevelFrameWithoutMirrorViews)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelFrameMirrorsShown(benchmark::State& state) {
+    Game game;
+    if (VehicleController* car = LevelWithMirrors(state, game, Mirrors::Shown)) {
+        RunFrames(state, game, *car);
+    }
+}
+BENCHMARK(BM_LevelFrameMirrorsShown)->Unit(benchmark::kMicrosecond);
+
+// Drawn at quality 2 into a 1280x720 offscreen screen; argument 1 shows the mirrors. Reports the
+// cameras drawn and the items they were given in the last frame.
+void BM_LevelFrameDrawn(benchmark::State& state) {
+    static const GpuContextResult gpu = GpuContext::CreateOffscreen();
+    if (!gpu) {
+        state.SkipWithError("no offscreen GL ES context");
+        return;
+    }
+    Game game;
+    const std::unique_ptr<RenderTarget> screen = RenderTarget::Create(1280, 720);
+    VehicleController* car =
+        LevelWithMirrors(state, game, state.range(0) != 0 ? Mirrors::Shown : Mirrors::Hidden);
+    if (car == nullptr || screen == nullptr) {
+        return;
+    }
+    Application::SetQualityLevel(2);
+    // The first drawn frames upload the meshes and build the shaders.
+    for (int i = 0; i < DRAWN_WARM_UP_FRAMES; ++i) {
+        Step(game, screen.get());
+    }
+    RunFrames(state, game, *car, screen.get());
+    Application::SetQualityLevel(0);
+    const SceneRenderer::FrameStats drawn = SceneRenderer::LastFrameStats();
+    state.counters["cameras"] = drawn.camerasDrawn;
+    state.counters["drawItems"] = drawn.drawItems;
+}
+BENCHMARK(BM_LevelFrameDrawn)->Arg(0)->Arg(1)->Iterations(DRAWN_FRAMES)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

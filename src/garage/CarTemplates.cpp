@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "garage/CarController.h"
+#include "garage/MirrorViews.h"
 #include "garage/SoftTextures.h"
 #include "garage/TyreSmoke.h"
 #include "garage/VehicleCustomizationController.h"
@@ -443,14 +444,38 @@ void BuildInterior(const Dimensions& size, const VehicleDefinition& definition, 
     }
 }
 
+// The housings on the doors, in the body's paint, and what the mirrors show: the rear-view mirror
+// looks back from just behind the rear glass at the driver's eye height, so nothing of the cabin
+// is in its way and the car's own tail stays below its picture; each side mirror looks back and
+// a little outward from behind its housing, the car's flank along its inner edge.
 GameObject& BuildMirrors(const BodyShape& shape, const Dimensions& size,
+                         const VehicleDefinition& definition,
                          const std::shared_ptr<Material>& paint, Transform& car) {
+    constexpr float REAR_VIEW_FOV = 18.0F;
+    constexpr float SIDE_FOV = 20.0F;
+    constexpr float SIDE_OUTWARD_DEGREES = 17.0F;
+    constexpr float CLEARANCE_M = 0.06F;
     GameObject& mirrors = GameObject::Create("Mirrors", &car);
     const float y = shape.bonnetY * size.height + 0.1F * size.height;
+    const float housingZ = shape.screenBaseZ * size.length - 0.1F;
     for (const float side : {-1.0F, 1.0F}) {
         AddPart("Mirror", MeshBuilder::RoundedBox({0.16F, 0.11F, 0.08F}, 0.03F, 2), paint,
-                {side * (size.width * 0.5F + 0.06F), y, shape.screenBaseZ * size.length - 0.1F},
-                mirrors.transform());
+                {side * (size.width * 0.5F + 0.06F), y, housingZ}, mirrors.transform());
+    }
+    auto& views = mirrors.AddComponent<MirrorViews>();
+    const float l = size.length;
+    const float h = size.height;
+    const float eyeY = std::max(definition.driverEyePosition.y, shape.tailY * h + CLEARANCE_M);
+    // Where the rear glass, from the boot up to the roof, passes the eye's height.
+    const float rise = (eyeY - shape.tailY * h) / ((1.0F - shape.tailY) * h);
+    const float glassZ = (shape.rearBaseZ + (shape.roofRearZ - shape.rearBaseZ) * rise) * l;
+    views.AddMirror({"RearViewMirror", {0.0F, eyeY, glassZ - 0.015F * l - CLEARANCE_M},
+                     {4.0F, 180.0F, 0.0F}, REAR_VIEW_FOV, MirrorViews::REAR_VIEW_PLACE});
+    for (const float side : {-1.0F, 1.0F}) {
+        views.AddMirror({side < 0.0F ? "LeftMirror" : "RightMirror",
+                         {side * (size.width * 0.5F + 0.06F), y, housingZ - 0.04F - CLEARANCE_M},
+                         {3.0F, 180.0F - side * SIDE_OUTWARD_DEGREES, 0.0F}, SIDE_FOV,
+                         side < 0.0F ? MirrorViews::LEFT_PLACE : MirrorViews::RIGHT_PLACE});
     }
     return mirrors;
 }
@@ -574,7 +599,7 @@ GameObject& CarTemplates::Build(const AllVehicles::AllVehiclesDatas& record, Tra
 
     GameObject& interior = GameObject::Create("Interior", &car.transform());
     BuildInterior(size, definition, interior.transform());
-    GameObject& mirrors = BuildMirrors(shape, size, paint, car.transform());
+    GameObject& mirrors = BuildMirrors(shape, size, definition, paint, car.transform());
     BuildWheelParkTriggers(definition, car.transform());
 
     auto& controller = car.AddComponent<velmora::VehicleController>(definition);

@@ -2,7 +2,8 @@
 // texture first, so that a screen camera's picture can show that texture in the same frame). It
 // sees along its transform's forward (+Z) with its up (+Y), in perspective or orthographic
 // projection, draws the mesh renderers on the layers of its culling mask into its viewport rect of
-// the screen or of its `targetTexture`, and clears first as its clear flags say.
+// the screen or of its `targetTexture`, and clears first as its clear flags say. A mirrored camera
+// shows its picture flipped left-right, as a mirror does.
 //
 // Screen points (ScreenPointToRay, WorldToScreenPoint) are pixels of what the camera draws into,
 // origin at the top left and y down, as touches report them.
@@ -64,6 +65,11 @@ public:
     // Bit n set: objects on layer n are drawn.
     std::uint32_t cullingMask = 0xFFFFFFFFU;
     Rect rect;
+    // The projection negates x, so a point to the camera's right is drawn on the left of its
+    // viewport; screen points and rays follow the same flip.
+    bool mirrored = false;
+    // Whether the sun's shadows are drawn; a small view (a mirror) saves its own shadow pass.
+    bool renderShadows = true;
     // Null draws onto the screen.
     std::shared_ptr<RenderTarget> targetTexture;
 

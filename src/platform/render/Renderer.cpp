@@ -563,7 +563,9 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
+    // A projection that flips one screen axis (a mirror's) turns every face round on the screen.
+    const bool mirrored = camera.projection.At(0, 0) * camera.projection.At(1, 1) < 0.0f;
+    glFrontFace(mirrored ? GL_CW : GL_CCW);
     glDisable(GL_BLEND);
 
     const ShaderProgram* currentProgram = nullptr;
@@ -615,6 +617,8 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
         glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
+    // GL's default again, for whatever draws next.
+    glFrontFace(GL_CCW);
 
     if (renderedOffscreen) {
         if (sceneMultisampled) {

@@ -27,7 +27,8 @@ struct RenderCamera {
     enum class ClearMode { Color, Sky, DepthOnly, Nothing };
 
     Float4x4 view;
-    // Perspective or orthographic (Float4x4::Perspective / Orthographic).
+    // Perspective or orthographic (Float4x4::Perspective / Orthographic). One that negates x (or
+    // y) draws a mirror image, its faces still culled the right way round.
     Float4x4 projection;
     // In pixels of the target, from its bottom left. Empty covers a whole RenderTarget; the
     // default framebuffer has no size the renderer can ask for, so it needs one.

@@ -284,7 +284,8 @@ void CollectItems(State& state, const Camera& camera, std::vector<DrawItem>& ite
 
 // The renderer's scaled or multisampled path draws into a buffer of its own and copies it over
 // the viewport, which only a camera that clears all of the screen can use: an overlay would lose
-// what is under it, and a smaller viewport would have the buffer made again each frame.
+// what is under it, and a smaller viewport would have the buffer made again each frame. A camera
+// may also leave the shadows out.
 QualitySettings QualityFor(const Camera& camera, const Camera::PixelRect& pixels,
                            const ScreenSurface& surface) {
     QualitySettings quality = QualitySettings::ForLevel(Application::qualityLevel());
@@ -295,6 +296,9 @@ QualitySettings QualityFor(const Camera& camera, const Camera::PixelRect& pixels
     if (!clearsAll || !wholeScreen) {
         quality.renderScale = 1.0F;
         quality.msaaSamples = 0;
+    }
+    if (!camera.renderShadows) {
+        quality.shadowMapSize = 0;
     }
     return quality;
 }

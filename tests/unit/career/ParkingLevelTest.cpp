@@ -1,13 +1,15 @@
 // A level's set-up on the shipped catalogue, car templates and level files: the object tree the
 // builder makes (names and order, the bay's trigger, the start, the gate's lifting arm, the
 // obstacles' colliders and layers), every career address reaching its file, the parking manager
-// placing the car and playing three targets in order to the win, the fallback car for an unknown
-// id, and a level that cannot load.
+// placing the car and playing three targets in order to the win, the mirrors button turning the
+// player's mirror views on and off, the fallback car for an unknown id, and a level that cannot
+// load.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "career/GameSceneManager.h"
 #include "career/LevelBuilder.h"
@@ -18,12 +20,15 @@
 #include "core/StaticVariables.h"
 #include "garage/AllVehicles.h"
 #include "garage/CarTemplates.h"
+#include "garage/MirrorViews.h"
 #include "garage/VehicleCustomizationController.h"
 #include "platform/content/AssetLoader.h"
 #include "platform/content/LevelContent.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
+#include "platform/ui/RectTransform.h"
 #include "unit/career/ParkingTestScene.h"
 
 namespace velmora {
@@ -238,6 +243,49 @@ TEST_F(ParkingLevelTest, PlacesTheActiveCarReadyAndPlaysThreeTargetsInOrder) {
         EXPECT_FALSE(target->activeSelf());
     }
     EXPECT_EQ(Cash(), 7500);
+}
+
+// The player's car starts with its mirror views off and each press of the button turns its mirror
+// cameras and frames on or off; a parked car of the catalogue wears the same mirrors and draws none.
+TEST_F(ParkingLevelTest, EachPressOfTheMirrorsButtonTurnsThePlayersMirrorViewsOnOrOff) {
+    store.SetInt(StaticVariables::PLAYER_SELECTED_VEHICLE_ID, StaticVariables::DEFAULT_VEHICLE_ID);
+    LevelDescription lot = ThreeBayLot();
+    lot.obstacles.push_back({LevelObstacle::Kind::ParkedCar, "Car", {{-4.0F, -20.0F}, {1.0F, 2.3F}, 0.0F},
+                             StaticVariables::DEFAULT_VEHICLE_ID});
+    Play(lot);
+    VehicleController* car = VehicleSceneRegistry::GetOrCreate().activePlayerVehicle();
+    ASSERT_NE(car, nullptr);
+    const Transform* mirrors = car->transform().Find("Mirrors");
+    ASSERT_NE(mirrors, nullptr);
+    const MirrorViews* views = mirrors->gameObject().GetComponent<MirrorViews>();
+    ASSERT_NE(views, nullptr);
+    ASSERT_EQ(Object::FindObjectsOfType<MirrorViews>(true).size(), 2U) << "the parked car wears mirrors too";
+    const auto mirrorCameras = [] {
+        std::vector<const Camera*> mirrored;
+        for (const Camera* camera : Camera::allCameras()) {
+            if (camera->mirrored) {
+                mirrored.push_back(camera);
+            }
+        }
+        return mirrored;
+    };
+    EXPECT_TRUE(mirrorCameras().empty());
+
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(on ? "pressed to show" : "pressed to hide");
+        manager->MirrorsClicked();
+        Steps(1);
+        EXPECT_EQ(views->shown(), on);
+        const std::vector<const Camera*> cameras = mirrorCameras();
+        EXPECT_EQ(cameras.size(), on ? views->mirrors().size() : 0U);
+        for (const Camera* camera : cameras) {
+            EXPECT_TRUE(camera->transform().IsChildOf(*mirrors));
+        }
+        for (std::size_t i = 0; i < views->mirrors().size(); ++i) {
+            ASSERT_NE(views->FrameOf(i), nullptr);
+            EXPECT_EQ(views->FrameOf(i)->gameObject().activeInHierarchy(), on);
+        }
+    }
 }
 
 TEST_F(ParkingLevelTest, ThreeWheelsInTheFirstBayNeverAdvance) {

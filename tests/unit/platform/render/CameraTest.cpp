@@ -1,6 +1,7 @@
 // Camera without a GPU: screen points and rays agree with each other in every projection and
-// viewport, screen y runs down as touches do, viewports clamp to the screen, and Camera::main
-// is the first active, enabled camera tagged "MainCamera".
+// viewport, a mirrored camera reflects both about its viewport's middle, screen y runs down as
+// touches do, viewports clamp to the screen, and Camera::main is the first active, enabled camera
+// tagged "MainCamera".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,6 +84,40 @@ TEST_F(CameraTest, ScreenYRunsDownFromTheTopLeft) {
     EXPECT_GT(corner.direction.y, 0.0F);
     // Perspective rays start on the near plane.
     EXPECT_NEAR(corner.origin.z, camera.nearClipPlane, 1e-4F);
+}
+
+TEST_F(CameraTest, AMirroredCameraShowsTheRightOnTheLeftAndPicksWhatItShows) {
+    struct Case {
+        const char* what;
+        bool orthographic;
+        Camera::Rect rect;
+    };
+    const Case cases[] = {
+        {"perspective", false, {}},
+        {"perspective, a strip at the top", false, {0.3F, 0.8F, 0.4F, 0.15F}},
+        {"orthographic, corner viewport", true, {0.5F, 0.0F, 0.5F, 0.5F}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Camera& camera = AddCamera({1, 2, 3}, {10, 160, 0});
+        camera.orthographic = c.orthographic;
+        camera.rect = c.rect;
+        const Camera::PixelRect pixels = camera.pixelRect();
+        const float middle = static_cast<float>(pixels.x) + 0.5F * static_cast<float>(pixels.width);
+        const Vector3 world = camera.transform().TransformPoint({1.5F, 0.5F, 8.0F});
+        const Vector3 plain = camera.WorldToScreenPoint(world);
+        EXPECT_GT(plain.x, middle);
+        camera.mirrored = true;
+        const Vector3 mirrored = camera.WorldToScreenPoint(world);
+        // The same point, reflected about the viewport's middle.
+        EXPECT_NEAR(mirrored.x, 2.0F * middle - plain.x, 1e-2F);
+        EXPECT_NEAR(mirrored.y, plain.y, 1e-2F);
+        EXPECT_NEAR(mirrored.z, plain.z, 1e-3F);
+        const Camera::Ray ray = camera.ScreenPointToRay({mirrored.x, mirrored.y});
+        EXPECT_LT(DistanceToRay(ray, world), 2e-2F);
+        Object::Destroy(camera.gameObject());
+        runtime.Tick(0.0);
+    }
 }
 
 TEST_F(CameraTest, TheViewportIsClampedToTheScreen) {

@@ -1,7 +1,8 @@
 // The scene layer drawn for real and read back: cameras see the left-handed world the right way
-// round, culling by layer and state, camera order, viewports and render textures, fog, sky and
-// lights set at run time, sub-mesh materials, one upload per mesh, and no GPU work in frames
-// that are not presented.
+// round, culling by layer and state, camera order, viewports, a mirrored overlay at every quality
+// level, shadows left out by the camera that wants none, render textures, fog, sky and lights set
+// at run time, sub-mesh materials, one upload per mesh, and no GPU work in frames that are not
+// presented.
 #include <gtest/gtest.h>
 
 #include <unistd.h>  // getpid
@@ -329,6 +330,75 @@ TEST_F(SceneRendererTest, AHigherCameraDrawsOverTheFirstInsideItsViewport) {
         EXPECT_LE(ColorDistance(image.At(WIDTH - 3, 3), BACKGROUND_BYTES), 2);
         EXPECT_LE(ColorDistance(image.At(WIDTH / 2 - 3, HEIGHT / 2 + 3), RED), 10);
         EXPECT_LE(ColorDistance(image.At(WIDTH / 4, HEIGHT * 3 / 4), BACKGROUND_BYTES), 2);
+    }
+}
+
+// A rear-view mirror: a camera drawn over the first in a strip of the screen, clearing its own
+// strip with the sky's colour, its picture flipped left-right. Neither the render scale nor the
+// multisampling of any quality level may wipe what the first camera drew around it, and a
+// one-sided face keeps being drawn from the front only.
+TEST_F(SceneRendererTest, AMirroredOverlayShowsTheRightOnTheLeftAtEveryQuality) {
+    const auto plane = std::make_shared<const Mesh>(MeshBuilder::Plane({1.2F, 1.2F}));
+    for (int level : {0, 1, 2}) {
+        for (const bool fromBelow : {false, true}) {
+            SCOPED_TRACE("quality " + std::to_string(level) + (fromBelow ? ", from below" : ""));
+            Restart();
+            Application::SetQualityLevel(level);
+            Camera& mirror = AddCamera(fromBelow ? Vector3{100, -5, 0} : Vector3{100, 5, 0},
+                                       {fromBelow ? -90.0F : 90.0F, 0, 0});
+            mirror.depth = 1;
+            mirror.rect = {0.25F, 0.5F, 0.5F, 0.5F};
+            mirror.backgroundColor = {1, 1, 0, 1};
+            mirror.cullingMask = 1U << 1;
+            mirror.mirrored = true;
+            Camera& main = AddCamera({0, 0, 0});
+            main.cullingMask = 1U << 0;
+            AddObject({0, 0, 5}, Unlit({1, 0, 0, 1}));
+            // The plane faces up, 0.8 m to +X of the point under the camera above it.
+            AddObject({100.8F, 0, 0}, Unlit({0, 1, 0, 1}), plane).gameObject().layer = 1;
+
+            const Image image = Frame();
+            // Around the strip the first camera's picture stays: its cube and its background.
+            EXPECT_LE(ColorDistance(image.At(WIDTH / 2, HEIGHT / 2 + 3), RED), 10);
+            EXPECT_LE(ColorDistance(image.At(3, 3), BACKGROUND_BYTES), 2);
+            EXPECT_LE(ColorDistance(image.At(WIDTH - 3, 3), BACKGROUND_BYTES), 2);
+            // Inside it, the mirror's own clear colour and the plane on its left half, seen only
+            // from its front.
+            EXPECT_LE(ColorDistance(image.At(WIDTH / 4 + 2, 2), {255, 255, 0, 255}), 2);
+            const Blob green = Find(image, GREEN);
+            if (fromBelow) {
+                EXPECT_EQ(green.count, 0);
+                continue;
+            }
+            ASSERT_GT(green.count, 20);
+            EXPECT_LT(green.centerX, WIDTH / 2.0F - 4.0F);
+            EXPECT_GT(green.centerX, WIDTH / 4.0F);
+            EXPECT_LT(green.centerY, HEIGHT / 2.0F);
+            const Vector3 expected = mirror.WorldToScreenPoint({100.8F, 0, 0});
+            EXPECT_NEAR(green.centerX, expected.x, 1.5F);
+            EXPECT_NEAR(green.centerY, expected.y, 1.5F);
+        }
+    }
+}
+
+TEST_F(SceneRendererTest, TheSunsShadowsAreDrawnUnlessTheCameraLeavesThemOut) {
+    AddObject({0, 0, 0}, Matte(), std::make_shared<const Mesh>(MeshBuilder::Plane({10, 10})));
+    AddObject({0, 1.5F, 0}, Matte());
+    // Slanting towards +Z, so the cube's shadow falls 1.5 m to +Z of it.
+    AddLight(Light::Type::Directional, {0, 10, 0}, {45, 0, 0}, 1.0F).GetComponent<Light>()->shadows = true;
+    Camera& camera = AddCamera({0, 8, 0}, {90, 0, 0});
+    for (const bool shadows : {true, false}) {
+        SCOPED_TRACE(shadows ? "with shadows" : "without");
+        camera.renderShadows = shadows;
+        const Image image = Frame();
+        const auto groundAt = [&](float z) {
+            const Vector3 screen = camera.WorldToScreenPoint({0, 0, z});
+            return Luminance(image.At(static_cast<int>(screen.x), static_cast<int>(screen.y)));
+        };
+        const float shaded = groundAt(1.6F);
+        const float lit = groundAt(-1.6F);
+        ASSERT_GT(lit, 40.0F);
+        EXPECT_EQ(shaded < 0.8F * lit, shadows) << shaded << " against " << lit;
     }
 }
 
