@@ -40,8 +40,9 @@ ParkingProgressUi& ParkingProgressUi::Build(Transform& drivingView) {
     const ui::UiTheme::Palette& palette = ui::UiTheme::palette();
     ui::Image& pill = ui::UiFactory::CreatePanel("Park Timer", drivingView, {0.0F, 0.0F, 0.0F, 150.0F / 255.0F});
     pill.raycastTarget = false;
-    // Under the clock and the collision counter (their row ends 180 units from the top).
-    Place(pill.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {36.0F, -196.0F}, {436.0F, 96.0F});
+    // At the top centre under the rear-view mirror's place, clear of the side mirrors and the
+    // status pills.
+    Place(pill.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -336.0F}, {436.0F, 96.0F});
 
     ui::RectTransform& ring = ui::UiFactory::CreateRect("Ring", pill.transform());
     Place(ring, {0.0F, 0.5F}, {0.5F, 0.5F}, {12.0F + RING_SIZE / 2.0F, 0.0F}, {RING_SIZE, RING_SIZE});

@@ -24,7 +24,7 @@ public:
     // Filled clockwise from the top as the seconds pass.
     velmora::Ref<velmora::ui::Image> fill;
 
-    // The timer's panel at the left of the driving view, under the clock and the collision counter.
+    // The timer's panel at the top centre of the driving view, under the rear-view mirror's place.
     static ParkingProgressUi& Build(velmora::Transform& drivingView);
 
     void Update() override;
