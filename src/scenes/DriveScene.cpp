@@ -22,6 +22,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/Button.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleMobileControls.h"
@@ -108,8 +109,9 @@ VehicleController* SpawnCar() {
 }
 
 // The driving view, its controls driving beside the keyboard and game controller as on a phone,
-// in the stored steering method and pedal (this scene has no settings menu to apply them).
-void AddDrivingView() {
+// in the stored steering method and pedal (this scene has no settings menu to apply them); its
+// mirrors button shows and hides the car's mirror views, hidden at the start as in a level.
+void AddDrivingView(VehicleController* vehicle) {
     VehicleSettings& settings = VehicleSettings::Instance();
     settings.SetMobileControllerEnabled(true);
     PreferenceStore& store = PreferenceStore::Current();
@@ -129,6 +131,18 @@ void AddDrivingView() {
     if (auto* controls = view->GetComponentInChildren<VehicleMobileControls>()) {
         controls->gradualGasPedal->gameObject().SetActive(gradual);
         controls->gasPedal->gameObject().SetActive(!gradual);
+    }
+    Transform* mirrors = vehicle != nullptr ? vehicle->transform().Find("Mirrors") : nullptr;
+    auto* drivingView = view->GetComponent<DrivingView>();
+    if (mirrors != nullptr && drivingView != nullptr && drivingView->mirrorsButton) {
+        mirrors->gameObject().SetActive(false);
+        drivingView->mirrorsButton->gameObject().SetActive(true);
+        const Ref<GameObject> shown(mirrors->gameObject());
+        drivingView->mirrorsButton->onClick.Add([shown] {
+            if (shown) {
+                shown->SetActive(!shown->activeSelf());
+            }
+        });
     }
 }
 
@@ -154,7 +168,7 @@ void BuildDriveScene() {
     registry.RegisterPlayerVehicle(vehicle);
     registry.RegisterPlayerCamera(&chase);
 
-    AddDrivingView();
+    AddDrivingView(vehicle);
 }
 
 }  // namespace velmora::scenes
