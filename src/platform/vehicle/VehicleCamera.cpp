@@ -55,10 +55,13 @@ void VehicleCamera::LateUpdate() {
             transform().LookAt(carPosition);
             break;
         }
-        case CameraMode::TOP:
-            transform().SetPosition(carPosition + Vector3{0.0F, topHeight, 0.0F});
+        case CameraMode::TOP: {
+            // Heading up, as the chase view: the wheel turns the car the way it turns on screen.
+            const Quaternion heading = Quaternion::Euler(0.0F, car.eulerAngles().y, 0.0F);
+            transform().SetPosition(carPosition + heading * Vector3{0.0F, topHeight, topLookAhead});
             transform().SetRotation(Quaternion::Euler(90.0F, car.eulerAngles().y, 0.0F));
             break;
+        }
         case CameraMode::FPS:
             transform().SetPositionAndRotation(car.TransformPoint(vehicle->definition.driverEyePosition),
                                                car.rotation());

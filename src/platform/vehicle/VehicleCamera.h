@@ -26,7 +26,10 @@ public:
     float orbitY = 20.0F;
     float orbitDistance = 7.0F;
     float orbitAutoSpeed = 10.0F;
-    float topHeight = 18.0F;
+    // Top-down: metres above the car, and how far ahead of it (along its heading) the view is
+    // centred, so the car sits low on the screen above the controls and the way ahead shows.
+    float topHeight = 22.0F;
+    float topLookAhead = 4.0F;
 
     VehicleController* target() const { return target_.get(); }
     void SetTarget(VehicleController* vehicle);

@@ -124,8 +124,13 @@ TEST_F(VehicleSceneTest, CameraModesCycleAndPlaceTheCameraAroundTheCar) {
 
     camera.ChangeCamera(Mode::TOP);
     Steps(1);
-    EXPECT_NEAR(camera.transform().position().y, carAt.y + camera.topHeight, 0.1F);
+    // Top-down, heading up, centred ahead of the car (it faces +x), so the car sits low on screen.
+    const Vector3 top = camera.transform().position();
+    EXPECT_NEAR(top.y, carAt.y + camera.topHeight, 0.1F);
+    EXPECT_NEAR(top.x, carAt.x + camera.topLookAhead, 0.1F);
+    EXPECT_NEAR(top.z, carAt.z, 0.1F);
     EXPECT_GT(Vector3::Dot(camera.transform().forward(), Vector3::Down), 0.999F);
+    EXPECT_GT(Vector3::Dot(camera.transform().up(), Vector3::Right), 0.999F);
 
     camera.ChangeCamera(Mode::FPS);
     Steps(1);
