@@ -18,12 +18,10 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Resources.h"
-#include "platform/store/MemoryPreferenceStore.h"
 #include "platform/vehicle/WheelCollider.h"
-#include "unit/platform/vehicle/VehicleScene.h"
+#include "unit/garage/CatalogueScene.h"
 
 namespace {
 
@@ -41,22 +39,7 @@ Transform* Child(Transform& parent, const std::string& name) {
     return nullptr;
 }
 
-class CarTemplatesTest : public ::testing::Test, public velmora::testing::VehicleScene {
-protected:
-    void SetUp() override {
-        previousContent = velmora::Application::contentPath();
-        velmora::Application::SetContentPath(VELMORA_BUILT_CONTENT);
-        catalogue = AllVehicles::Instance();
-        ASSERT_NE(catalogue, nullptr);
-        CarTemplates::RegisterAll();
-    }
-    void TearDown() override { velmora::Application::SetContentPath(previousContent); }
-
-    std::filesystem::path previousContent;
-    velmora::MemoryPreferenceStore store;
-    velmora::ScopedPreferenceStore current{store};
-    std::shared_ptr<const AllVehicles> catalogue;
-};
+class CarTemplatesTest : public velmora::testing::CatalogueScene {};
 
 TEST_F(CarTemplatesTest, EveryCatalogueCarIsBuiltWithWhatTheGameExpects) {
     for (const AllVehicles::AllVehiclesDatas& record : catalogue->Data) {

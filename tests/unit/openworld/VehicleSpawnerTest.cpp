@@ -13,12 +13,10 @@
 #include "garage/VehicleCustomizationController.h"
 #include "openworld/VehicleSpawner.h"
 #include "platform/render/Material.h"
-#include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Ref.h"
-#include "platform/store/MemoryPreferenceStore.h"
 #include "platform/vehicle/VehicleNetworkSync.h"
-#include "unit/platform/vehicle/VehicleScene.h"
+#include "unit/garage/CatalogueScene.h"
 
 namespace {
 
@@ -30,17 +28,12 @@ using velmora::VehicleController;
 const Vector3 STAND_POSITION{2.0F, 0.3F, 3.0F};
 const Quaternion STAND_ROTATION = Quaternion::Euler(0.0F, 30.0F, 0.0F);
 
-class VehicleSpawnerTest : public ::testing::Test, public velmora::testing::VehicleScene {
+class VehicleSpawnerTest : public velmora::testing::CatalogueScene {
 protected:
     void SetUp() override {
-        previousContent = velmora::Application::contentPath();
-        velmora::Application::SetContentPath(VELMORA_BUILT_CONTENT);
-        catalogue = AllVehicles::Instance();
-        ASSERT_NE(catalogue, nullptr);
-        CarTemplates::RegisterAll();
+        CatalogueScene::SetUp();
         Ground();
     }
-    void TearDown() override { velmora::Application::SetContentPath(previousContent); }
 
     // A spawner on the stand pose; it spawns when it starts (the next step) unless told not to.
     VehicleSpawner& MakeSpawner(bool spawnOnStart = true) {
@@ -55,11 +48,6 @@ protected:
     static std::int32_t ShownId(const VehicleSpawner& spawner) {
         return spawner.activeVehicleCustomizationController ? spawner.activeVehicleCustomizationController->id : -1;
     }
-
-    std::filesystem::path previousContent;
-    velmora::MemoryPreferenceStore store;
-    velmora::ScopedPreferenceStore current{store};
-    std::shared_ptr<const AllVehicles> catalogue;
 };
 
 TEST_F(VehicleSpawnerTest, OnStartTheStoredActiveCarStandsOnTheStand) {
