@@ -14,10 +14,8 @@
 #include "ui/ViewKit.h"
 
 using QUARVEN::UISystem::AddText;
-using QUARVEN::UISystem::Centre;
 using QUARVEN::UISystem::Place;
 using QUARVEN::UISystem::Upper;
-using velmora::Color;
 using velmora::GameObject;
 using velmora::Transform;
 namespace ui = velmora::ui;
@@ -25,14 +23,6 @@ namespace ui = velmora::ui;
 namespace {
 
 constexpr float RING_SIZE = 72.0F;
-
-ui::Image& Disc(Transform& parent, const std::string& name, const Color& colour, float diameter) {
-    ui::Image& disc = ui::UiFactory::CreateImage(name, parent, colour);
-    disc.SetSprite(ui::UiTheme::IconSprite(ui::UiTheme::Icon::Circle));
-    disc.raycastTarget = false;
-    Centre(disc.rectTransform(), {0.0F, 0.0F}, {diameter, diameter});
-    return disc;
-}
 
 }  // namespace
 
@@ -46,13 +36,9 @@ ParkingProgressUi& ParkingProgressUi::Build(Transform& drivingView) {
 
     ui::RectTransform& ring = ui::UiFactory::CreateRect("Ring", pill.transform());
     Place(ring, {0.0F, 0.5F}, {0.5F, 0.5F}, {12.0F + RING_SIZE / 2.0F, 0.0F}, {RING_SIZE, RING_SIZE});
-    Disc(ring.transform(), "Track", {1.0F, 1.0F, 1.0F, 0.25F}, RING_SIZE);
-    ui::Image& fill = Disc(ring.transform(), "Fill", palette.success, RING_SIZE);
-    fill.SetType(ui::Image::Type::Filled);
-    fill.SetFillMethod(ui::Image::FillMethod::Radial360);
-    fill.SetFillOrigin(ui::Image::FillOrigin::Top);
+    ui::Image& fill = ui::UiFactory::AddProgressRing(ring, RING_SIZE, 10.0F, {1.0F, 1.0F, 1.0F, 0.25F},
+                                                     palette.success, {0.05F, 0.07F, 0.12F, 1.0F});
     fill.SetFillAmount(0.0F);
-    Disc(ring.transform(), "Hole", {0.05F, 0.07F, 0.12F, 1.0F}, RING_SIZE - 20.0F);
 
     ui::Text& caption = AddText("Caption", pill.transform(), Upper("Parking Progress"), ui::UiTheme::type().heading,
                                 palette.text, ui::TextAnchor::MiddleLeft, true);

@@ -245,13 +245,8 @@ void RewardedAdView::Build() {
     const float ringY = -EDGE_MARGIN - RING_SIZE / 2.0F;
     RectTransform& ring = UiFactory::CreateRect("Countdown", root);
     Place(ring, topRight, ringX, ringY, RING_SIZE, RING_SIZE);
-    Disc(ring.transform(), "Track", palette.surfaceRaised, 0.0F, 0.0F, RING_SIZE);
-    ui::Image& fill = Disc(ring.transform(), "Fill", palette.accent, 0.0F, 0.0F, RING_SIZE);
-    fill.SetType(ui::Image::Type::Filled);
-    fill.SetFillMethod(ui::Image::FillMethod::Radial360);
-    fill.SetFillOrigin(ui::Image::FillOrigin::Top);
-    ringFill_ = &fill;
-    Disc(ring.transform(), "Hole", palette.background, 0.0F, 0.0F, RING_SIZE - 28.0F);
+    ringFill_ = &UiFactory::AddProgressRing(ring, RING_SIZE, 14.0F, palette.surfaceRaised, palette.accent,
+                                            palette.background);
     ui::Text& number = UiFactory::CreateText("Seconds", ring.transform(), "", type.title);
     number.SetFontStyle(ui::Text::FontStyle::Bold);
     number.rectTransform().Stretch();

@@ -51,6 +51,24 @@ Image& UiFactory::CreateImage(const std::string& name, Transform& parent, const 
     return image;
 }
 
+Image& UiFactory::AddProgressRing(RectTransform& ring, float diameter, float thickness, const Color& track,
+                                  const Color& fill, const Color& hole) {
+    const auto disc = [&ring](const std::string& name, const Color& color, float size) -> Image& {
+        Image& image = CreateImage(name, ring.transform(), color);
+        image.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
+        image.raycastTarget = false;
+        image.rectTransform().SetSizeDelta({size, size});
+        return image;
+    };
+    disc("Track", track, diameter);
+    Image& sweep = disc("Fill", fill, diameter);
+    sweep.SetType(Image::Type::Filled);
+    sweep.SetFillMethod(Image::FillMethod::Radial360);
+    sweep.SetFillOrigin(Image::FillOrigin::Top);
+    disc("Hole", hole, diameter - 2.0F * thickness);
+    return sweep;
+}
+
 Image& UiFactory::CreatePanel(const std::string& name, Transform& parent, const Color& color) {
     Image& image = CreateImage(name, parent, color);
     image.SetSprite(UiTheme::PanelSprite());

@@ -42,6 +42,11 @@ struct UiFactory {
     static Slider& CreateSlider(const std::string& name, Transform& parent);
     static InputField& CreateInputField(const std::string& name, Transform& parent, const std::string& placeholder);
     static Dropdown& CreateDropdown(const std::string& name, Transform& parent, const std::vector<std::string>& options);
+    // Fills the square `ring` with a progress ring of `diameter`: a "Track" disc, a "Fill" that
+    // sweeps clockwise from the top and a "Hole" `thickness` in from the edge, none taking taps.
+    // Returns the fill, whose fill amount is the progress.
+    static Image& AddProgressRing(RectTransform& ring, float diameter, float thickness, const Color& track,
+                                  const Color& fill, const Color& hole);
     // A vertical list: Viewport (masked) with a Content that grows with its children.
     static ScrollRect& CreateScrollView(const std::string& name, Transform& parent);
 };
