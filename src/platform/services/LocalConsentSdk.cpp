@@ -178,8 +178,12 @@ struct ConsentCore {
     bool delivering = false;
     bool stopping = false;
     std::uint64_t nextOrder = 0;
+    // Jobs ordered before this were asked for before the last frame boundary.
+    std::uint64_t releasedBefore = 0;
     bool frameClock = false;
     double frameNow = 0.0;
+    bool stalled = false;
+    static constexpr std::chrono::seconds STALL_LIMIT{2};
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     ConsentStatus status = ConsentStatus::Unknown;
     std::optional<ConsentChoice> choice;
@@ -199,16 +203,50 @@ struct ConsentCore {
                         std::move(error), settles});
     }
 
+    // On the frame clock only work asked for before the last frame boundary is delivered, so a
+    // callback scheduled during a frame never races that frame's main thread.
+    bool ReleasedLocked(const Job& job) const { return !frameClock || job.order < releasedBefore; }
+
+    // The next job to deliver among the released ones; jobs.end() when none is released.
     std::vector<Job>::iterator EarliestLocked() {
-        return std::min_element(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
-            return a.due != b.due ? a.due < b.due : a.order < b.order;
-        });
+        auto earliest = jobs.end();
+        for (auto job = jobs.begin(); job != jobs.end(); ++job) {
+            if (ReleasedLocked(*job) &&
+                (earliest == jobs.end() || job->due < earliest->due ||
+                 (job->due == earliest->due && job->order < earliest->order))) {
+                earliest = job;
+            }
+        }
+        return earliest;
     }
 
     bool AnyDueLocked() const {
         const double now = NowLocked();
-        return std::any_of(jobs.begin(), jobs.end(),
-                           [now](const Job& job) { return job.due <= now; });
+        return std::any_of(jobs.begin(), jobs.end(), [this, now](const Job& job) {
+            return ReleasedLocked(job) && job.due <= now;
+        });
+    }
+
+    // Moves the frame clock to `now` and waits until the worker has delivered everything due by
+    // then, so a callback lands in the same frame on an idle or a loaded machine. Callbacks only
+    // set flags or post to the main thread, so the wait is short; a callback that blocks is
+    // logged once and no longer waited for.
+    void AdvanceFrameClock(double now) {
+        std::unique_lock lock(mutex);
+        frameNow = now;
+        releasedBefore = nextOrder;
+        wake.notify_all();
+        if (stalled) {
+            return;
+        }
+        const bool settled = idle.wait_for(
+            lock, STALL_LIMIT, [this] { return stopping || (!delivering && !AnyDueLocked()); });
+        if (!settled) {
+            stalled = true;
+            Log::Error(
+                "LocalConsentSdk | AdvanceFrameClock | a callback has not returned within 2 s; "
+                "later frames no longer wait for it");
+        }
     }
 
     // Answers every waiting form request with `error` (none: answered).
@@ -570,11 +608,7 @@ LocalConsentSdk::LocalConsentSdk(LocalConsentSettings settings)
         std::weak_ptr<detail::ConsentCore> weak = core_;
         clockHook_ = Runtime::AddFrameHook(FramePhase::Input, [weak] {
             if (const auto core = weak.lock()) {
-                {
-                    std::lock_guard lock(core->mutex);
-                    core->frameNow = Time::unscaledTime();
-                }
-                core->wake.notify_all();
+                core->AdvanceFrameClock(Time::unscaledTime());
             }
         });
     }

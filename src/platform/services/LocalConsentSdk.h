@@ -6,7 +6,9 @@
 //
 // Delays are measured on the frame loop's unscaled clock when a runtime is alive at construction
 // (so the headless host's fast frames see the same order of events as a device), otherwise on
-// the steady clock.
+// the steady clock. On the frame clock the worker delivers only at frame boundaries: each frame
+// releases the work asked for before it and waits until the worker has delivered what is due,
+// so a callback lands in the same frame however busy the machine is.
 #pragma once
 
 #include <filesystem>

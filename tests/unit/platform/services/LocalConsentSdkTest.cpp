@@ -105,6 +105,8 @@ protected:
         const auto widget = Widget(selector);
         ASSERT_TRUE(widget) << selector << " is not on the screen";
         Tap(ui::UiQuery::ScreenCenter(*widget));
+        // What the tap asked for is delivered at the next frame boundary.
+        Frame();
         sdk->WaitUntilIdle();
     }
     bool SwitchOn(const std::string& name) const {
@@ -204,9 +206,12 @@ TEST_F(LocalConsentSdkTest, ALaterRunCallsBackAtOnceWithTheStoredChoiceAndNoForm
     Make();
     EXPECT_TRUE(sdk->IsPrivacyOptionsRequired());
     EXPECT_EQ(sdk->choice(), (ConsentChoice{false, true}));
-    // No frame runs: the stored answer needs no form and no network.
+    // The stored answer needs no form and no network: it is delivered at the next frame
+    // boundary, never during the frame that asked.
     sdk->LoadAndShowConsentFormIfRequired(forms.Record());
     sdk->WaitUntilIdle();
+    EXPECT_EQ(forms.size(), 0U);
+    Frame();
     ASSERT_EQ(forms.size(), 1U);
     EXPECT_FALSE(forms.at(0).error);
     EXPECT_NE(forms.at(0).thread, mainThread);
@@ -401,8 +406,8 @@ TEST_F(LocalConsentSdkTest, ShuttingDownWithCallbacksPendingDropsThemCleanly) {
 }
 
 TEST_F(LocalConsentSdkTest, ShuttingDownWhileTheWorkerDeliversAndCallbacksCallBackIn) {
-    // Each callback asks for another update at once, so the worker is busy delivering (and the
-    // callbacks are calling into the service) while it is destroyed.
+    // Each callback asks for another update at once from the worker thread, so every frame
+    // delivers one and leaves the next pending when the service is destroyed.
     settings.updateDelaySeconds = 0.0;
     for (int round = 0; round < 20; ++round) {
         Make();
@@ -416,7 +421,7 @@ TEST_F(LocalConsentSdkTest, ShuttingDownWhileTheWorkerDeliversAndCallbacksCallBa
         };
         service->RequestConsentInfoUpdate({}, again);
         while (delivered.load() < 3) {
-            std::this_thread::yield();
+            Frame();
         }
         sdk.reset();
         const int after = delivered.load();
