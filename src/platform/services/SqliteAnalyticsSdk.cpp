@@ -6,10 +6,12 @@
 
 #include <sqlite3.h>
 
-#include <charconv>  // std::to_chars
-#include <chrono>    // std::chrono::system_clock
-#include <cstdio>    // std::snprintf
-#include <ctime>     // gmtime_r, std::strftime
+#include <algorithm>  // std::replace
+#include <charconv>   // std::to_chars
+#include <chrono>     // std::chrono::system_clock
+#include <cstdio>     // std::snprintf
+#include <ctime>      // gmtime_r, std::strftime
+#include <memory>     // std::make_unique
 #include <ostream>
 #include <system_error>  // std::error_code
 #include <type_traits>   // std::is_same_v, std::decay_t
@@ -88,6 +90,12 @@ public:
 
     sqlite3* get() const { return db_; }
     std::string lastError() const { return sqlite3_errmsg(db_); }
+    // Whether the last failure was SQLite finding the file damaged or not a database at all (as
+    // against a full disk, a lock or a permission, which leave the file as it is).
+    bool lastFailureIsDamage() const {
+        const int code = db_ != nullptr ? sqlite3_errcode(db_) & 0xff : SQLITE_OK;
+        return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+    }
 
 private:
     sqlite3* db_ = nullptr;
@@ -131,11 +139,16 @@ struct QueueWriter {
     Database db;
     Statement insertEvent;
     Statement insertParameter;
+    bool damagedByCheck = false;
 
     bool Open(const std::filesystem::path& file, std::string& error) {
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
         if (!db.Open(file, Database::Mode::Create, error) || !db.Exec(SCHEMA, error)) {
+            return false;
+        }
+        // A damaged page shows only when it is read: look at every page once, at the start.
+        if (!CheckIntact(error)) {
             return false;
         }
         if (!insertEvent.Prepare(db, "INSERT INTO event_queue (time_ms, name) VALUES (?1, ?2)") ||
@@ -147,6 +160,26 @@ struct QueueWriter {
         }
         return true;
     }
+
+    bool CheckIntact(std::string& error) {
+        Statement check;
+        if (!check.Prepare(db, "PRAGMA quick_check") || sqlite3_step(check.get()) != SQLITE_ROW) {
+            error = db.lastError();
+            return !db.lastFailureIsDamage();
+        }
+        std::string verdict = ColumnText(check.get(), 0);
+        if (verdict != "ok") {
+            // One log line: SQLite lists every damaged cell, line by line.
+            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+            error = "damaged: " + verdict.substr(0, 160);
+            damagedByCheck = true;
+            return false;
+        }
+        return true;
+    }
+
+    // After a failed Open or Write: SQLite found the file damaged, so a fresh queue may replace it.
+    bool damaged() const { return damagedByCheck || db.lastFailureIsDamage(); }
 
     // All of the batch or none of it.
     bool Write(const std::vector<StoredAnalyticsEvent>& batch, std::string& error) {
@@ -211,6 +244,28 @@ std::int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+// Renames a damaged queue file and its journal files to "<name>.corrupt-<ms since epoch>" (kept
+// for a look, never deleted) and opens a fresh queue in its place with `fresh`, a new writer (the
+// damaged file's writer is closed before).
+bool ReplaceDamagedQueue(const std::filesystem::path& file, std::string& error,
+                         QueueWriter& fresh) {
+    const std::string damage = error;
+    const std::filesystem::path aside = file.string() + ".corrupt-" + std::to_string(NowMs());
+    std::error_code ec;
+    std::filesystem::rename(file, aside, ec);
+    if (ec) {
+        error = damage + "; it cannot be kept aside: " + ec.message();
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        std::filesystem::rename(file.string() + suffix, aside.string() + suffix, ignored);
+    }
+    Log::Error("SqliteAnalyticsSdk | Open | " + file.string() + " is damaged (" + damage +
+               "); kept aside as " + aside.string() + " and a fresh queue started");
+    return fresh.Open(file, error);
 }
 
 // --- Printing ---
@@ -444,9 +499,13 @@ std::uint64_t SqliteAnalyticsSdk::droppedCount() const {
 }
 
 void SqliteAnalyticsSdk::RunWriter() {
-    QueueWriter writer;
+    auto writer = std::make_unique<QueueWriter>();
     std::string error;
-    const bool usable = writer.Open(filePath_, error);
+    bool usable = writer->Open(filePath_, error);
+    if (!usable && writer->damaged()) {
+        writer = std::make_unique<QueueWriter>();
+        usable = ReplaceDamagedQueue(filePath_, error, *writer);
+    }
     if (!usable) {
         Log::Error("SqliteAnalyticsSdk | Open | cannot use " + filePath_.string() + ": " + error +
                    "; analytics events are dropped this run");
@@ -463,7 +522,12 @@ void SqliteAnalyticsSdk::RunWriter() {
         lock.unlock();
         bool stored = false;
         if (usable) {
-            stored = writer.Write(batch, error);
+            stored = writer->Write(batch, error);
+            if (!stored && writer->damaged()) {
+                writer = std::make_unique<QueueWriter>();
+                usable = ReplaceDamagedQueue(filePath_, error, *writer);
+                stored = usable && writer->Write(batch, error);
+            }
             if (!stored) {
                 Log::Error("SqliteAnalyticsSdk | Write | " + std::to_string(batch.size()) +
                            " events dropped: " + error);

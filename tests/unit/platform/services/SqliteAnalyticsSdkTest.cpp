@@ -1,7 +1,8 @@
 // The on-device analytics queue: events and their typed parameters survive in the file across
 // runs and print as they were logged; LogEvent hands the event to the writer and never waits for
 // it (the writer is held in the test hook while the calls return), from any thread; a full
-// memory queue drops; and a file that cannot be used is logged while the game goes on.
+// memory queue drops; a damaged file is kept aside for a fresh queue; and a file that cannot be
+// used is logged while the game goes on.
 #include <gtest/gtest.h>
 
 #include <unistd.h>  // getpid
@@ -208,13 +209,6 @@ TEST_F(SqliteAnalyticsSdkTest, AFileThatCannotBeUsedIsLoggedAndItsEventsDropped)
         int printStatus;
     };
     const Case cases[] = {
-        {"not a database",
-         [](const std::filesystem::path& folder) {
-             std::filesystem::create_directories(folder);
-             std::ofstream(folder / SqliteAnalyticsSdk::FILE_NAME) << std::string(4096, 'x');
-             return folder;
-         },
-         1},
         {"the file is a folder",
          [](const std::filesystem::path& folder) {
              std::filesystem::create_directories(folder / SqliteAnalyticsSdk::FILE_NAME);
@@ -251,6 +245,75 @@ TEST_F(SqliteAnalyticsSdkTest, AFileThatCannotBeUsedIsLoggedAndItsEventsDropped)
         EXPECT_EQ(SqliteAnalyticsSdk::PrintQueue(given, out, errors), c.printStatus);
         EXPECT_EQ(out.str(), "");
         EXPECT_EQ(errors.str().empty(), c.printStatus == 0) << errors.str();
+    }
+}
+
+TEST_F(SqliteAnalyticsSdkTest, ADamagedQueueIsKeptAsideAndAFreshOneTakesTheEvents) {
+    struct Case {
+        const char* name;
+        // Damages the queue file in `folder`.
+        void (*damage)(const std::filesystem::path& folder);
+    };
+    const Case cases[] = {
+        {
+            "not a database",
+            [](const std::filesystem::path& folder) {
+                std::filesystem::create_directories(folder);
+                std::ofstream(folder / SqliteAnalyticsSdk::FILE_NAME) << std::string(4096, 'x');
+            },
+        },
+        {"a damaged page in a queue of earlier runs",
+         [](const std::filesystem::path& folder) {
+             {
+                 SqliteAnalyticsSdk earlier(folder);
+                 for (int event = 0; event < 300; ++event) {
+                     earlier.LogEvent("earlier", {{"padding", std::string(64, 'p')}});
+                 }
+             }
+             std::fstream file(folder / SqliteAnalyticsSdk::FILE_NAME,
+                               std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(3 * 4096 + 16);
+             file << std::string(512, '\xff');
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        c.damage(folder);
+        const std::filesystem::path queue = folder / SqliteAnalyticsSdk::FILE_NAME;
+        const auto damagedSize = std::filesystem::file_size(queue);
+        LogCapture log;
+        {
+            SqliteAnalyticsSdk analytics(folder);
+            analytics.LogEvent("level_start", {{"level", std::string("1")}});
+            analytics.Flush();
+            EXPECT_EQ(analytics.writtenCount(), 1U);
+            EXPECT_EQ(analytics.droppedCount(), 0U);
+        }
+        EXPECT_EQ(log.Count(LogLevel::Error, "is damaged"), 1U);
+        EXPECT_EQ(log.Count(LogLevel::Error, "cannot use"), 0U);
+
+        const std::vector<StoredAnalyticsEvent> stored = Stored();
+        ASSERT_EQ(stored.size(), 1U);
+        EXPECT_EQ(stored[0].name, "level_start");
+        std::vector<std::filesystem::path> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().starts_with("analytics.db.corrupt-") &&
+                entry.path().extension() != ".db-wal") {
+                aside.push_back(entry.path());
+            }
+        }
+        ASSERT_EQ(aside.size(), 1U) << "the damaged file was not kept aside once";
+        EXPECT_EQ(std::filesystem::file_size(aside[0]), damagedSize);
+
+        // The next run finds the fresh queue intact and adds to it.
+        {
+            SqliteAnalyticsSdk next(folder);
+            next.LogEvent("level_end", {});
+            next.Flush();
+            EXPECT_EQ(next.writtenCount(), 1U);
+        }
+        EXPECT_EQ(Stored().size(), 2U);
     }
 }
 
