@@ -2,6 +2,7 @@
 #include "platform/runtime/Object.h"
 
 #include <atomic>     // std::atomic
+#include <cassert>    // assert
 #include <exception>  // std::exception
 #include <string>
 
@@ -88,6 +89,13 @@ namespace detail {
 
 void ForEachComponent(bool includeInactive, const std::function<bool(Component&)>& visit) {
     Lifecycle::ForEachComponent(includeInactive, visit);
+}
+
+void ReportEmptyDereference(bool wasSet) {
+    Log::Error(wasSet ? "Ref | Dereference | the target has been destroyed; check the reference "
+                        "before using it"
+                      : "Ref | Dereference | the reference was never set");
+    assert(false && "an empty Ref was dereferenced");
 }
 
 }  // namespace detail

@@ -24,6 +24,10 @@ struct Liveness {
 
 struct Lifecycle;
 
+// Logs a dereferenced empty Ref (`wasSet`: its target has been destroyed, else it was never set)
+// and asserts in debug builds.
+void ReportEmptyDereference(bool wasSet);
+
 // Walks the components of every object of the open scenes in hierarchy order until `visit`
 // returns true. Objects inactive in the hierarchy are skipped unless `includeInactive`.
 void ForEachComponent(bool includeInactive, const std::function<bool(Component&)>& visit);

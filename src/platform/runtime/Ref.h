@@ -30,8 +30,10 @@ public:
 
     // The target, or nullptr when it was never set or has been destroyed.
     T* get() const { return liveness_ != nullptr && liveness_->alive ? target_ : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Dereferencing an empty reference is a programmer error: it is logged (and asserts in debug
+    // builds) at the place it happens instead of silently reading null; check with `if (ref)`.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return get() != nullptr; }
 
     void Reset() {
@@ -50,6 +52,14 @@ public:
 private:
     template <typename>
     friend class Ref;
+
+    T* Checked() const {
+        T* target = get();
+        if (target == nullptr) {
+            detail::ReportEmptyDereference(target_ != nullptr);
+        }
+        return target;
+    }
 
     T* target_ = nullptr;
     std::shared_ptr<const detail::Liveness> liveness_;

@@ -1,6 +1,7 @@
 // Deferred destruction and the references that read empty afterwards.
 #include <gtest/gtest.h>
 
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
@@ -145,6 +146,33 @@ TEST(RefTest, ComparesByTargetAndConvertsToBaseTypes) {
     // Destroyed targets count as none, and so equal each other.
     EXPECT_TRUE(base == nullptr);
     EXPECT_TRUE(Ref<GameObject>() == other);
+}
+
+TEST(RefTest, DereferencingAnEmptyReferenceIsReportedWhereItHappens) {
+    Journal journal;
+    Runtime runtime;
+    GameObject& object = GameObject::Create("Object");
+    const Ref<Recorder> destroyed = object.AddComponent<Recorder>(journal, "R");
+    Object::Destroy(object);
+    runtime.Tick(OneStep);
+    const Ref<Recorder> neverSet;
+
+    struct Case {
+        const Ref<Recorder>& ref;
+        const char* line;
+    };
+    for (const Case& c : {Case{destroyed, "Ref | Dereference | the target has been destroyed"},
+                          Case{neverSet, "Ref | Dereference | the reference was never set"}}) {
+        SCOPED_TRACE(c.line);
+        // Release builds log and read null; debug builds stop at the assertion.
+#ifdef NDEBUG
+        LogCapture log;
+        EXPECT_EQ(c.ref.operator->(), nullptr);
+        EXPECT_EQ(log.Count(LogLevel::Error, c.line), 1U);
+#else
+        EXPECT_DEATH(c.ref.operator->(), "an empty Ref was dereferenced");
+#endif
+    }
 }
 
 }  // namespace
