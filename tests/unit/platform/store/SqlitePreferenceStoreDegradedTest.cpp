@@ -23,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -254,12 +255,35 @@ void RunUnprivileged(const fs::path& folder, const std::function<void()>& body) 
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged child failed: see its lines above";
 }
 
+// Writes the progress in a process that ends without closing the store, as a crash does: the
+// values are then in the write-ahead log only, beside its shared index.
+void WriteProgressAndCrash(const fs::path& data) {
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0) {
+        WriteProgress(*SqlitePreferenceStore::Open(data).release());
+        std::fflush(stdout);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_GT(fs::file_size(data / "preferences.db-wal"), 0U);
+}
+
+enum class Before { ACleanEnd, ACrash, ACrashAndTheLogIndexLost };
+
 struct PermissionCase {
     const char* name;
-    // The file or folder, relative to the data folder ("" for the folder itself), and its mode.
-    const char* path;
+    Before before;
+    // The files and folder, relative to the data folder ("" for the folder itself), and the mode
+    // they are given.
+    std::vector<std::string> paths;
     fs::perms mode;
-    // Whether the stored values can still be read.
+    // Whether the stored values can still be read. Changes still in the log after a crash need the
+    // log's index, which SQLite cannot rebuild in a folder it may not write: the file alone is
+    // read then, and the next open with the folder writable finds them all.
     bool valuesRead;
     const char* errorFragment;
 };
@@ -271,14 +295,23 @@ TEST_P(SqlitePreferenceStorePermissionTest, KeepsTheFilesAndIsHealthyOnceAllowed
     StoreTestFolder folder;
     const fs::path data = folder / "data";
     RunUnprivileged(data, [&] {
-        WriteProgress(*SqlitePreferenceStore::Open(data));
+        if (param.before == Before::ACleanEnd) {
+            WriteProgress(*SqlitePreferenceStore::Open(data));
+        } else {
+            WriteProgressAndCrash(data);
+        }
+        if (param.before == Before::ACrashAndTheLogIndexLost) {
+            fs::remove(data / "preferences.db-shm");
+        }
         const std::set<std::string> names = Names(data);
         const std::string database = ReadFile(data / "preferences.db");
         const std::string key = ReadFile(data / "preferences.key");
 
-        const fs::path target = data / param.path;
-        const fs::perms before = fs::status(target).permissions();
-        fs::permissions(target, param.mode);
+        std::vector<fs::perms> modes;
+        for (const std::string& path : param.paths) {
+            modes.push_back(fs::status(data / path).permissions());
+            fs::permissions(data / path, param.mode);
+        }
         {
             LogCapture log;
             auto store = SqlitePreferenceStore::Open(data);
@@ -289,7 +322,9 @@ TEST_P(SqlitePreferenceStorePermissionTest, KeepsTheFilesAndIsHealthyOnceAllowed
             }
             ExpectDegraded(*store, log, param.errorFragment);
         }
-        fs::permissions(target, before);
+        for (std::size_t i = 0; i < param.paths.size(); ++i) {
+            fs::permissions(data / param.paths[i], modes[i]);
+        }
 
         EXPECT_FALSE(AnythingKeptAside(data));
         EXPECT_EQ(Names(data), names);
@@ -299,17 +334,47 @@ TEST_P(SqlitePreferenceStorePermissionTest, KeepsTheFilesAndIsHealthyOnceAllowed
     });
 }
 
-constexpr fs::perms READ_ONLY_FOLDER = fs::perms::owner_read | fs::perms::owner_exec;
+// Folders need the search bit to be read; on files it does nothing here.
+constexpr fs::perms READ_ONLY = fs::perms::owner_read | fs::perms::owner_exec;
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, SqlitePreferenceStorePermissionTest,
     ::testing::Values(
-        PermissionCase{"ReadOnlyFolder", "", READ_ONLY_FOLDER, true, "its values are read from it"},
-        PermissionCase{"ReadOnlyDatabase", "preferences.db", fs::perms::owner_read, true,
+        PermissionCase{"ReadOnlyFolder",
+                       Before::ACleanEnd,
+                       {""},
+                       READ_ONLY,
+                       true,
+                       "its values are read from it"},
+        PermissionCase{"ReadOnlyFilesAfterACrash",
+                       Before::ACrash,
+                       {"", "preferences.db", "preferences.db-wal", "preferences.db-shm"},
+                       READ_ONLY,
+                       true,
+                       "its values are read from it"},
+        PermissionCase{"ReadOnlyFilesAfterACrashWithoutTheLogIndex",
+                       Before::ACrashAndTheLogIndexLost,
+                       {"", "preferences.db", "preferences.db-wal"},
+                       READ_ONLY,
+                       false,
+                       "but the changes in its write-ahead log cannot be read"},
+        PermissionCase{"ReadOnlyDatabase",
+                       Before::ACleanEnd,
+                       {"preferences.db"},
+                       READ_ONLY,
+                       true,
                        "the file is read-only"},
-        PermissionCase{"UnreadableDatabase", "preferences.db", fs::perms::none, false,
+        PermissionCase{"UnreadableDatabase",
+                       Before::ACleanEnd,
+                       {"preferences.db"},
+                       fs::perms::none,
+                       false,
                        "cannot be written (cannot open: Permission denied) nor read"},
-        PermissionCase{"UnreadableKeyFile", "preferences.key", fs::perms::none, false,
+        PermissionCase{"UnreadableKeyFile",
+                       Before::ACleanEnd,
+                       {"preferences.key"},
+                       fs::perms::none,
+                       false,
                        "cannot be read (cannot open the key file: Permission denied)"}),
     [](const ::testing::TestParamInfo<PermissionCase>& info) {
         return std::string(info.param.name);
