@@ -28,8 +28,8 @@ public:
     };
     enum class Access {
         ReadWrite,
-        // Reads every row and closes again, writing nothing beside the file where it can, so
-        // that it works on a full disk or in a read-only folder.
+        // Reads every row and closes again, writing nothing to the database or its log, so that
+        // it works on a full disk or in a read-only folder.
         ReadOnce,
     };
     struct Result {
