@@ -63,6 +63,15 @@ nlohmann::ordered_json FloatJson(float value) {
     return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
 }
 
+// A write the store could only keep for the run is a failed command: a script checks what lasts.
+Outcome Stored(Call& call, const std::string& key, bool lasting) {
+    if (lasting) {
+        return Outcome::Ok;
+    }
+    return Fail(call, "the value of " + key + " holds for this run only: " +
+                          PreferenceStore::Current().Health().reason);
+}
+
 Outcome Pref(ScriptDriver&, Call& call) {
     constexpr const char* usage = "pref get-int|get-float|get-string KEY [DEFAULT] | set-int|set-float|set-string KEY VALUE";
     if (call.args.size() < 2) {
@@ -87,8 +96,7 @@ Outcome Pref(ScriptDriver&, Call& call) {
         if (call.args.size() < 3) {
             return Usage(call, usage);
         }
-        store.SetString(key, Rest(call, 2));
-        return Outcome::Ok;
+        return Stored(call, key, store.SetString(key, Rest(call, 2)));
     }
     if (call.args.size() != 3) {
         return Usage(call, usage);
@@ -100,10 +108,9 @@ Outcome Pref(ScriptDriver&, Call& call) {
         }
         if (op == "get-int") {
             call.reply["value"] = store.GetInt(key, *number);
-        } else {
-            store.SetInt(key, *number);
+            return Outcome::Ok;
         }
-        return Outcome::Ok;
+        return Stored(call, key, store.SetInt(key, *number));
     }
     if (op == "get-float" || op == "set-float") {
         const auto number = ParseNumber<float>(call.args[2]);
@@ -112,10 +119,9 @@ Outcome Pref(ScriptDriver&, Call& call) {
         }
         if (op == "get-float") {
             call.reply["value"] = FloatJson(store.GetFloat(key, *number));
-        } else {
-            store.SetFloat(key, *number);
+            return Outcome::Ok;
         }
-        return Outcome::Ok;
+        return Stored(call, key, store.SetFloat(key, *number));
     }
     return Usage(call, usage);
 }

@@ -1,6 +1,8 @@
 // The in-memory preference store: the shared cache and nothing behind it.
 #include "platform/store/MemoryPreferenceStore.h"
 
+#include <utility>  // std::move
+
 namespace velmora {
 
 std::int32_t MemoryPreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) {
@@ -8,8 +10,8 @@ std::int32_t MemoryPreferenceStore::GetInt(std::string_view key, std::int32_t de
     return value != nullptr ? *value : defaultValue;
 }
 
-void MemoryPreferenceStore::SetInt(std::string_view key, std::int32_t value) {
-    cache_.Put(key, value);
+bool MemoryPreferenceStore::SetInt(std::string_view key, std::int32_t value) {
+    return Put(key, value);
 }
 
 float MemoryPreferenceStore::GetFloat(std::string_view key, float defaultValue) {
@@ -17,8 +19,8 @@ float MemoryPreferenceStore::GetFloat(std::string_view key, float defaultValue) 
     return value != nullptr ? *value : defaultValue;
 }
 
-void MemoryPreferenceStore::SetFloat(std::string_view key, float value) {
-    cache_.Put(key, value);
+bool MemoryPreferenceStore::SetFloat(std::string_view key, float value) {
+    return Put(key, value);
 }
 
 std::optional<std::string> MemoryPreferenceStore::GetString(
@@ -27,8 +29,17 @@ std::optional<std::string> MemoryPreferenceStore::GetString(
     return value != nullptr ? std::optional<std::string>(*value) : defaultValue;
 }
 
-void MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) {
-    cache_.Put(key, std::string(value));
+bool MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) {
+    return Put(key, std::string(value));
+}
+
+void MemoryPreferenceStore::Degrade(std::string reason) {
+    health_ = {true, std::move(reason)};
+}
+
+bool MemoryPreferenceStore::Put(std::string_view key, detail::PreferenceValue value) {
+    cache_.Put(key, std::move(value));
+    return !health_.degraded;
 }
 
 }  // namespace velmora

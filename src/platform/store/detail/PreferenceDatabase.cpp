@@ -3,7 +3,10 @@
 #include "platform/store/detail/PreferenceDatabase.h"
 
 #include <array>
-#include <cstdint>  // std::int64_t
+#include <cerrno>   // errno
+#include <cstdint>  // std::int64_t, std::uintmax_t
+#include <cstdio>   // std::snprintf
+#include <cstring>  // std::strerror
 #include <fstream>  // std::ifstream
 #include <utility>  // std::move
 
@@ -32,40 +35,81 @@ constexpr std::string_view HEADER_MAGIC{"SQLite format 3\0", 16};
 constexpr std::size_t HEADER_BYTES = 100;
 
 // Looks at the file before SQLite does: SQLite would reset a write-ahead log beside a file it
-// cannot read, and that log is kept aside with the file. Missing or empty is a new database.
-std::optional<std::string> HeaderProblem(const std::filesystem::path& file) {
+// cannot read, and that log is kept aside with the file. Missing or empty is a new database; a
+// file that cannot be looked at may be fine and stays where it is.
+PreferenceDatabase::Result Problem(PreferenceDatabase::Status status, std::string text) {
+    PreferenceDatabase::Result result;
+    result.status = status;
+    result.problem = std::move(text);
+    return result;
+}
+
+std::optional<PreferenceDatabase::Result> HeaderProblem(const std::filesystem::path& file) {
+    using Status = PreferenceDatabase::Status;
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(file, ec);
     if (status.type() == std::filesystem::file_type::not_found) {
         return std::nullopt;
     }
+    if (ec) {
+        return Problem(Status::Unavailable, "cannot look at it: " + ec.message());
+    }
     if (status.type() != std::filesystem::file_type::regular) {
-        return std::string("it is not a regular file");
+        return Problem(Status::Broken, "it is not a regular file");
     }
     std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) {
+        return Problem(Status::Unavailable, "cannot open: " + std::string(std::strerror(errno)));
+    }
     std::array<char, HEADER_BYTES> header{};
     in.read(header.data(), header.size());
     const auto got = static_cast<std::size_t>(in.gcount());
     if (!in && !in.eof()) {
-        return std::string("it cannot be read");
+        return Problem(Status::Unavailable, "it cannot be read");
     }
     if (got == 0) {
         return std::nullopt;
     }
     if (got < HEADER_BYTES ||
         std::string_view(header.data(), HEADER_MAGIC.size()) != HEADER_MAGIC) {
-        return std::string("it does not start with a database header");
+        return Problem(Status::Broken, "it does not start with a database header");
     }
     return std::nullopt;
 }
 
-bool IsEnvironmental(int code) {
+// A "file:" name for SQLite with `query` appended; the path's own '?', '#' and '%' escaped.
+std::string FileUri(const std::filesystem::path& file, std::string_view query) {
+    std::string uri = "file:";
+    for (const char c : file.string()) {
+        if (c == '?' || c == '#' || c == '%') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    if (!query.empty()) {
+        uri += "?";
+        uri += query;
+    }
+    return uri;
+}
+
+// Whether a write-ahead log beside `file` holds anything: committed changes not yet in the file.
+bool LogHoldsChanges(const std::filesystem::path& file) {
+    std::filesystem::path log = file;
+    log += "-wal";
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(log, ec);
+    return !ec && size > 0;
+}
+
+// Only what SQLite itself calls damage moves a file aside; everything else may pass.
+bool IsDamage(int code) {
     switch (code & 0xFF) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
             return true;
         default:
             return false;
@@ -159,49 +203,32 @@ PreferenceDatabase::~PreferenceDatabase() {
 }
 
 PreferenceDatabase::Result PreferenceDatabase::Open(const std::filesystem::path& file,
+                                                    Access access,
                                                     std::chrono::milliseconds busyTimeout,
                                                     const RowVisitor& visit) {
     Close();
     if (auto problem = HeaderProblem(file)) {
-        return {Status::Broken, std::move(*problem)};
+        return std::move(*problem);
     }
-    int code =
-        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (code != SQLITE_OK) {
-        return Fail(code, "cannot open");
+    if (access == Access::ReadOnce) {
+        return ReadOnce(file, busyTimeout, visit);
     }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout.count()));
-
-    std::string journal;
-    code = QueryText(db_, "PRAGMA journal_mode=WAL", journal);
-    if (code != SQLITE_OK) {
-        return Fail(code, "cannot choose the journal");
+    Result result =
+        Connect(FileUri(file, {}), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeout);
+    if (result.status == Status::Ready) {
+        result = PrepareForWrites();
     }
-    if (journal != "wal") {
-        Log::Warning("PreferenceStore | Open | the file system offers no WAL journal (\"" +
-                     journal + "\"); every write is still synced");
+    if (result.status == Status::Ready) {
+        result = CheckShapeAndIntegrity();
     }
-    // With WAL and NORMAL a commit is written but not synced: it survives a killed process, not a
-    // power cut or a crash of the device. Writes are rare (settings, purchases, progress), so each
-    // one pays for its sync and nothing written is lost.
-    code = Exec(db_, "PRAGMA synchronous=FULL");
-    if (code != SQLITE_OK) {
-        return Fail(code, "cannot set the sync level");
+    if (result.status == Status::Ready) {
+        result = Load(visit);
     }
-    code = CreateSchemaIfEmpty();
-    if (code != SQLITE_OK) {
-        return Fail(code, "cannot create the table");
+    if (result.status != Status::Ready) {
+        return result;
     }
-    Result checked = CheckShapeAndIntegrity();
-    if (checked.status != Status::Ready) {
-        return checked;
-    }
-    Result loaded = Load(visit);
-    if (loaded.status != Status::Ready) {
-        return loaded;
-    }
-    code = sqlite3_prepare_v3(db_, UPSERT, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    const int code =
+        sqlite3_prepare_v3(db_, UPSERT, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (code != SQLITE_OK) {
         return Fail(code, "cannot prepare the write");
     }
@@ -240,11 +267,94 @@ void PreferenceDatabase::Close() {
 
 PreferenceDatabase::Result PreferenceDatabase::Fail(int code, std::string_view step) {
     Result result;
-    result.status = IsEnvironmental(code) ? Status::Unavailable : Status::Broken;
+    result.status = IsDamage(code) ? Status::Broken : Status::Unavailable;
     result.problem =
         std::string(step) + ": " + (db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
+    // "disk I/O error" alone does not tell a full disk from a failing one.
+    const int systemError = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
+    if (systemError != 0) {
+        result.problem += " (" + std::string(std::strerror(systemError)) + ")";
+    }
     Close();
     return result;
+}
+
+PreferenceDatabase::Result PreferenceDatabase::ReadOnce(const std::filesystem::path& file,
+                                                        std::chrono::milliseconds busyTimeout,
+                                                        const RowVisitor& visit) {
+    const auto readWith = [&](std::string_view query) {
+        Result result = Connect(FileUri(file, query), SQLITE_OPEN_READONLY, busyTimeout);
+        bool empty = false;
+        if (result.status == Status::Ready) {
+            const int code = IsEmpty(db_, empty);
+            if (code != SQLITE_OK) {
+                result = Fail(code, "cannot read the schema");
+            }
+        }
+        if (result.status == Status::Ready && !empty) {
+            result = CheckShapeAndIntegrity();
+        }
+        if (result.status == Status::Ready && !empty) {
+            result = Load(visit);
+        }
+        Close();
+        return result;
+    };
+    std::string note;
+    // Committed changes still in the log need SQLite's own read-only access, which needs the
+    // log's shared index beside the file (in a folder it may write, it creates one).
+    if (LogHoldsChanges(file)) {
+        Result result = readWith("mode=ro");
+        if (result.status == Status::Ready) {
+            return result;
+        }
+        note = "the changes in its write-ahead log cannot be read (" + result.problem + ")";
+    }
+    // The file alone, taken as unchanging: no lock, no file created beside it.
+    Result result = readWith("immutable=1");
+    result.note = std::move(note);
+    return result;
+}
+
+PreferenceDatabase::Result PreferenceDatabase::Connect(const std::string& uri, int flags,
+                                                       std::chrono::milliseconds busyTimeout) {
+    const int code = sqlite3_open_v2(uri.c_str(), &db_, flags | SQLITE_OPEN_URI, nullptr);
+    if (code != SQLITE_OK) {
+        return Fail(code, "cannot open");
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout.count()));
+    return {};
+}
+
+PreferenceDatabase::Result PreferenceDatabase::PrepareForWrites() {
+    // SQLite opens a file it may not write read-only without a word; its writes would all fail.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        Result result = Problem(Status::Unavailable, "cannot open: the file is read-only");
+        Close();
+        return result;
+    }
+    std::string journal;
+    int code = QueryText(db_, "PRAGMA journal_mode=WAL", journal);
+    if (code != SQLITE_OK) {
+        return Fail(code, "cannot choose the journal");
+    }
+    if (journal != "wal") {
+        Log::Warning("PreferenceStore | Open | the file system offers no WAL journal (\"" +
+                     journal + "\"); every write is still synced");
+    }
+    // With WAL and NORMAL a commit is written but not synced: it survives a killed process, not a
+    // power cut or a crash of the device. Writes are rare (settings, purchases, progress), so each
+    // one pays for its sync and nothing written is lost.
+    code = Exec(db_, "PRAGMA synchronous=FULL");
+    if (code != SQLITE_OK) {
+        return Fail(code, "cannot set the sync level");
+    }
+    code = CreateSchemaIfEmpty();
+    if (code != SQLITE_OK) {
+        return Fail(code, "cannot create the table");
+    }
+    return {};
 }
 
 int PreferenceDatabase::CreateSchemaIfEmpty() {
@@ -290,9 +400,9 @@ PreferenceDatabase::Result PreferenceDatabase::CheckShapeAndIntegrity() {
         return Fail(code, "cannot read the schema");
     }
     if (applicationId != APPLICATION_ID || version != SCHEMA_VERSION || schema != CREATE_TABLE) {
-        Result result{Status::Broken, "holds a schema of another shape (application id " +
-                                          std::to_string(applicationId) + ", version " +
-                                          std::to_string(version) + ")"};
+        Result result = Problem(Status::Broken, "holds a schema of another shape (application id " +
+                                                    std::to_string(applicationId) + ", version " +
+                                                    std::to_string(version) + ")");
         Close();
         return result;
     }
@@ -302,7 +412,7 @@ PreferenceDatabase::Result PreferenceDatabase::CheckShapeAndIntegrity() {
         return Fail(code, "cannot check integrity");
     }
     if (verdict != "ok") {
-        Result result{Status::Broken, "fails its integrity check: " + verdict};
+        Result result = Problem(Status::Broken, "fails its integrity check: " + verdict);
         Close();
         return result;
     }

@@ -19,15 +19,24 @@ class PreferenceDatabase {
 public:
     enum class Status {
         Ready,
-        // Not a database of ours, damaged or unreadable: to be moved aside for a fresh one.
+        // Damaged or not a database of ours, as SQLite or the schema check says: to be moved
+        // aside for a fresh one.
         Broken,
-        // Locked by another process past the timeout, out of memory or space, or read-only: the
-        // file may be fine, so it stays where it is.
+        // Any other failure (no space, no permission, read-only, locked past the timeout, too
+        // many open files, an I/O error): the file may be fine, so it stays where it is.
         Unavailable,
+    };
+    enum class Access {
+        ReadWrite,
+        // Reads every row and closes again, writing nothing to the database or its log, so that
+        // it works on a full disk or in a read-only folder.
+        ReadOnce,
     };
     struct Result {
         Status status = Status::Ready;
         std::string problem;
+        // Ready but not complete: what could not be read.
+        std::string note;
     };
     using RowVisitor =
         std::function<void(std::string_view key, std::span<const unsigned char> blob)>;
@@ -37,10 +46,10 @@ public:
     PreferenceDatabase(const PreferenceDatabase&) = delete;
     PreferenceDatabase& operator=(const PreferenceDatabase&) = delete;
 
-    // Opens or creates the database at `file`, checks its shape and integrity and hands every
-    // stored row to `visit`. Unless Ready, the database is closed again.
-    Result Open(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout,
-                const RowVisitor& visit);
+    // Opens (for ReadWrite, creates) the database at `file`, checks its shape and integrity and
+    // hands every stored row to `visit`. Unless Ready and ReadWrite, the database is closed again.
+    Result Open(const std::filesystem::path& file, Access access,
+                std::chrono::milliseconds busyTimeout, const RowVisitor& visit);
     // Stores the sealed value of `key` in a transaction of its own; the error text on failure.
     std::optional<std::string> Write(std::string_view key, std::span<const unsigned char> blob);
     bool IsOpen() const { return db_ != nullptr; }
@@ -48,6 +57,10 @@ public:
 
 private:
     Result Fail(int code, std::string_view step);
+    Result ReadOnce(const std::filesystem::path& file, std::chrono::milliseconds busyTimeout,
+                    const RowVisitor& visit);
+    Result Connect(const std::string& uri, int flags, std::chrono::milliseconds busyTimeout);
+    Result PrepareForWrites();
     int CreateSchemaIfEmpty();
     Result CheckShapeAndIntegrity();
     Result Load(const RowVisitor& visit);

@@ -1,7 +1,7 @@
 // The key file (POSIX calls, for exact permissions and syncing) and the moving aside of files.
 #include "platform/store/detail/PreferenceFiles.h"
 
-#include <cerrno>   // errno, EINTR, EEXIST, ENOENT
+#include <cerrno>   // errno, EINTR, EEXIST, ENOENT, ELOOP
 #include <cstring>  // std::strerror
 #include <ctime>    // std::time, localtime_r, std::strftime
 #include <utility>  // std::pair
@@ -86,17 +86,22 @@ KeyFileState LoadKeyFile(const fs::path& path, PreferenceSeal::Key& key, std::st
             return KeyFileState::Missing;
         }
         problem = ErrnoText("cannot open the key file", error);
-        return KeyFileState::Unusable;
+        // O_NOFOLLOW refuses a link in the key's place: never the key file we made.
+        return error == ELOOP ? KeyFileState::Malformed : KeyFileState::Unreadable;
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd.get(), &info) != 0) {
+        problem = ErrnoText("cannot look at the key file", errno);
+        return KeyFileState::Unreadable;
+    }
+    if (!S_ISREG(info.st_mode)) {
         problem = "the key file is not a regular file";
-        return KeyFileState::Unusable;
+        return KeyFileState::Malformed;
     }
     if (info.st_size != static_cast<off_t>(key.size())) {
         problem = "the key file holds " + std::to_string(info.st_size) + " bytes instead of " +
                   std::to_string(key.size());
-        return KeyFileState::Unusable;
+        return KeyFileState::Malformed;
     }
     std::size_t filled = 0;
     while (filled < key.size()) {
@@ -104,10 +109,13 @@ KeyFileState LoadKeyFile(const fs::path& path, PreferenceSeal::Key& key, std::st
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0) {
-            problem = got < 0 ? ErrnoText("cannot read the key file", errno)
-                              : std::string("the key file ended early");
-            return KeyFileState::Unusable;
+        if (got < 0) {
+            problem = ErrnoText("cannot read the key file", errno);
+            return KeyFileState::Unreadable;
+        }
+        if (got == 0) {
+            problem = "the key file ended early";
+            return KeyFileState::Malformed;
         }
         filled += static_cast<std::size_t>(got);
     }

@@ -12,10 +12,17 @@
 
 namespace velmora::detail {
 
-enum class KeyFileState { Ready, Missing, Unusable };
+enum class KeyFileState {
+    Ready,
+    Missing,
+    // Not a regular file of exactly the key's size: it can never give the key, so it is replaced.
+    Malformed,
+    // Refused or failed by the system (permission, I/O, too many open files): the key may be
+    // fine and the file stays as it is.
+    Unreadable,
+};
 
-// Reads the install's key. Unusable, with `problem` set, when something exists at `path` that is
-// not a readable regular file of exactly the key's size.
+// Reads the install's key; `problem` says why when the state is Malformed or Unreadable.
 KeyFileState LoadKeyFile(const std::filesystem::path& path, PreferenceSeal::Key& key,
                          std::string& problem);
 

@@ -171,6 +171,33 @@ TEST_F(ScriptDriverTest, PreferencesAreReadWrittenAndExpected) {
     EXPECT_NE(lines[8].find("found no value"), std::string::npos);
 }
 
+TEST_F(ScriptDriverTest, AWriteThatHoldsForTheRunOnlyFailsNamingTheKeyAndWhy) {
+    store.Degrade("the disk is full");
+    struct Row {
+        const char* write;
+        const char* key;
+    };
+    const Row table[] = {
+        {"pref set-int AGE 25", "AGE"},
+        {"pref set-float DIST 0.5", "DIST"},
+        {"pref set-string NAME Ana", "NAME"},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.write);
+        out.str("");
+        EXPECT_EQ(Run(std::string(row.write) + "\n"), ScriptDriver::ExitErrors);
+        const std::string line = out.str();
+        EXPECT_EQ(line.rfind("{\"ok\":false,", 0), 0U) << line;
+        EXPECT_NE(line.find(std::string("the value of ") + row.key +
+                            " holds for this run only: the disk is full"),
+                  std::string::npos)
+            << line;
+    }
+    // The game goes on with the values for the run.
+    EXPECT_EQ(store.GetInt("AGE", -1), 25);
+    EXPECT_EQ(store.GetString("NAME", std::nullopt), "Ana");
+}
+
 TEST_F(ScriptDriverTest, ExpectPrefAbsentNamesTheKeyAndTheValueFound) {
     EXPECT_EQ(Run("expect-pref absent NEVER_SET\n"), ScriptDriver::ExitOk) << out.str();
     EXPECT_EQ(Run("expect-pref absent\n"), ScriptDriver::ExitErrors);

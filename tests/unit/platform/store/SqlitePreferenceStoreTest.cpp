@@ -149,6 +149,7 @@ protected:
         LogCapture log;
         auto store = Open();
         EXPECT_TRUE(store->IsPersistent());
+        EXPECT_FALSE(store->IsDegraded());
         EXPECT_EQ(log.Count(LogLevel::Error, "PreferenceStore | Open |"), 1U);
         EXPECT_TRUE(log.Contains(errorFragment)) << "no error line about: " << errorFragment;
         EXPECT_EQ(store->GetInt("survivor", -1), -1);
@@ -377,8 +378,9 @@ TEST_F(SqlitePreferenceStoreTest, AFolderThatCannotBeWrittenLeavesAWorkingStoreI
     LogCapture log;
     auto store = SqlitePreferenceStore::Open(folder_ / "not-a-folder" / "data");
     EXPECT_FALSE(store->IsPersistent());
+    EXPECT_TRUE(store->IsDegraded());
     EXPECT_EQ(log.Count(LogLevel::Error, "PreferenceStore | Open |"), 1U);
-    store->SetInt("MAIN_CASH_COUNT", 100);
+    EXPECT_FALSE(store->SetInt("MAIN_CASH_COUNT", 100));
     store->SetString("USER_NICKNAME", "Ana");
     EXPECT_EQ(store->GetInt("MAIN_CASH_COUNT", 7000), 100);
     EXPECT_EQ(store->GetString("USER_NICKNAME", std::nullopt), "Ana");
@@ -394,14 +396,18 @@ TEST_F(SqlitePreferenceStoreTest, AFailedWriteIsLoggedAndTheValueHoldsForTheRun)
         // Another connection holds the write lock, so the store's write cannot commit.
         RawDatabase other(Database());
         other.Exec("BEGIN IMMEDIATE");
-        store->SetInt("MAIN_CASH_COUNT", 250);
+        EXPECT_FALSE(store->IsDegraded());
+        EXPECT_FALSE(store->SetInt("MAIN_CASH_COUNT", 250));
+        EXPECT_TRUE(store->IsDegraded());
         EXPECT_EQ(
             log.Count(LogLevel::Error, "PreferenceStore | Set | cannot store \"MAIN_CASH_COUNT\""),
             1U);
         EXPECT_EQ(store->GetInt("MAIN_CASH_COUNT", 7000), 250);
         other.Exec("ROLLBACK");
     }
-    store->SetInt("VALUE_PREMIUM_CASH", 40);
+    // Later writes last again; the store stays degraded, as the value lost stays lost.
+    EXPECT_TRUE(store->SetInt("VALUE_PREMIUM_CASH", 40));
+    EXPECT_TRUE(store->IsDegraded());
     EXPECT_EQ(log.Count(LogLevel::Error), 1U);
     store.reset();
 
