@@ -1,7 +1,8 @@
 // The script driver: word splitting, frame counts, expectations, exit statuses and the store.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>  // ::mkfifo
+#include <sys/stat.h>       // ::mkfifo, ::mknod
+#include <sys/sysmacros.h>  // makedev
 #include <unistd.h>    // ::getpid
 
 #include <filesystem>
@@ -234,6 +235,11 @@ TEST_F(ScreenshotTest, WhatIsNotARegularFileIsRefusedAndLeftAsItWas) {
     fs::create_directory(folder / "dir");
     std::ofstream(folder / "dir" / "kept") << "kept";
     ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    // A device of its own, so that a driver that wrongly replaced it harms nothing; where this
+    // user may not make one, /dev/null, which such a user cannot replace either.
+    const fs::path device = ::mknod((folder / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0
+                                ? folder / "null"
+                                : fs::path("/dev/null");
     fs::create_directory_symlink(folder / "dir", folder / "to-dir");
     fs::create_symlink(folder / "gone", folder / "to-nothing");
     struct Row {
@@ -244,7 +250,7 @@ TEST_F(ScreenshotTest, WhatIsNotARegularFileIsRefusedAndLeftAsItWas) {
     const Row table[] = {
         {(folder / "dir").string(), "is a directory, not a regular file", fs::file_type::directory},
         {(folder / "fifo").string(), "is a fifo, not a regular file", fs::file_type::fifo},
-        {"/dev/null", "is a device, not a regular file", fs::file_type::character},
+        {device.string(), "is a device, not a regular file", fs::file_type::character},
         {(folder / "to-dir").string(), "is a link to a directory", fs::file_type::symlink},
         {(folder / "to-nothing").string(), "is a link to nothing", fs::file_type::symlink},
         {(folder / "missing" / "shot.png").string(), "does not exist", fs::file_type::not_found},

@@ -387,6 +387,10 @@ struct SceneChangeRow {
     const char* error;
 };
 
+void PrintTo(const SceneChangeRow& row, std::ostream* out) {
+    *out << row.line;
+}
+
 class SceneChangeTest : public UiCommandsTest,
                         public ::testing::WithParamInterface<SceneChangeRow> {};
 
