@@ -2,15 +2,16 @@
 // expectations and quit.
 #include <algorithm>  // std::any_of
 #include <charconv>   // std::from_chars
-#include <utility>    // std::exchange
-#include <cmath>     // std::llround, std::fabs
-#include <cstdio>    // std::snprintf
-#include <filesystem>
+#include <cmath>      // std::fabs, std::isfinite
+#include <cstdio>     // std::snprintf
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <utility>  // std::exchange
 
 #include "platform/host/FrameStepper.h"
+#include "platform/host/ScreenshotFile.h"
 #include "platform/host/ScriptDriver.h"
+#include "platform/host/ScriptNumbers.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/LocalClock.h"
@@ -211,11 +212,12 @@ Outcome ExpectPref(ScriptDriver&, Call& call) {
 
 void ScriptDriver::RegisterBuiltins() {
     RegisterCommand("advance", [](ScriptDriver& driver, Call& call) {
-        const auto seconds = call.args.size() == 1 ? ParseNumber<double>(call.args[0]) : std::nullopt;
-        if (!seconds || *seconds < 0 || *seconds > 86400.0 * 7) {
-            return Usage(call, "advance SECONDS (0 to a week)");
+        const auto seconds =
+            call.args.size() == 1 ? ScriptNumbers::Seconds(call.args[0]) : std::nullopt;
+        if (!seconds) {
+            return Usage(call, "advance SECONDS (0 to 3600, an hour of game time)");
         }
-        const auto frames = std::llround(*seconds / FrameStepper::FrameSeconds);
+        const std::int64_t frames = ScriptNumbers::FramesFor(*seconds);
         if (!driver.RunFrames(frames)) {
             return Fail(call, "the host stopped");
         }
@@ -224,9 +226,10 @@ void ScriptDriver::RegisterBuiltins() {
         return Outcome::Ok;
     });
     RegisterCommand("frames", [](ScriptDriver& driver, Call& call) {
-        const auto count = call.args.size() == 1 ? ParseNumber<std::int64_t>(call.args[0]) : std::nullopt;
-        if (!count || *count < 0 || *count > 60LL * 86400 * 7) {
-            return Usage(call, "frames N (0 to a week of frames)");
+        const auto count =
+            call.args.size() == 1 ? ScriptNumbers::Frames(call.args[0]) : std::nullopt;
+        if (!count) {
+            return Usage(call, "frames N (a whole number from 0 to 216000, an hour of game time)");
         }
         if (!driver.RunFrames(*count)) {
             return Fail(call, "the host stopped");
@@ -300,14 +303,14 @@ void ScriptDriver::RegisterBuiltins() {
         return Outcome::Ok;
     });
     RegisterCommand("key", [](ScriptDriver& driver, Call& call) {
-        const auto seconds = call.args.size() == 2 ? ParseNumber<double>(call.args[1])
+        const auto seconds = call.args.size() == 2   ? ScriptNumbers::Seconds(call.args[1])
                              : call.args.size() == 1 ? std::optional<double>(0.0)
                                                      : std::nullopt;
-        if (!seconds || call.args[0].empty() || *seconds < 0 || *seconds > 3600) {
-            return Usage(call, "key NAME [SECONDS] (for example: key Escape)");
+        if (!seconds || call.args[0].empty()) {
+            return Usage(call, "key NAME [SECONDS] (for example: key Escape; 0 to 3600 s)");
         }
         // Held for at least one frame; the release is seen in the frame after the last held one.
-        const auto held = std::max<long long>(1, std::llround(*seconds / FrameStepper::FrameSeconds));
+        const auto held = std::max<std::int64_t>(1, ScriptNumbers::FramesFor(*seconds));
         Input::FeedKey(call.args[0], true);
         bool running = driver.RunFrames(held);
         Input::FeedKey(call.args[0], false);
@@ -323,17 +326,17 @@ void ScriptDriver::RegisterBuiltins() {
             return Usage(call, "screenshot FILE");
         }
         const std::string& path = call.args[0];
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
+        ScreenshotFile file;
         std::string error;
-        if (!driver.host_.CaptureNextFrame(path, error)) {
+        if (!file.Prepare(path, error) ||
+            !driver.host_.CaptureNextFrame(file.temporaryPath(), error)) {
             return Fail(call, error);
         }
         if (!driver.RunFrames(1)) {
             return Fail(call, "the host stopped");
         }
-        if (!std::filesystem::is_regular_file(path, ec)) {
-            return Fail(call, "the frame could not be written to " + path);
+        if (!file.Commit(error)) {
+            return Fail(call, error);
         }
         call.reply["path"] = path;
         call.reply["width"] = Screen::width();

@@ -21,10 +21,10 @@ bool SameRect(const ui::Rect& a, const ui::Rect& b) {
            std::fabs(a.height - b.height) <= ShownTexts::PixelTolerance;
 }
 
-std::string Opacities(const char* what, float from, float to) {
+std::string Opacities(const char* what, float from, float to, const std::string& coveredBy) {
     char text[80];
     std::snprintf(text, sizeof text, "its opacity is %s (%.3f, then %.3f)", what, from, to);
-    return text;
+    return coveredBy.empty() ? std::string(text) : text + (" under \"" + coveredBy + "\"");
 }
 
 }  // namespace
@@ -53,13 +53,36 @@ float ShownTexts::EffectiveOpacity(const ui::WidgetInfo& widget) {
 void ShownTexts::Observe() {
     previous_ = std::move(current_);
     current_ = Frame{Time::frameCount(), {}};
-    for (const ui::WidgetInfo& widget : ui::UiQuery::VisibleWidgets()) {
+    const std::vector<ui::WidgetInfo> widgets = ui::UiQuery::VisibleWidgets();
+    const TextCovers covers(widgets, sprites_);
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const ui::WidgetInfo& widget = widgets[i];
         // Empty texts too: a label filled in later has been on the screen all along.
         if (widget.kind != "Text") {
             continue;
         }
-        current_.texts.push_back({widget.object->GetInstanceID(), widget.text, EffectiveOpacity(widget), widget.screenRect});
+        TextCovers::Through through = covers.Over(i);
+        const float opacity = EffectiveOpacity(widget) * through.share;
+        current_.texts.push_back({widget.object->GetInstanceID(), widget.text, opacity,
+                                  std::move(through), widget.screenRect});
     }
+}
+
+std::vector<std::string> ShownTexts::VisibleTexts() {
+    std::vector<std::string> texts = ui::UiQuery::VisibleTexts();
+    const std::vector<ui::WidgetInfo> widgets = ui::UiQuery::VisibleWidgets();
+    const TextCovers covers(widgets, sprites_);
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        if (widgets[i].kind != "Text" || covers.Over(i).share > OpacityTolerance) {
+            continue;
+        }
+        // Texts are listed by what they say, so any one of the same words goes.
+        if (const auto hidden = std::find(texts.begin(), texts.end(), widgets[i].text);
+            hidden != texts.end()) {
+            texts.erase(hidden);
+        }
+    }
+    return texts;
 }
 
 ShownTexts::Verdict ShownTexts::Check(std::string_view text) const {
@@ -84,14 +107,18 @@ ShownTexts::Verdict ShownTexts::Check(std::string_view text) const {
             }
         }
         std::string reason;
-        if (now.opacity <= MinOpacity) {
-            reason = Opacities("at the floor or below", before != nullptr ? before->opacity : 0.0F, now.opacity);
+        const std::string& coveredBy = now.through.by;
+        if (now.through.share <= MinOpacity) {
+            reason = "it is covered by \"" + coveredBy + "\"";
+        } else if (now.opacity <= MinOpacity) {
+            reason = Opacities("at the floor or below", before != nullptr ? before->opacity : 0.0F,
+                               now.opacity, coveredBy);
         } else if (before == nullptr) {
             reason = "it appeared on the last frame";
         } else if (now.opacity > before->opacity + OpacityTolerance) {
-            reason = Opacities("rising", before->opacity, now.opacity);
+            reason = Opacities("rising", before->opacity, now.opacity, coveredBy);
         } else if (now.opacity < before->opacity - OpacityTolerance) {
-            reason = Opacities("falling", before->opacity, now.opacity);
+            reason = Opacities("falling", before->opacity, now.opacity, coveredBy);
         } else if (!SameRect(before->rect, now.rect)) {
             reason = "it is moving on the screen";
         } else {

@@ -2,7 +2,8 @@
 // last two frames it ran, and counts a text as shown only when it is visible and settled (its
 // opacity above a small floor and neither its opacity nor its place on the screen changing
 // between those two frames). A text on the first frame of a fade-in, or still sliding, is not
-// shown yet; one translucent by design is.
+// shown yet; one translucent by design is. Images drawn above a text take their share of its
+// opacity (see TextCovers): a text under an opaque panel is not shown, nor while the panel fades.
 #pragma once
 
 #include <cstdint>  // std::uint64_t
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/TextCovers.h"
 #include "platform/ui/UiTypes.h"
 
 namespace velmora {
@@ -37,6 +39,9 @@ public:
     void Observe();
     // Whether some text equal to `text` is shown now; needs the two frames just run.
     Verdict Check(std::string_view text) const;
+    // The visible texts in reading order, as UiQuery lists them, without those an opaque image
+    // drawn above hides entirely.
+    std::vector<std::string> VisibleTexts();
     // The effective opacity of a widget: its graphic's colour alpha times every canvas-group
     // alpha above it (up to a group that ignores its parents).
     static float EffectiveOpacity(const ui::WidgetInfo& widget);
@@ -45,7 +50,9 @@ private:
     struct Seen {
         std::uint64_t object = 0;
         std::string text;
+        // Its effective opacity times the share of it the covers let through.
         float opacity = 0.0F;
+        TextCovers::Through through;
         ui::Rect rect;
     };
     struct Frame {
@@ -55,6 +62,7 @@ private:
 
     Frame previous_;
     Frame current_;
+    OpaqueSprites sprites_;
 };
 
 }  // namespace velmora

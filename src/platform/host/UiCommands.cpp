@@ -9,6 +9,8 @@
 
 #include "platform/host/FrameStepper.h"
 #include "platform/host/ScriptDriver.h"
+#include "platform/host/ScriptFinger.h"
+#include "platform/host/ScriptNumbers.h"
 #include "platform/host/ShownTexts.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Application.h"
@@ -28,43 +30,25 @@ using Call = ScriptDriver::Call;
 using ui::UiQuery;
 using ui::WidgetInfo;
 
-// The finger scripts touch with; real fingers of a desktop host start at 1, the mouse is 0.
-constexpr int ScriptFinger = 9;
 constexpr double DefaultUntilSeconds = 30.0;
 // A drag without a duration moves over this many frames; one with a duration over its frames.
 constexpr int DragSteps = 12;
 // Points of a widget tried, row by row, when its centre is covered by another one.
 constexpr int DragGrid = 5;
 
-std::optional<double> Seconds(const std::string& text) {
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || ptr != end || text.empty() || value < 0 || value > 3600) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::optional<float> Distance(const std::string& text) {
     float value = 0.0F;
     const char* end = text.data() + text.size();
     const auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || ptr != end || text.empty() || std::fabs(value) > 100000.0F) {
+    if (error != std::errc() || ptr != end || text.empty() || !std::isfinite(value) ||
+        std::fabs(value) > 100000.0F) {
         return std::nullopt;
     }
     return value;
 }
 
-long long FramesFor(double seconds) { return std::llround(seconds / FrameStepper::FrameSeconds); }
-
 nlohmann::ordered_json RectJson(const ui::Rect& rect) {
     return nlohmann::ordered_json::array({rect.x, rect.y, rect.width, rect.height});
-}
-
-bool TextVisible(const std::string& text) {
-    const auto texts = UiQuery::VisibleTexts();
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 // "@X,Y" in screen pixels (y down), inside the screen.
@@ -135,18 +119,34 @@ std::optional<Vector2> UncoveredPoint(const WidgetInfo& widget) {
     return std::nullopt;
 }
 
-// Puts a finger down at `start`, moves it by `offset` (screen pixels) over `steps` frames and
-// lifts it, a frame for each, so the handlers see down, drag and up as from a player.
-bool Swipe(ScriptDriver& driver, Vector2 start, Vector2 offset, long long steps) {
-    Input::FeedTouch(ScriptFinger, TouchPhase::Began, start);
-    bool running = driver.RunFrames(1);
-    for (long long step = 1; running && step <= steps; ++step) {
-        const float k = static_cast<float>(step) / static_cast<float>(steps);
-        Input::FeedTouch(ScriptFinger, TouchPhase::Moved, start + offset * k);
-        running = driver.RunFrames(1);
+using Step = ScriptFinger::Step;
+
+// Puts a finger down at `start` over `on`, moves it by `offset` (screen pixels) over `steps`
+// frames and lifts it, a frame for each, so the handlers see down, drag and up as from a player.
+Step Swipe(ScriptDriver& driver, Vector2 start, Vector2 offset, std::int64_t steps,
+           Ref<GameObject> on) {
+    ScriptFinger finger(driver, start, std::move(on));
+    Step step = finger.Hold(1);
+    for (std::int64_t moved = 1; step == Step::Done && moved <= steps; ++moved) {
+        const float k = static_cast<float>(moved) / static_cast<float>(steps);
+        step = finger.MoveTo(start + offset * k);
     }
-    Input::FeedTouch(ScriptFinger, TouchPhase::Ended, start + offset);
-    return running && driver.RunFrames(1);
+    return step == Step::Done ? finger.Lift() : step;
+}
+
+// The outcome of a gesture; `gone` says what was destroyed under the finger.
+Outcome Finished(Call& call, Step step, const std::string& gone) {
+    switch (step) {
+        case Step::Done:
+            return Outcome::Ok;
+        case Step::HostStopped:
+            call.error = "the host stopped";
+            break;
+        case Step::TargetGone:
+            call.error = gone;
+            break;
+    }
+    return Outcome::Error;
 }
 
 // Finds the widget a selector names, interactable; explains in `call.error` when it cannot.
@@ -165,13 +165,12 @@ std::optional<WidgetInfo> Target(Call& call, const std::string& selector) {
 }
 
 // Presses at the widget's centre, keeps the finger down for `heldFrames`, releases, and runs the
-// frame that sees the release.
-bool Press(ScriptDriver& driver, const WidgetInfo& widget, long long heldFrames) {
-    const Vector2 at = UiQuery::ScreenCenter(widget);
-    Input::FeedTouch(ScriptFinger, TouchPhase::Began, at);
-    bool running = driver.RunFrames(std::max<long long>(1, heldFrames));
-    Input::FeedTouch(ScriptFinger, TouchPhase::Ended, at);
-    return running && driver.RunFrames(1);
+// frame that sees the release. With `watched`, the widget destroyed before the release ends it.
+Step Press(ScriptDriver& driver, const WidgetInfo& widget, std::int64_t heldFrames, bool watched) {
+    ScriptFinger finger(driver, UiQuery::ScreenCenter(widget),
+                        watched ? widget.object : Ref<GameObject>());
+    const Step held = finger.Hold(std::max<std::int64_t>(1, heldFrames));
+    return held == Step::Done ? finger.Lift() : held;
 }
 
 bool PressKey(ScriptDriver& driver, const char* name) {
@@ -199,15 +198,21 @@ Outcome Drag(ScriptDriver& driver, Call& call) {
     const bool sized = call.args.size() == 3 || call.args.size() == 4;
     const auto dx = sized ? Distance(call.args[1]) : std::nullopt;
     const auto dy = sized ? Distance(call.args[2]) : std::nullopt;
-    const auto seconds = call.args.size() == 4 ? Seconds(call.args[3]) : std::optional<double>(0.0);
+    const auto seconds =
+        call.args.size() == 4 ? ScriptNumbers::Seconds(call.args[3]) : std::optional<double>(0.0);
     if (!dx || !dy || !seconds) {
         call.error = usage;
         return Outcome::Error;
     }
-    const long long steps = call.args.size() == 4 ? std::max(1LL, FramesFor(*seconds)) : DragSteps;
+    const std::int64_t steps = call.args.size() == 4
+                                   ? std::max<std::int64_t>(1, ScriptNumbers::FramesFor(*seconds))
+                                   : DragSteps;
     const Vector2 delta{*dx, *dy};
     Vector2 start;
     Vector2 offset = delta;
+    // What the finger goes down on, watched while it is down.
+    Ref<GameObject> under;
+    std::string underPath;
     if (call.args[0].starts_with('@')) {
         const auto point = ScreenPoint(call.args[0]);
         if (!point) {
@@ -215,8 +220,11 @@ Outcome Drag(ScriptDriver& driver, Call& call) {
             return Outcome::Error;
         }
         start = *point;
-        const GameObject* hit = TopmostHit(start);
-        call.reply["over"] = hit != nullptr ? nlohmann::ordered_json(UiQuery::PathOf(*hit)) : nlohmann::ordered_json(nullptr);
+        GameObject* hit = TopmostHit(start);
+        underPath = hit != nullptr ? UiQuery::PathOf(*hit) : std::string();
+        under = hit;
+        call.reply["over"] =
+            hit != nullptr ? nlohmann::ordered_json(underPath) : nlohmann::ordered_json(nullptr);
     } else {
         const auto widget = UiQuery::Find(call.args[0]);
         if (!widget) {
@@ -237,14 +245,13 @@ Outcome Drag(ScriptDriver& driver, Call& call) {
         const float scale = widget->canvasRect.width > 0 ? widget->screenRect.width / widget->canvasRect.width : 1.0F;
         start = *point;
         offset = {delta.x * scale, -delta.y * scale};
+        under = widget->object;
+        underPath = widget->path;
     }
     call.reply["from"] = nlohmann::ordered_json::array({start.x, start.y});
     call.reply["to"] = nlohmann::ordered_json::array({start.x + offset.x, start.y + offset.y});
-    if (!Swipe(driver, start, offset, steps)) {
-        call.error = "the host stopped";
-        return Outcome::Error;
-    }
-    return Outcome::Ok;
+    return Finished(call, Swipe(driver, start, offset, steps, std::move(under)),
+                    "\"" + underPath + "\" was destroyed while dragged");
 }
 
 }  // namespace
@@ -263,8 +270,8 @@ void ScriptDriver::RegisterUiCommands() {
         call.reply["widgets"] = std::move(widgets);
         return Outcome::Ok;
     });
-    RegisterCommand("texts", [](ScriptDriver&, Call& call) {
-        call.reply["texts"] = UiQuery::VisibleTexts();
+    RegisterCommand("texts", [](ScriptDriver& driver, Call& call) {
+        call.reply["texts"] = driver.shownTexts_->VisibleTexts();
         return Outcome::Ok;
     });
     RegisterCommand("expect-text", [](ScriptDriver& driver, Call& call) {
@@ -276,17 +283,18 @@ void ScriptDriver::RegisterUiCommands() {
         if (!verdict.shown) {
             call.error = verdict.reason.empty() ? "no visible text equals \"" + call.args[0] + "\""
                                                 : "\"" + call.args[0] + "\" is not shown yet: " + verdict.reason;
-            call.reply["texts"] = UiQuery::VisibleTexts();
+            call.reply["texts"] = driver.shownTexts_->VisibleTexts();
             return Outcome::ExpectFailed;
         }
         return Outcome::Ok;
     });
-    RegisterCommand("expect-no-text", [](ScriptDriver&, Call& call) {
+    RegisterCommand("expect-no-text", [](ScriptDriver& driver, Call& call) {
         if (call.args.size() != 1) {
             call.error = "usage: expect-no-text TEXT (quote a text with spaces)";
             return Outcome::Error;
         }
-        if (TextVisible(call.args[0])) {
+        const auto texts = driver.shownTexts_->VisibleTexts();
+        if (std::find(texts.begin(), texts.end(), call.args[0]) != texts.end()) {
             call.error = "the text \"" + call.args[0] + "\" is visible";
             return Outcome::ExpectFailed;
         }
@@ -311,16 +319,16 @@ void ScriptDriver::RegisterUiCommands() {
         return Outcome::Ok;
     });
     RegisterCommand("until", [](ScriptDriver& driver, Call& call) {
-        const auto timeout = call.args.size() == 2 ? Seconds(call.args[1])
+        const auto timeout = call.args.size() == 2   ? ScriptNumbers::Seconds(call.args[1])
                              : call.args.size() == 1 ? std::optional<double>(DefaultUntilSeconds)
                                                      : std::nullopt;
         if (!timeout) {
             call.error = "usage: until TEXT [TIMEOUT_SECONDS]";
             return Outcome::Error;
         }
-        const long long limit = FramesFor(*timeout);
+        const std::int64_t limit = ScriptNumbers::FramesFor(*timeout);
         ShownTexts::Verdict verdict;
-        for (long long frame = 0; frame <= limit; ++frame) {
+        for (std::int64_t frame = 0; frame <= limit; ++frame) {
             verdict = driver.shownTexts_->Check(call.args[0]);
             if (verdict.shown) {
                 call.reply["frames"] = frame;
@@ -334,7 +342,7 @@ void ScriptDriver::RegisterUiCommands() {
         call.error = "\"" + call.args[0] + "\" did not appear within " +
                      (call.args.size() == 2 ? call.args[1] : std::to_string(std::llround(DefaultUntilSeconds))) + " s" +
                      (verdict.reason.empty() ? "" : ": " + verdict.reason);
-        call.reply["texts"] = UiQuery::VisibleTexts();
+        call.reply["texts"] = driver.shownTexts_->VisibleTexts();
         return Outcome::ExpectFailed;
     });
     RegisterCommand("tap", [](ScriptDriver& driver, Call& call) {
@@ -346,14 +354,12 @@ void ScriptDriver::RegisterUiCommands() {
         if (!widget) {
             return Outcome::Error;
         }
-        if (!Press(driver, *widget, 1)) {
-            call.error = "the host stopped";
-            return Outcome::Error;
-        }
-        return Outcome::Ok;
+        // A tap's press is all of its work, and what it does may well end the widget's scene.
+        return Finished(call, Press(driver, *widget, 1, false), {});
     });
     RegisterCommand("hold", [](ScriptDriver& driver, Call& call) {
-        const auto seconds = call.args.size() == 2 ? Seconds(call.args[1]) : std::nullopt;
+        const auto seconds =
+            call.args.size() == 2 ? ScriptNumbers::Seconds(call.args[1]) : std::nullopt;
         if (!seconds) {
             call.error = "usage: hold SELECTOR SECONDS";
             return Outcome::Error;
@@ -362,11 +368,8 @@ void ScriptDriver::RegisterUiCommands() {
         if (!widget) {
             return Outcome::Error;
         }
-        if (!Press(driver, *widget, FramesFor(*seconds))) {
-            call.error = "the host stopped";
-            return Outcome::Error;
-        }
-        return Outcome::Ok;
+        return Finished(call, Press(driver, *widget, ScriptNumbers::FramesFor(*seconds), true),
+                        "\"" + widget->path + "\" was destroyed while held");
     });
     RegisterCommand("drag", Drag);
     RegisterCommand("type", [](ScriptDriver& driver, Call& call) {
@@ -378,28 +381,34 @@ void ScriptDriver::RegisterUiCommands() {
         if (!widget) {
             return Outcome::Error;
         }
-        auto* field = widget->object ? widget->object->GetComponent<ui::InputField>() : nullptr;
-        if (field == nullptr) {
+        const Ref<ui::InputField> field = widget->object->GetComponent<ui::InputField>();
+        if (!field) {
             call.error = "\"" + widget->path + "\" is not an input field";
             return Outcome::Error;
         }
         // Focusing selects the whole text, so what is typed replaces it; a field that had the
-        // focus already is emptied from its end first. One key or character a frame or two.
-        bool running = Press(driver, *widget, 1);
-        const std::size_t length = Characters(field->text()).size();
-        const bool allSelected = field->selectionBegin() == 0 && field->selectionEnd() == length;
+        // focus already is emptied from its end first. One key or character a frame or two, and
+        // any of those frames may change the scene and destroy the field.
+        bool running = Press(driver, *widget, 1, false) == Step::Done && field;
+        const std::size_t length = running ? Characters(field->text()).size() : 0;
+        const bool allSelected =
+            running && field->selectionBegin() == 0 && field->selectionEnd() == length;
         if (running && !allSelected) {
-            running = PressKey(driver, "End");
+            running = PressKey(driver, "End") && field;
         }
         for (std::size_t i = 0; running && length > 0 && i < (allSelected ? 1 : length); ++i) {
-            running = PressKey(driver, "Backspace");
+            running = PressKey(driver, "Backspace") && field;
         }
         for (const std::string& character : Characters(call.args[1])) {
             if (!running) {
                 break;
             }
             Input::FeedText(character);
-            running = driver.RunFrames(1);
+            running = driver.RunFrames(1) && field;
+        }
+        if (!field) {
+            call.error = "the field \"" + widget->path + "\" was destroyed while typing";
+            return Outcome::Error;
         }
         if (!running) {
             call.error = "the host stopped";

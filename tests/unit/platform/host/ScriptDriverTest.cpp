@@ -1,11 +1,19 @@
 // The script driver: word splitting, frame counts, expectations, exit statuses and the store.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>       // ::mkfifo, ::mknod
+#include <sys/sysmacros.h>  // makedev
+#include <unistd.h>    // ::getpid
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/host/FrameStepper.h"
 #include "platform/host/ScriptDriver.h"
+#include "platform/host/ScriptNumbers.h"
 #include "platform/input/Input.h"
+#include "platform/render/Image.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/store/MemoryPreferenceStore.h"
@@ -13,6 +21,7 @@
 namespace {
 
 using velmora::ScriptDriver;
+using velmora::ScriptNumbers;
 
 // Ticks a real runtime and counts frames; can be told to stop after some frames.
 class CountingStepper final : public velmora::FrameStepper {
@@ -24,14 +33,27 @@ public:
         }
         runtime_.Tick(FrameSeconds);
         ++frames;
+        if (!capturePath.empty() && writes) {
+            velmora::WritePng(capturePath, velmora::Image{2, 1, std::vector<std::uint8_t>(8, 200)});
+        }
+        capturePath.clear();
         return true;
     }
-    bool CaptureNextFrame(const std::string&, std::string& error) override {
-        error = "this stepper draws nothing";
-        return false;
+    // With `draws`, the frame after a capture is asked for is written as a small PNG (unless
+    // `writes` is off, as when the disk is full).
+    bool CaptureNextFrame(const std::string& path, std::string& error) override {
+        if (!draws) {
+            error = "this stepper draws nothing";
+            return false;
+        }
+        capturePath = path;
+        return true;
     }
     long frames = 0;
     long stopAfter = -1;
+    bool draws = false;
+    bool writes = true;
+    std::string capturePath;
 
 private:
     velmora::Runtime& runtime_;
@@ -122,6 +144,160 @@ TEST_F(ScriptDriverTest, MalformedLinesAreReportedAndTheRunGoesOn) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_NE(lines[i].find("\"error\":\"line " + std::to_string(i + 1) + ":"), std::string::npos) << lines[i];
     }
+}
+
+TEST(ScriptNumbersTest, TimeIsFiniteAndAtMostAnHour) {
+    EXPECT_EQ(ScriptNumbers::Seconds("3600"), 3600.0);
+    EXPECT_EQ(ScriptNumbers::Seconds("0"), 0.0);
+    EXPECT_EQ(ScriptNumbers::Seconds("3600.01"), std::nullopt);
+    EXPECT_EQ(ScriptNumbers::Frames("216000"), 216000);
+    EXPECT_EQ(ScriptNumbers::Frames("216001"), std::nullopt);
+    EXPECT_EQ(ScriptNumbers::FramesFor(ScriptNumbers::MaxSeconds), ScriptNumbers::MaxFrames);
+}
+
+// Not a number, not finite, negative, beyond an hour or not whole where frames are counted: a
+// malformed line that runs no frame, for every command that takes a time.
+TEST_F(ScriptDriverTest, MalformedTimesAreErrorsThatRunNoFrame) {
+    const char* const table[] = {
+        "advance nan",
+        "advance -nan",
+        "advance inf",
+        "advance -0.5",
+        "advance 1e300",
+        "advance 3600.5",
+        "advance 1,5",
+        "advance 0x10",
+        "frames 2.5",
+        "frames 1e3",
+        "frames -1",
+        "frames 216001",
+        "frames 99999999999999999999",
+        "until READY nan",
+        "until READY inf",
+        "until READY -1",
+        "until READY 4000",
+        "hold Button nan",
+        "hold Button -2",
+        "hold Button 1e9",
+        "drag Button 10 0 nan",
+        "drag Button 10 0 -1",
+        "drag Button 10 0 7200",
+        "drag Button nan 0",
+        "drag Button 10 inf",
+        "drag @10,10 nan 0",
+        "key Escape nan",
+        "key Escape 1e9",
+    };
+    int line = 0;
+    for (const char* row : table) {
+        SCOPED_TRACE(row);
+        out.str("");
+        EXPECT_EQ(driver.RunLine(row, ++line), ScriptDriver::Outcome::Error);
+        EXPECT_NE(out.str().find("\"ok\":false"), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("usage: "), std::string::npos) << out.str();
+        EXPECT_EQ(stepper.frames, 0);
+    }
+    EXPECT_EQ(Run("frames 1\n"), ScriptDriver::ExitErrors);
+}
+
+namespace fs = std::filesystem;
+
+// A folder of its own for each screenshot test, removed afterwards.
+class ScreenshotTest : public ScriptDriverTest {
+protected:
+    ScreenshotTest() {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        stepper.draws = true;
+    }
+    ~ScreenshotTest() override { fs::remove_all(folder); }
+
+    // The names in the folder, so a temporary file left behind shows.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    const fs::path folder = fs::temp_directory_path() /
+                            ("velmora-screenshot-" + std::to_string(::getpid()) + "-" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+TEST_F(ScreenshotTest, WhatIsNotARegularFileIsRefusedAndLeftAsItWas) {
+    fs::create_directory(folder / "dir");
+    std::ofstream(folder / "dir" / "kept") << "kept";
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    // A device of its own, so that a driver that wrongly replaced it harms nothing; where this
+    // user may not make one, /dev/null, which such a user cannot replace either.
+    const fs::path device = ::mknod((folder / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0
+                                ? folder / "null"
+                                : fs::path("/dev/null");
+    fs::create_directory_symlink(folder / "dir", folder / "to-dir");
+    fs::create_symlink(folder / "gone", folder / "to-nothing");
+    struct Row {
+        std::string path;
+        const char* error;
+        fs::file_type stays;
+    };
+    const Row table[] = {
+        {(folder / "dir").string(), "is a directory, not a regular file", fs::file_type::directory},
+        {(folder / "fifo").string(), "is a fifo, not a regular file", fs::file_type::fifo},
+        {device.string(), "is a device, not a regular file", fs::file_type::character},
+        {(folder / "to-dir").string(), "is a link to a directory", fs::file_type::symlink},
+        {(folder / "to-nothing").string(), "is a link to nothing", fs::file_type::symlink},
+        {(folder / "missing" / "shot.png").string(), "does not exist", fs::file_type::not_found},
+    };
+    const auto before = Names();
+    int line = 0;
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.path);
+        out.str("");
+        EXPECT_EQ(driver.RunLine("screenshot " + row.path, ++line), ScriptDriver::Outcome::Error);
+        EXPECT_NE(out.str().find(row.error), std::string::npos) << out.str();
+        EXPECT_EQ(fs::symlink_status(row.path).type(), row.stays);
+    }
+    EXPECT_EQ(Read(folder / "dir" / "kept"), "kept");
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+    EXPECT_EQ(Names(), before);
+    EXPECT_EQ(stepper.frames, 0);
+}
+
+TEST_F(ScreenshotTest, ARegularFileIsReplacedWholeAndALinkToOneIsFollowed) {
+    const fs::path shot = folder / "shot.png";
+    std::ofstream(shot) << "old";
+    fs::permissions(shot, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(shot, folder / "latest.png");
+    EXPECT_EQ(Run("screenshot " + shot.string() + "\nscreenshot " + (folder / "new.png").string() +
+                  "\nscreenshot " + (folder / "latest.png").string() + "\n"),
+              ScriptDriver::ExitOk)
+        << out.str();
+    const auto written = velmora::ReadPng(shot.string());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->width, 2);
+    EXPECT_TRUE(velmora::ReadPng((folder / "new.png").string()));
+    EXPECT_TRUE(fs::is_symlink(folder / "latest.png"));
+    EXPECT_EQ(fs::status(shot).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"latest.png", "new.png", "shot.png"}));
+}
+
+TEST_F(ScreenshotTest, AFrameNotWrittenLeavesTheOldFile) {
+    const fs::path shot = folder / "shot.png";
+    std::ofstream(shot) << "old";
+    stepper.writes = false;
+    EXPECT_EQ(Run("screenshot " + shot.string() + "\n"), ScriptDriver::ExitErrors);
+    EXPECT_NE(out.str().find("the frame could not be written to " + shot.string()),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(Read(shot), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"shot.png"});
 }
 
 TEST_F(ScriptDriverTest, KeyIsPressedHeldAndReleasedInOrder) {

@@ -1,6 +1,7 @@
 // The script driver's interface commands against a real widget tree: taps reach buttons through
 // the input module, typing respects the field's limit, texts are listed, awaited and expected
-// only once shown (settled and opaque enough), and drags reach any surface that takes them.
+// only once shown (settled, opaque enough and not under an opaque image), drags reach any
+// surface that takes them, and a scene change in the middle of a gesture is reported.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 
@@ -48,6 +51,26 @@ public:
         auto& group = *GetComponent<CanvasGroup>();
         group.SetAlpha(group.alpha() + 1.0F / 30.0F);
     }
+};
+
+// Lowers its group's alpha by a step each frame, as a loading view's fade-out does.
+class FadeOut final : public Component {
+public:
+    void Update() override {
+        auto& group = *GetComponent<CanvasGroup>();
+        group.SetAlpha(group.alpha() - 1.0F / 30.0F);
+    }
+};
+
+// Loads scene 1 at the end of its `frames`-th frame, as a loading step or a time-out does.
+class LeavesTheScene final : public Component {
+public:
+    void Update() override {
+        if (--frames == 0) {
+            SceneManager::LoadScene(1);
+        }
+    }
+    int frames = 4;
 };
 
 // Slides its rect to the right every frame.
@@ -137,6 +160,21 @@ protected:
         label.rectTransform().Stretch();
         label.SetColor({1.0F, 1.0F, 1.0F, textAlpha});
         return group;
+    }
+
+    // A text of its own at a place of the screen (canvas units), above or below an image that
+    // covers `coverSize` around the same centre.
+    ui::Image& AddCoveredText(const std::string& text, Vector2 center, Vector2 coverSize,
+                              Color color, bool coverBelow = false) {
+        const auto cover = [&]() -> ui::Image& {
+            ui::Image& image = UiFactory::CreateImage(text + " Cover", canvas_->transform(), color);
+            Place(image.rectTransform(), center, coverSize);
+            return image;
+        };
+        ui::Image* below = coverBelow ? &cover() : nullptr;
+        Text& label = UiFactory::CreateText(text, canvas_->transform(), text, 40);
+        Place(label.rectTransform(), center, {600, 80});
+        return below != nullptr ? *below : cover();
     }
 
     Runtime runtime;
@@ -267,5 +305,116 @@ TEST_F(UiCommandsTest, UiListsWidgetsWithTheirPathsAndRects) {
               std::string::npos)
         << out.str();
 }
+
+// Which images hide a text: drawn after it, opaque and filling a rect that holds the text.
+TEST_F(UiCommandsTest, AnOpaqueImageDrawnAboveATextHidesIt) {
+    const auto sprite = [](std::uint8_t cornerAlpha) {
+        auto pixels = std::make_shared<velmora::Image>(
+            velmora::Image{2, 2, std::vector<std::uint8_t>(16, 255)});
+        pixels->pixels[3] = cornerAlpha;
+        return std::shared_ptr<const Sprite>(Sprite::Create("Test", std::move(pixels)));
+    };
+    const Color opaque = Color::White;
+    const Vector2 around{700, 110};
+    AddCoveredText("PLAIN", {400, 100}, around, opaque);
+    AddCoveredText("PICTURE", {400, 230}, around, opaque).SetSprite(sprite(255));
+    AddCoveredText("HOLED", {400, 360}, around, opaque).SetSprite(sprite(0));
+    AddCoveredText("PART", {400, 490}, {300, 110}, opaque);
+    AddCoveredText("BELOW", {400, 620}, around, opaque, true);
+    AddCoveredText("SHEER", {400, 750}, around, {1.0F, 1.0F, 1.0F, 0.5F});
+    ui::Image& halfFilled = AddCoveredText("HALF FILLED", {400, 880}, around, opaque);
+    halfFilled.SetType(ui::Image::Type::Filled);
+    halfFilled.SetFillAmount(0.5F);
+    // A square turned by 45 degrees: its bounds hold the text, its corners leave it uncovered.
+    AddCoveredText("TURNED", {1500, 350}, {430, 430}, opaque)
+        .transform()
+        .SetLocalEulerAngles({0.0F, 0.0F, 45.0F});
+    ASSERT_EQ(Run("frames 3\n"), ScriptDriver::ExitOk);
+    struct Row {
+        const char* text;
+        bool shown;
+    };
+    const Row table[] = {{"PLAIN", false},      {"PICTURE", false}, {"HOLED", true},
+                         {"PART", true},        {"BELOW", true},    {"SHEER", true},
+                         {"HALF FILLED", true}, {"TURNED", true}};
+    int line = 0;
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.text);
+        out.str("");
+        EXPECT_EQ(driver.RunLine(std::string("expect-text \"") + row.text + "\"", ++line),
+                  row.shown ? ScriptDriver::Outcome::Ok : ScriptDriver::Outcome::ExpectFailed)
+            << out.str();
+        if (!row.shown) {
+            EXPECT_NE(
+                out.str().find(std::string("it is covered by \\\"Canvas/") + row.text + " Cover"),
+                std::string::npos)
+                << out.str();
+        }
+        out.str("");
+        EXPECT_EQ(driver.RunLine(std::string("expect-no-text \"") + row.text + "\"", ++line),
+                  row.shown ? ScriptDriver::Outcome::ExpectFailed : ScriptDriver::Outcome::Ok)
+            << out.str();
+        out.str("");
+        driver.RunLine("texts", ++line);
+        EXPECT_EQ(out.str().find(std::string("\"") + row.text + "\"") != std::string::npos,
+                  row.shown)
+            << out.str();
+    }
+}
+
+TEST_F(UiCommandsTest, ATextUnderAFadingPanelIsShownOnceThePanelIsGone) {
+    ui::Image& curtain = AddCoveredText("BEHIND", {400, 500}, {700, 110}, Color::White);
+    CanvasGroup& group = curtain.gameObject().AddComponent<CanvasGroup>();
+    EXPECT_EQ(Run("frames 3\nexpect-text BEHIND\n"), ScriptDriver::ExitExpectFailed);
+    EXPECT_NE(out.str().find("it is covered by \\\"Canvas/BEHIND Cover\\\""), std::string::npos)
+        << out.str();
+    curtain.gameObject().AddComponent<FadeOut>();
+    out.str("");
+    EXPECT_EQ(Run("frames 10\nexpect-text BEHIND\n"), ScriptDriver::ExitExpectFailed);
+    EXPECT_NE(out.str().find("its opacity is rising"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("under \\\"Canvas/BEHIND Cover\\\""), std::string::npos) << out.str();
+    out.str("");
+    EXPECT_EQ(Run("until BEHIND 2\n"), ScriptDriver::ExitOk) << out.str();
+    EXPECT_EQ(group.alpha(), 0.0F);
+    // 20 frames of the fade were left, then the frame that sees the text settled.
+    EXPECT_NE(out.str().find("\"frames\":21"), std::string::npos) << out.str();
+}
+
+// A scene change while the finger is down or a field is being typed into destroys what the
+// command was working on: an error, the finger lifted, nothing read from the destroyed widget.
+struct SceneChangeRow {
+    const char* line;
+    const char* error;
+};
+
+void PrintTo(const SceneChangeRow& row, std::ostream* out) {
+    *out << row.line;
+}
+
+class SceneChangeTest : public UiCommandsTest,
+                        public ::testing::WithParamInterface<SceneChangeRow> {};
+
+TEST_P(SceneChangeTest, IsAnErrorAndLiftsTheFinger) {
+    SceneManager::Register({1, "elsewhere", [] {}});
+    canvas_->gameObject().AddComponent<LeavesTheScene>();
+    EXPECT_EQ(Run(std::string(GetParam().line) + "\nframes 2\n"), ScriptDriver::ExitErrors);
+    EXPECT_NE(out.str().find(std::string("\"ok\":false,\"cmd\":\"") +
+                             std::string(GetParam().line).substr(0, 4)),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find(GetParam().error), std::string::npos) << out.str();
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MidCommand, SceneChangeTest,
+    ::testing::Values(
+        SceneChangeRow{"type AgeField 123456",
+                       "the field \\\"Canvas/AgeField\\\" was destroyed while typing"},
+        SceneChangeRow{"hold StartButton 1", "\\\"Canvas/StartButton\\\" was destroyed while held"},
+        SceneChangeRow{"drag DragSurface 150 0 1",
+                       "\\\"Canvas/DragSurface\\\" was destroyed while dragged"},
+        SceneChangeRow{"drag @100,650 0 -60 1",
+                       "\\\"Canvas/DragSurface\\\" was destroyed while dragged"}));
 
 }  // namespace
