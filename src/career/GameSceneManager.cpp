@@ -135,7 +135,8 @@ void GameSceneManager::Update() {
     float dt = 0.0F;
     if (clockStarted_) {
         dt = velmora::Time::deltaTime();
-    } else if (GameLoader::Instance() == nullptr) {
+    } else if (const GameLoader* loader = GameLoader::Instance();
+               loader == nullptr || !loader->isActiveAndEnabled()) {
         clockStarted_ = true;
     }
     timeCounter += dt;

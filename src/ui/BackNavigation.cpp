@@ -104,7 +104,9 @@ BackNavigation::Registration BackNavigation::Register(BackLayer layer, Handler h
 }
 
 bool BackNavigation::Dispatch() {
-    if (FocusedFieldTakesIt() || PlatformViewOwnsTheScreen() || GameLoader::Instance() != nullptr) {
+    const GameLoader* loader = GameLoader::Instance();
+    const bool changingScenes = loader != nullptr && loader->isActiveAndEnabled();
+    if (FocusedFieldTakesIt() || PlatformViewOwnsTheScreen() || changingScenes) {
         return true;
     }
     // A snapshot, topmost first: a handler may register or remove others while it runs.
