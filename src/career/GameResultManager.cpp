@@ -84,11 +84,14 @@ void GameResultManager::OnEnable() {
     completedSubscription_ =
         AdManager::RewardedAdCompleted.Subscribe([this] { RewardedAdCompleted(); });
     skippedSubscription_ = AdManager::RewardedAdSkipped.Subscribe([this] { RewardedADSkipped(); });
+    back_ = QUARVEN::UISystem::BackNavigation::Register(QUARVEN::UISystem::BackLayer::Panel,
+                                                        [this] { return SystemBackPressed(); });
 }
 
 void GameResultManager::OnDisable() {
     completedSubscription_.Reset();
     skippedSubscription_.Reset();
+    back_.Reset();
     waitingForAd_ = false;
 }
 
@@ -261,6 +264,24 @@ GameSceneManager* GameResultManager::LevelManager() const {
         return gameSceneManager.get();
     }
     return GameSceneManager::Instance();
+}
+
+// The view keeps every press while it is shown: nothing under it may act.
+bool GameResultManager::SystemBackPressed() {
+    const auto* canvas = GetComponent<velmora::ui::Canvas>();
+    if (canvas != nullptr && !canvas->enabled()) {
+        return false;
+    }
+    if (adPart && adPart->gameObject().activeInHierarchy()) {
+        if (skipAdButton && skipAdButton->gameObject().activeInHierarchy()) {
+            SkipAdButtonClicked();
+        }
+        return true;
+    }
+    if (mainButtonsPart && mainButtonsPart->gameObject().activeInHierarchy() && !waitingForAd_) {
+        MainMenuClicked();
+    }
+    return true;
 }
 
 void GameResultManager::RepeatOrNextLevelClicked() {

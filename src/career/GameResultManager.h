@@ -3,7 +3,8 @@
 // collisions, time, reward), fades its four panels in, and offers the way on. After a win it
 // first offers to double the reward with a rewarded ad (the skip-ad button that declines shows
 // after a few seconds); after a failure it offers to play again, the main menu, or skipping the
-// level with a rewarded ad.
+// level with a rewarded ad. The back action declines the double-reward offer once its skip-ad
+// button shows, and otherwise takes the main-menu way out.
 #pragma once
 
 #include <array>    // std::array
@@ -18,6 +19,7 @@
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Routine.h"
 #include "platform/tween/Tween.h"
+#include "ui/BackNavigation.h"
 
 namespace velmora {
 class GameObject;
@@ -132,6 +134,7 @@ private:
     void RequestRewardedAd();
     velmora::Routine WaitForRewardedAd();
     GameSceneManager* LevelManager() const;
+    bool SystemBackPressed();
 
     // The ad-wait routine is running: a second press does not start another.
     bool waitingForAd_ = false;
@@ -141,4 +144,5 @@ private:
     std::vector<velmora::Event<>::Subscription> clicks_;
     velmora::Event<>::Subscription completedSubscription_;
     velmora::Event<>::Subscription skippedSubscription_;
+    QUARVEN::UISystem::BackNavigation::Registration back_;
 };

@@ -66,12 +66,25 @@ void GameSceneManager::Awake() {
         }
         SkipLevel(false);
     });
+    skipPossible_ = GameSettingsMenu::SkipLevelPossible.Subscribe(
+        [this](bool& possible) { possible = possible || CanSkipLevel(); });
+    // Under the in-game settings and the result view, which close or answer first.
+    back_ =
+        QUARVEN::UISystem::BackNavigation::Register(QUARVEN::UISystem::BackLayer::Scene, [this] {
+            if (GameFinished || leaving_) {
+                return false;
+            }
+            OpenSettingsMenu();
+            return true;
+        });
 }
 
 void GameSceneManager::OnDestroy() {
     collisions_.Reset();
     restartRequested_.Reset();
     skipRequested_.Reset();
+    skipPossible_.Reset();
+    back_.Reset();
     if (instance.get() == this) {
         instance = nullptr;
     }
@@ -117,7 +130,15 @@ velmora::Routine GameSceneManager::ForceFirstPersonCamera() {
 }
 
 void GameSceneManager::Update() {
-    const float dt = velmora::Time::deltaTime();
+    // Behind the loading view the level cannot be driven yet: the clock waits for its first
+    // drivable frame, which still shows the level's full time.
+    float dt = 0.0F;
+    if (clockStarted_) {
+        dt = velmora::Time::deltaTime();
+    } else if (const GameLoader* loader = GameLoader::Instance();
+               loader == nullptr || !loader->isActiveAndEnabled()) {
+        clockStarted_ = true;
+    }
     timeCounter += dt;
 
     if (crashBackgroundImage) {
@@ -224,18 +245,25 @@ void GameSceneManager::ShowResult(bool winned, std::int32_t mode, std::int32_t l
     }
 }
 
-void GameSceneManager::NextLevel(bool /*showAd*/) { LoadBehindLoadingView(StaticVariables::SCENE_PARKING_CITY); }
+void GameSceneManager::Leave(int sceneIndex) {
+    leaving_ = true;
+    LoadBehindLoadingView(sceneIndex);
+}
+
+void GameSceneManager::NextLevel(bool /*showAd*/) {
+    Leave(StaticVariables::SCENE_PARKING_CITY);
+}
 
 void GameSceneManager::SkipLevel(bool /*showAd*/) { LevelSkipped(); }
 
 void GameSceneManager::LevelSkipped() {
     if (CareerProgress::AdvanceAfterSkip()) {
-        LoadBehindLoadingView(StaticVariables::SCENE_PARKING_CITY);
+        Leave(StaticVariables::SCENE_PARKING_CITY);
         return;
     }
     // The last level of the career was skipped: there is no level to load, so the player goes
     // back to the main scene with the career complete.
-    LoadBehindLoadingView(StaticVariables::SCENE_MAIN_SCENE);
+    Leave(StaticVariables::SCENE_MAIN_SCENE);
 }
 
 void GameSceneManager::MirrorsClicked() {
@@ -260,4 +288,7 @@ void GameSceneManager::OpenSettingsMenu() {
     }
 }
 
-void GameSceneManager::MainMenuButtonClicked() { velmora::SceneManager::LoadScene(BOOT_SCENE); }
+void GameSceneManager::MainMenuButtonClicked() {
+    leaving_ = true;
+    velmora::SceneManager::LoadScene(BOOT_SCENE);
+}

@@ -4,6 +4,9 @@
 // parking manager reports every bay parked, failed at the third counted collision or when the
 // time runs out), pays the reward, advances the career, and carries out the actions that leave
 // the level. One per parking scene, reached through Instance().
+//
+// The clock starts on the first frame the player can drive: once the loading view has gone.
+// While the level is played the back action opens the in-game settings (which pause it).
 #pragma once
 
 #include <array>       // std::array
@@ -17,6 +20,7 @@
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Routine.h"
+#include "ui/BackNavigation.h"
 
 namespace velmora {
 class GameObject;
@@ -80,6 +84,10 @@ public:
 
     // Whether the level ended as won; empty while it is being played.
     std::optional<bool> Outcome() const { return outcome_; }
+    // The clock runs: the loading view has gone.
+    bool clockStarted() const { return clockStarted_; }
+    // A skip can be carried out: the level is being played and no other scene is on its way.
+    bool CanSkipLevel() const { return !GameFinished && !leaving_; }
 
     void FinishGameWithResult(bool winned);
     void CollisionEnter(const velmora::Collision& collision);
@@ -99,10 +107,16 @@ public:
 private:
     velmora::Routine ForceFirstPersonCamera();
     void ShowResult(bool winned, std::int32_t mode, std::int32_t level, std::int32_t earned);
+    void Leave(int sceneIndex);
 
     static inline velmora::Ref<GameSceneManager> instance;
     velmora::Event<velmora::VehicleController&, const velmora::Collision&>::Subscription collisions_;
     velmora::Event<>::Subscription restartRequested_;
     velmora::Event<>::Subscription skipRequested_;
+    velmora::Event<bool&>::Subscription skipPossible_;
+    QUARVEN::UISystem::BackNavigation::Registration back_;
     std::optional<bool> outcome_;
+    bool clockStarted_ = false;
+    // Another scene has been asked for.
+    bool leaving_ = false;
 };

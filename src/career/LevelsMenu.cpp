@@ -11,7 +11,6 @@
 
 #include "career/LevelSelectionList.h"
 #include "core/PreferenceKeys.h"
-#include "platform/input/Input.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Math.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTheme.h"
 #include "ui/ButtonScaleAnimator.h"
+#include "ui/CloseOnBack.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
 #include "ui/ViewKit.h"
@@ -73,18 +73,16 @@ void LevelsMenu::Start() {
     if (const auto* screen = GetComponent<QUARVEN::UISystem::UIScreen>()) {
         screenDisablesGoingBack_ = screen->disableGoingBack;
     }
+    if (LevelSelectionMenu &&
+        LevelSelectionMenu->GetComponent<QUARVEN::UISystem::CloseOnBack>() == nullptr) {
+        LevelSelectionMenu->AddComponent<QUARVEN::UISystem::CloseOnBack>().close = [this] {
+            CloseLevelSelection();
+        };
+    }
     ShowOverview();
 }
 
-void LevelsMenu::Update() {
-    if (isLevelSelectionOpen && velmora::Input::GetKeyDown("Escape")) {
-        CloseLevelSelection();
-    }
-}
-
 void LevelsMenu::LateUpdate() {
-    // Restored only here, after every Update of the frame, so the back key that closed the list
-    // does not also leave the screen.
     if (auto* screen = GetComponent<QUARVEN::UISystem::UIScreen>()) {
         screen->disableGoingBack = screenDisablesGoingBack_ || isLevelSelectionOpen;
     }

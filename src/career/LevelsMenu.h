@@ -74,10 +74,9 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    // The level list closes on the system back action while it is shown.
     void Start() override;
-    // The system back action closes an open list; the screen manager is told to leave the
-    // screen alone meanwhile.
-    void Update() override;
+    // The screen manager is told to leave the screen alone while the list is open.
     void LateUpdate() override;
 
 private:

@@ -38,6 +38,7 @@
 #include "platform/vehicle/VehicleMobileControls.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "ui/ButtonScaleAnimator.h"
+#include "ui/UITab.h"
 #include "ui/ViewKit.h"
 
 namespace {
@@ -109,6 +110,22 @@ void GameSettingsMenu::Awake() {
                      StoredInt(PreferenceKeys::VIBRATION_ENABLED,
                                PreferenceDefaults::VIBRATION_ENABLED) == FLAG_SET);
     CloseMenu();
+    back_ =
+        QUARVEN::UISystem::BackNavigation::Register(QUARVEN::UISystem::BackLayer::Panel, [this] {
+            if (!IsOpen()) {
+                return false;
+            }
+            CloseMenu();
+            return true;
+        });
+}
+
+void GameSettingsMenu::OnDestroy() {
+    back_.Reset();
+    // A scene left with the menu open must not leave the next one paused.
+    if (paused_) {
+        velmora::Time::SetTimeScale(1.0F);
+    }
 }
 
 void GameSettingsMenu::FixedUpdate() {
@@ -140,6 +157,16 @@ void GameSettingsMenu::OpenMenu() {
     Show(DrivingOptionsContents, false);
     Show(SoundSettingsContents, false);
     Show(GraphicsQualityContents, false);
+    SelectTab(-1);
+    if (pausesGame) {
+        velmora::Time::SetTimeScale(0.0F);
+        paused_ = true;
+    }
+}
+
+bool GameSettingsMenu::IsOpen() const {
+    return SettingsMenuCanvas && SettingsMenuCanvas->enabled() &&
+           SettingsMenuCanvas->gameObject().activeInHierarchy();
 }
 
 void GameSettingsMenu::CloseMenu() {
@@ -148,13 +175,35 @@ void GameSettingsMenu::CloseMenu() {
         SettingsMenuCanvas->SetEnabled(false);
     }
     velmora::Time::SetTimeScale(1.0F);
+    paused_ = false;
 }
 
 void GameSettingsMenu::ShowPage(const Ref<GameObject>& page) {
     Show(hint_, false);
-    for (const Ref<GameObject>* each :
-         {&DrivingOptionsContents, &SoundSettingsContents, &GraphicsQualityContents}) {
-        Show(*each, each->get() == page.get());
+    const Ref<GameObject>* pages[] = {&DrivingOptionsContents, &SoundSettingsContents,
+                                      &GraphicsQualityContents};
+    for (int i = 0; i < 3; ++i) {
+        const bool shown = pages[i]->get() == page.get();
+        Show(*pages[i], shown);
+        if (shown) {
+            SelectTab(i);
+        }
+    }
+}
+
+// The tab of section `index` shows as selected and the others as not; -1 selects none.
+void GameSettingsMenu::SelectTab(int index) {
+    if (!sectionTabs) {
+        return;
+    }
+    if (index >= 0 && index < sectionTabs->GetNumberOfTabs()) {
+        sectionTabs->SelectTab(index, false);
+        return;
+    }
+    for (const Ref<QUARVEN::UISystem::UITab>& tab : sectionTabs->tabs) {
+        if (tab) {
+            tab->SetStateActive(false);
+        }
     }
 }
 
@@ -243,6 +292,7 @@ void GameSettingsMenu::EnableCheckImage(UiImage* image, bool enable) {
 
 void GameSettingsMenu::MainMenuButtonClicked() {
     velmora::Time::SetTimeScale(1.0F);
+    paused_ = false;
     velmora::SceneManager::LoadScene(0);
 }
 
@@ -263,20 +313,27 @@ void GameSettingsMenu::RestartClicked() {
 }
 
 void GameSettingsMenu::SkipLevel() {
+    // Asked first, so that gold is never spent on a skip nothing carries out.
+    bool possible = false;
+    SkipLevelPossible.Raise(possible);
+    if (!possible) {
+        velmora::Log::Error(
+            "[GameSettingsMenu] Skip: no level manager can skip this level; no gold spent");
+        return;
+    }
     auto& gold = QUARVEN::Economy::CurrencyManager::GoldCurrency();
     if (gold.GetBalance() < SKIP_LEVEL_GOLD_PRICE) {
         return;
     }
     gold.Spend(SKIP_LEVEL_GOLD_PRICE);
-    if (SkipLevelRequested.Empty()) {
-        velmora::Log::Error("[GameSettingsMenu] Skip: no level manager in the scene");
-        return;
-    }
+    // The next level loads unpaused.
+    CloseMenu();
     SkipLevelRequested.Raise();
 }
 
 void GameSettingsMenu::ResetTimeScale() {
     velmora::Time::SetTimeScale(1.0F);
+    paused_ = false;
 }
 
 void GameSettingsMenu::SetDrivingControllerTypeToKeyboard() {
@@ -316,6 +373,26 @@ Button& ListButton(GameSettingsMenu& menu, std::vector<velmora::Event<>::Subscri
     rect.SetOffsetMin({textLeft, 0.0F});
     clicks.push_back(button.onClick.Subscribe([&menu, action] { (menu.*action)(); }));
     return button;
+}
+
+// The selected look of a section button, a tab of the section list: an accent wash over the
+// button with a bar down its leading edge, under the button's icon and caption.
+QUARVEN::UISystem::UITab& SectionTab(Button& button) {
+    const UiTheme::Palette& palette = UiTheme::palette();
+    RectTransform& look = UiFactory::CreateRect("Selected", button.transform());
+    Stretch(look);
+    look.transform().SetAsFirstSibling();
+    UiImage& wash = UiFactory::CreatePanel(
+        "Wash", look.transform(), {palette.accent.r, palette.accent.g, palette.accent.b, 0.3F});
+    wash.raycastTarget = false;
+    Stretch(wash.rectTransform());
+    UiImage& bar = UiFactory::CreateImage("Bar", look.transform(), palette.accent);
+    bar.raycastTarget = false;
+    PlaceAt(bar.rectTransform(), {0.0F, 0.5F}, {4.0F, 0.0F}, {8.0F, 92.0F});
+    auto& tab = button.gameObject().AddComponent<QUARVEN::UISystem::UITab>();
+    tab.activeState = look.gameObject();
+    tab.SetStateActive(false);
+    return tab;
 }
 
 // A choice card of a page: its selection mark (an accent frame behind the card) and the card
@@ -419,6 +496,7 @@ GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
     root.SetActive(false);
     auto& menu = root.AddComponent<GameSettingsMenu>();
     menu.sceneNumber = sceneNumber;
+    menu.pausesGame = sceneNumber == CAREER_SCENE_NUMBER;
     menu.SettingsMenuCanvas = canvas;
     if (drivingView != nullptr) {
         menu.MainUIGO = *drivingView;
@@ -480,15 +558,20 @@ GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
                                   {0.0F, 0.5F}, {260.0F, -40.0F}, {440.0F, 640.0F});
     const Vector2 entry{440.0F, 92.0F};
     Transform& at = list.transform();
-    ListButton(menu, clicks, "Driving Options Button", at, {0.0F, 260.0F}, entry,
-               palette.surfaceRaised, ControlSprites::Get(ControlSprites::Kind::SteeringWheel),
-               Upper("Driving Options"), palette.text, &GameSettingsMenu::DrivingOptionsClicked);
-    ListButton(menu, clicks, "Sound Settings Button", at, {0.0F, 156.0F}, entry,
-               palette.surfaceRaised, ControlSprites::Get(ControlSprites::Kind::Horn),
-               Upper("Sound Settings"), palette.text, &GameSettingsMenu::SoundSettingsClicked);
-    ListButton(menu, clicks, "Graphics Quality Button", at, {0.0F, 52.0F}, entry,
-               palette.surfaceRaised, UiTheme::IconSprite(UiTheme::Icon::Star),
-               Upper("Graphics Quality"), palette.text, &GameSettingsMenu::GraphicsQualityClicked);
+    auto& tabs = list.gameObject().AddComponent<QUARVEN::UISystem::UITabManager>();
+    tabs.tabs.emplace_back(SectionTab(ListButton(
+        menu, clicks, "Driving Options Button", at, {0.0F, 260.0F}, entry, palette.surfaceRaised,
+        ControlSprites::Get(ControlSprites::Kind::SteeringWheel), Upper("Driving Options"),
+        palette.text, &GameSettingsMenu::DrivingOptionsClicked)));
+    tabs.tabs.emplace_back(SectionTab(ListButton(
+        menu, clicks, "Sound Settings Button", at, {0.0F, 156.0F}, entry, palette.surfaceRaised,
+        ControlSprites::Get(ControlSprites::Kind::Horn), Upper("Sound Settings"), palette.text,
+        &GameSettingsMenu::SoundSettingsClicked)));
+    tabs.tabs.emplace_back(SectionTab(ListButton(
+        menu, clicks, "Graphics Quality Button", at, {0.0F, 52.0F}, entry, palette.surfaceRaised,
+        UiTheme::IconSprite(UiTheme::Icon::Star), Upper("Graphics Quality"), palette.text,
+        &GameSettingsMenu::GraphicsQualityClicked)));
+    menu.sectionTabs = tabs;
     UiImage& rule = UiFactory::CreateImage("Separator", at, {1.0F, 1.0F, 1.0F, 0.1F});
     rule.raycastTarget = false;
     Centre(rule.rectTransform(), {0.0F, -14.0F}, {440.0F, 2.0F});

@@ -7,6 +7,9 @@
 //
 // A restart or a paid skip in a career level is a request that the parking level's manager,
 // which stands above this menu, listens to and carries out.
+//
+// In a career level the open menu pauses the game (time scale 0: the level's clock, physics and
+// game-time waits stop); the open world never pauses. The back action closes the open menu.
 #pragma once
 
 #include <cstdint>  // std::int32_t
@@ -16,6 +19,11 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Ref.h"
+#include "ui/BackNavigation.h"
+
+namespace QUARVEN::UISystem {
+class UITabManager;
+}  // namespace QUARVEN::UISystem
 
 namespace velmora {
 class GameObject;
@@ -37,6 +45,8 @@ public:
 
     // Raised by a restart in the career scene: the level is loaded again.
     static inline velmora::Event<> RestartLevelRequested;
+    // Asked before a skip is paid for: a listener that can carry the skip out sets it true.
+    static inline velmora::Event<bool&> SkipLevelPossible;
     // Raised by a skip once its gold is spent: the saved game is uploaded and the level skipped.
     static inline velmora::Event<> SkipLevelRequested;
 
@@ -76,9 +86,15 @@ public:
 
     // The pedal kind in force: 0 gradual, any other on/off.
     std::int32_t drivingPedalType = 0;
+    // Whether the open menu pauses the game: in career levels only.
+    bool pausesGame = true;
+    // The section list's tabs (driving options, sound, graphics): the open section's is selected.
+    velmora::Ref<QUARVEN::UISystem::UITabManager> sectionTabs;
 
-    // Opens on the main list: every tab page hidden.
+    // Opens on the main list: every tab page hidden, no tab selected; pauses when pausesGame.
     void OpenMenu();
+    // The menu's canvas is shown.
+    bool IsOpen() const;
     // Driving interface shown, menu canvas disabled, time scale 1.
     void CloseMenu();
     void DrivingOptionsClicked();
@@ -95,20 +111,26 @@ public:
     void EnableCheckImage(velmora::ui::Image* image, bool enable);
     void MainMenuButtonClicked();
     void RestartClicked();
-    // Career only: with at least 55 gold, spends it, uploads and skips; otherwise nothing.
+    // Career only: when a level manager can skip and there are at least 55 gold, spends them,
+    // closes the menu, uploads and skips; otherwise nothing is spent (a log line says why).
     void SkipLevel();
     void ResetTimeScale();
     void SetDrivingControllerTypeToKeyboard();
 
     void Awake() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
 private:
     void ShowPage(const velmora::Ref<velmora::GameObject>& page);
+    void SelectTab(int index);
     void ApplyPedalVisibility();
     void ApplyVoiceEffects(bool enabled);
 
     // What the page area shows while no section is open.
     velmora::Ref<velmora::GameObject> hint_;
     std::vector<velmora::Event<>::Subscription> clicks_;
+    // The open menu set the time scale to 0.
+    bool paused_ = false;
+    QUARVEN::UISystem::BackNavigation::Registration back_;
 };

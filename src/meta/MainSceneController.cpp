@@ -24,6 +24,8 @@
 #include "platform/tween/Ease.h"
 #include "platform/tween/TweenLibrary.h"
 #include "platform/ui/Canvas.h"
+#include "ui/CloseOnBack.h"
+#include "ui/QuitConfirmation.h"
 
 MainSceneController* MainSceneController::Instance() { return instance.get(); }
 
@@ -32,11 +34,23 @@ void MainSceneController::Awake() { instance = this; }
 void MainSceneController::OnEnable() {
     servicesSubscription_ = GameServicesManager::OnGameServicesCompletedTasks.Subscribe(
         [this](bool successful) { OnGameServicesCompletedTasks(successful); });
+    // A back press that no panel or screen used has reached the root: ask before quitting.
+    back_ = QUARVEN::UISystem::BackNavigation::Register(QUARVEN::UISystem::BackLayer::Scene, [] {
+        QUARVEN::UISystem::QuitConfirmation::Show();
+        return true;
+    });
 }
 
-void MainSceneController::OnDisable() { servicesSubscription_.Reset(); }
+void MainSceneController::OnDisable() {
+    servicesSubscription_.Reset();
+    back_.Reset();
+}
 
 void MainSceneController::Start() {
+    if (signInRequiredView &&
+        signInRequiredView->GetComponent<QUARVEN::UISystem::CloseOnBack>() == nullptr) {
+        signInRequiredView->AddComponent<QUARVEN::UISystem::CloseOnBack>();
+    }
     if (GameLoader::Instance() != nullptr) {
         StartRoutine(HideLoader());
     }

@@ -12,6 +12,7 @@
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Routine.h"
 #include "platform/tween/Tween.h"
+#include "ui/BackNavigation.h"
 
 namespace velmora {
 class Material;
@@ -77,5 +78,7 @@ private:
 
     static inline velmora::Ref<MainSceneController> instance;
     velmora::Event<bool>::Subscription servicesSubscription_;
+    // The bottom of the back chain: the main menu is the root of the game.
+    QUARVEN::UISystem::BackNavigation::Registration back_;
     velmora::Tween cameraTween_;
 };

@@ -9,8 +9,17 @@
 #include "platform/text/TextCase.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "ui/CloseOnBack.h"
 
-void MainSceneMainMenu::Start() { UpdateMenu(); }
+void MainSceneMainMenu::Start() {
+    UpdateMenu();
+    // The menu's mode chooser closes on the back action, as its close button does.
+    const auto* selection = GetComponent<GameModeSelection>();
+    if (selection != nullptr && selection->selectionMenu &&
+        selection->selectionMenu->GetComponent<QUARVEN::UISystem::CloseOnBack>() == nullptr) {
+        selection->selectionMenu->AddComponent<QUARVEN::UISystem::CloseOnBack>();
+    }
+}
 
 void MainSceneMainMenu::UpdateMenu() {
     mode = GameModeSelection::GameMode();

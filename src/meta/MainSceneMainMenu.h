@@ -1,4 +1,5 @@
-// MainSceneMainMenu: the main menu's title and picture of the selected game mode.
+// MainSceneMainMenu: the main menu's title and picture of the selected game mode; the mode
+// chooser of the same menu (its GameModeSelection) closes on the back action.
 #pragma once
 
 #include <array>

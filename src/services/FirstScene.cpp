@@ -15,12 +15,27 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Canvas.h"
 #include "services/AdManager.h"
+#include "ui/QuitConfirmation.h"
 
 using velmora::ConsentError;
 using velmora::ConsentSdk;
 using velmora::Log;
 
 void FirstScene::Start() { Setup(); }
+
+void FirstScene::OnEnable() {
+    back_ =
+        QUARVEN::UISystem::BackNavigation::Register(QUARVEN::UISystem::BackLayer::Scene, [this] {
+            if (ageContent && ageContent->activeInHierarchy()) {
+                QUARVEN::UISystem::QuitConfirmation::Show();
+            }
+            return true;
+        });
+}
+
+void FirstScene::OnDisable() {
+    back_.Reset();
+}
 
 void FirstScene::Update() {
     // The tracking result first: its Setup may start a consent gathering of its own.

@@ -5,6 +5,9 @@
 //
 // Consent and tracking callbacks may run on another thread: they only set flags, which the main
 // thread reads once per frame and acts on.
+//
+// The boot is the root of the game for the back action: on the age form a back press asks
+// whether to quit; anywhere else in the boot it does nothing.
 #pragma once
 
 #include <atomic>  // std::atomic
@@ -13,6 +16,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Routine.h"
+#include "ui/BackNavigation.h"
 
 namespace velmora::ui {
 class Canvas;
@@ -63,9 +67,12 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     velmora::Routine ConsentTimeoutWatchdog();
 
     std::shared_ptr<PendingFlags> flags_ = std::make_shared<PendingFlags>();
+    QUARVEN::UISystem::BackNavigation::Registration back_;
 };

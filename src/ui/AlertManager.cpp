@@ -29,6 +29,22 @@ void AlertManager::Awake() {
     }
 }
 
+void AlertManager::OnEnable() {
+    back_ =
+        QUARVEN::UISystem::BackNavigation::Register(QUARVEN::UISystem::BackLayer::Popup, [this] {
+            if (!shown_) {
+                return false;
+            }
+            StopRoutine(stayRoutine_);
+            closeAlert();
+            return true;
+        });
+}
+
+void AlertManager::OnDisable() {
+    back_.Reset();
+}
+
 velmora::Tween AlertManager::MoveTo(float y, float seconds) {
     Ref<RectTransform> rect = rectTransform;
     return velmora::TweenLibrary::To([rect] { return rect ? rect->anchoredPosition().y : 0.0F; },
@@ -46,6 +62,7 @@ void AlertManager::showAlert(std::string_view alertTitle) {
     // A new alert replaces the one on screen, so an old stay cannot close it early.
     StopRoutine(stayRoutine_);
     moveTween_.Kill();
+    shown_ = true;
     if (canvas) {
         canvas->SetEnabled(true);
     }
@@ -69,6 +86,7 @@ velmora::Routine AlertManager::StayThenClose() {
 }
 
 void AlertManager::closeAlert() {
+    shown_ = false;
     moveTween_.Kill();
     if (!rectTransform) {
         if (canvas) {

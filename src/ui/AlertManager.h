@@ -1,4 +1,5 @@
 // AlertManager: a one-line banner that slides in, stays for a while and slides out, on game time.
+// A back press while it is shown slides it out at once.
 #pragma once
 
 #include <cstdint>  // std::int32_t
@@ -7,6 +8,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 #include "platform/tween/Tween.h"
+#include "ui/BackNavigation.h"
 
 namespace velmora::ui {
 class Canvas;
@@ -34,6 +36,8 @@ public:
     void closeAlert();
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     velmora::Routine StayThenClose();
@@ -42,4 +46,7 @@ private:
     static velmora::Ref<AlertManager> instance;
     velmora::Tween moveTween_;
     velmora::RoutineHandle stayRoutine_;
+    // From showAlert until closeAlert starts the slide out.
+    bool shown_ = false;
+    QUARVEN::UISystem::BackNavigation::Registration back_;
 };

@@ -131,6 +131,25 @@ void InputPopup::Start() {
     }
 }
 
+void InputPopup::OnEnable() {
+    back_ = QUARVEN::UISystem::BackNavigation::Register(QUARVEN::UISystem::BackLayer::Popup,
+                                                        [this] { return SystemBackPressed(); });
+}
+
+void InputPopup::OnDisable() {
+    back_.Reset();
+}
+
+bool InputPopup::SystemBackPressed() {
+    if (canvasGroup && !canvasGroup->isActiveAndEnabled()) {
+        return false;
+    }
+    if (!closing_ && cancelButton && cancelButton->IsInteractable()) {
+        CancelPopup();
+    }
+    return true;
+}
+
 void InputPopup::SetInputData(std::string_view text) {
     if (inputField) {
         inputField->SetText(text);

@@ -12,6 +12,7 @@
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Ref.h"
 #include "platform/tween/Tween.h"
+#include "ui/BackNavigation.h"
 
 namespace velmora::ui {
 class Button;
@@ -65,8 +66,13 @@ public:
     void CancelPopup();
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    // The system back action on a shown popup: cancels it when its cancel button can be
+    // pressed; a popup that must be answered keeps the press.
+    bool SystemBackPressed();
     // The buttons and the field are wired once per popup object, however often it is shown.
     void WireOnce();
     void Close();
@@ -83,4 +89,5 @@ private:
     velmora::Event<>::Subscription cancelClick_;
     velmora::Event<>::Subscription confirmClick_;
     velmora::Event<const std::string&>::Subscription valueChanged_;
+    QUARVEN::UISystem::BackNavigation::Registration back_;
 };

@@ -36,6 +36,17 @@ void PopupManager::Awake() {
     instance = *this;
 }
 
+void PopupManager::OnEnable() {
+    // While the busy indicator shows, a wait is under way: the back action waits with it.
+    back_ = QUARVEN::UISystem::BackNavigation::Register(
+        QUARVEN::UISystem::BackLayer::Popup,
+        [this] { return loadingView && loadingView->gameObject().activeInHierarchy(); });
+}
+
+void PopupManager::OnDisable() {
+    back_.Reset();
+}
+
 void PopupManager::Enable() {
     if (!gameObject().activeInHierarchy() || !canvas) {
         return;

@@ -7,6 +7,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 #include "platform/tween/Tween.h"
+#include "ui/BackNavigation.h"
 #include "ui/InputPopup.h"
 
 namespace velmora::ui {
@@ -39,10 +40,13 @@ public:
     void HideEverything();
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void SetBackgroundActive(bool active);
 
     static velmora::Ref<PopupManager> instance;
     velmora::Tween backgroundTween_;
+    QUARVEN::UISystem::BackNavigation::Registration back_;
 };

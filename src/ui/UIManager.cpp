@@ -5,7 +5,6 @@
 #include <cctype>     // std::tolower
 #include <string>
 
-#include "platform/input/Input.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/Canvas.h"
 #include "ui/UIScreen.h"
@@ -55,10 +54,26 @@ void UIManager::Start() {
     });
 }
 
-void UIManager::Update() {
-    if (enableSystemBackPress && velmora::Input::GetKeyDown("Escape")) {
-        OpenPreviosScreen();
+void UIManager::OnEnable() {
+    back_ = BackNavigation::Register(BackLayer::Screen, [this] { return SystemBackPressed(); });
+}
+
+void UIManager::OnDisable() {
+    back_.Reset();
+}
+
+bool UIManager::SystemBackPressed() {
+    UIScreen* current = currentActiveScreen.get();
+    if (!enableSystemBackPress || current == nullptr) {
+        return false;
     }
+    if (current->previousScreen && !current->disableGoingBack) {
+        OpenPreviosScreen();
+        return true;
+    }
+    // The home screen has nowhere to go back to: the scene decides (it asks before quitting).
+    // Any other screen that refuses going back keeps the press.
+    return current != mainScreen.get();
 }
 
 void UIManager::OnDestroy() {

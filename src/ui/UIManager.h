@@ -1,6 +1,7 @@
 // UIManager: the one screen manager of a scene. It shows one UIScreen at a time with a fade,
 // keeps the back-navigation chain through the screens' previousScreen links and answers the
-// system back action (Escape, the phone's back button).
+// system back action (Escape, the phone's back button) at the screens' place in the back chain:
+// after popups and panels, before the scene. On the main screen the press goes on to the scene.
 #pragma once
 
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/tween/Ease.h"
+#include "ui/BackNavigation.h"
 
 namespace velmora::ui {
 class Canvas;
@@ -53,14 +55,18 @@ public:
 
     void Awake() override;
     void Start() override;
-    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
     void HideActiveScreens();
+    // The system back action: one screen back; true when the press is used here.
+    bool SystemBackPressed();
 
     static velmora::Ref<UIManager> instance;
     velmora::FrameHookToken autoInitHook_;
+    BackNavigation::Registration back_;
 };
 
 }  // namespace QUARVEN::UISystem

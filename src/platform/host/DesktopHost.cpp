@@ -237,9 +237,13 @@ void DesktopHost::FeedInput(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (event.key.repeat == 0) {
-                // The Android back button is the system back action, as Escape is on desktop.
-                const SDL_Keycode code = event.key.keysym.sym == SDLK_AC_BACK ? SDLK_ESCAPE : event.key.keysym.sym;
-                Input::FeedKey(SDL_GetKeyName(code), event.type == SDL_KEYDOWN);
+                // The phone's back button (by its key or, on keyboards that map it elsewhere, by
+                // its scancode) is the system back action, as Escape is on desktop.
+                const bool back = event.key.keysym.sym == SDLK_AC_BACK ||
+                                  event.key.keysym.scancode == SDL_SCANCODE_AC_BACK;
+                const std::string name =
+                    back ? std::string(Input::BACK_KEY) : SDL_GetKeyName(event.key.keysym.sym);
+                Input::FeedKey(name, event.type == SDL_KEYDOWN);
             }
             break;
         case SDL_TEXTINPUT:

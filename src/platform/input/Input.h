@@ -54,6 +54,9 @@ class Input {
 public:
     // The finger id of the mouse's left button when it plays a touch.
     static constexpr int MouseFingerId = 0;
+    // The key of the system back action: Escape on desktop; hosts feed a phone's back button
+    // under the same name.
+    static constexpr std::string_view BACK_KEY = "Escape";
 
     static const std::vector<Touch>& touches();
     static int touchCount() { return static_cast<int>(touches().size()); }

@@ -133,6 +133,26 @@ TEST_F(GameSceneManagerTest, TimeRunningOutFailsOnceAndShowsZero) {
     EXPECT_EQ(Cash(), 7000);
 }
 
+TEST_F(GameSceneManagerTest,
+       TheClockWaitsBehindTheLoadingViewAndItsFirstDrivableFrameReadsTheFullTime) {
+    RegisterLoadingViewTemplate();
+    GameLoader* loader = GameLoader::Instantiate();
+    ASSERT_NE(loader, nullptr);
+    GameSceneManager& manager = Started(1, 0);
+    Seconds(3.0F);
+    EXPECT_FALSE(manager.clockStarted());
+    EXPECT_FLOAT_EQ(manager.timeCounter, 0.0F);
+    EXPECT_EQ(manager.timeText->text(), "02:00");
+    loader->HideCanvas();
+    Steps(1);
+    EXPECT_TRUE(manager.clockStarted());
+    EXPECT_FLOAT_EQ(manager.timeCounter, 0.0F) << "the first drivable frame";
+    EXPECT_EQ(manager.timeText->text(), "02:00");
+    Seconds(1.5F);
+    EXPECT_NEAR(manager.timeCounter, 1.5F, FRAME * 0.5F);
+    EXPECT_EQ(manager.timeText->text(), "01:58");
+}
+
 TEST_F(GameSceneManagerTest, OtherModesShowTheElapsedTimeAndNeverRunOut) {
     GameSceneManager& manager = Started(2, 3);
     EXPECT_FALSE(manager.isTimeMode);

@@ -10,6 +10,7 @@
 #include <cmath>  // std::lround
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "career/CareerProgress.h"
 #include "career/DrivingView.h"
@@ -22,6 +23,7 @@
 #include "garage/Currency.h"
 #include "meta/SettingsManager.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/input/Input.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
@@ -33,6 +35,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "ui/UITab.h"
 
 namespace {
 
@@ -242,14 +245,37 @@ TEST_F(GameSettingsMenuTest, TheTabsShowOnePageAndOpeningShowsTheMainList) {
     EXPECT_FALSE(menu->DrivingOptionsContents->activeSelf());
     EXPECT_FALSE(menu->SoundSettingsContents->activeSelf());
     EXPECT_FALSE(menu->GraphicsQualityContents->activeSelf());
+    // The selected tab of the section list shows its selected look; opening selects none.
+    const auto selected = [this] {
+        std::vector<bool> looks;
+        for (const auto& tab : menu->sectionTabs->tabs) {
+            looks.push_back(tab->isActiveNow && tab->activeState->activeSelf());
+        }
+        return looks;
+    };
+    ASSERT_EQ(menu->sectionTabs->GetNumberOfTabs(), 3);
+    EXPECT_EQ(selected(), (std::vector<bool>{false, false, false}));
     menu->SoundSettingsClicked();
     EXPECT_TRUE(menu->SoundSettingsContents->activeSelf());
+    EXPECT_EQ(selected(), (std::vector<bool>{false, true, false}));
     menu->GraphicsQualityClicked();
     EXPECT_TRUE(menu->GraphicsQualityContents->activeSelf());
     EXPECT_FALSE(menu->SoundSettingsContents->activeSelf());
     EXPECT_FALSE(menu->DrivingOptionsContents->activeSelf());
+    EXPECT_EQ(selected(), (std::vector<bool>{false, false, true}));
+    menu->DrivingOptionsClicked();
+    EXPECT_EQ(selected(), (std::vector<bool>{true, false, false}));
+    menu->OpenMenu();
+    EXPECT_EQ(selected(), (std::vector<bool>{false, false, false}));
     menu->CloseMenu();
     EXPECT_FALSE(menu->SettingsMenuCanvas->enabled());
+}
+
+TEST_F(GameSettingsMenuTest, TheOpenWorldsMenuNeverPauses) {
+    Make(StaticVariables::SCENE_MIAMI_SCENE);
+    menu->SettingsMenuCanvas->SetEnabled(true);
+    menu->OpenMenu();
+    EXPECT_FLOAT_EQ(velmora::Time::timeScale(), 1.0F);
 }
 
 class GameSettingsCareerTest : public GameSettingsMenuTest {
@@ -296,6 +322,53 @@ TEST_F(GameSettingsCareerTest, SkippingCostsFiftyFiveGoldAndNeedsAllOfThem) {
     }
 }
 
+TEST_F(GameSettingsCareerTest, TheBackKeyOpensTheMenuWhichPausesTheLevelAndClosesItAgain) {
+    MakeLevel();
+    GameSceneManager& level = *GameSceneManager::Instance();
+    level.SettingsMenuCanvas = menu->SettingsMenuCanvas;
+    level.MainUIGO = *drivingView;
+    const velmora::FrameHookToken input =
+        velmora::Runtime::AddFrameHook(velmora::FramePhase::Input, velmora::Input::BeginFrame);
+    const auto pressBack = [this] {
+        velmora::Input::FeedKey(velmora::Input::BACK_KEY, true);
+        Frames(1);
+        velmora::Input::FeedKey(velmora::Input::BACK_KEY, false);
+        Frames(1);
+    };
+    Seconds(1.0);
+    const float before = level.timeCounter;
+    EXPECT_GT(before, 0.9F);
+    pressBack();
+    ASSERT_TRUE(menu->IsOpen());
+    EXPECT_FALSE(drivingView->activeSelf());
+    EXPECT_FLOAT_EQ(velmora::Time::timeScale(), 0.0F);
+    const float opened = level.timeCounter;
+    Seconds(2.0);
+    EXPECT_FLOAT_EQ(level.timeCounter, opened) << "the clock stands while the menu is open";
+    pressBack();
+    EXPECT_FALSE(menu->IsOpen());
+    EXPECT_TRUE(drivingView->activeSelf());
+    EXPECT_FLOAT_EQ(velmora::Time::timeScale(), 1.0F);
+    Seconds(1.0);
+    EXPECT_NEAR(level.timeCounter, opened + 1.0F, 0.05);
+}
+
+TEST_F(GameSettingsCareerTest, ASkipNothingCanCarryOutSpendsNoGold) {
+    MakeLevel();
+    QUARVEN::Economy::CurrencyManager::GoldCurrency().SetBalance(120);
+    menu->SkipLevel();
+    EXPECT_EQ(QUARVEN::Economy::CurrencyManager::GoldCurrency().GetBalance(), 65);
+    // The first skip's level is on its way: a second press must not pay or skip again.
+    velmora::LogCapture log;
+    menu->SkipLevel();
+    EXPECT_EQ(QUARVEN::Economy::CurrencyManager::GoldCurrency().GetBalance(), 65);
+    EXPECT_EQ(store.GetInt(StaticVariables::PLAYER_SELECTED_LEVEL, -1), 5);
+    EXPECT_EQ(log.Count(velmora::LogLevel::Error,
+                        "[GameSettingsMenu] Skip: no level manager can skip this level; no gold "
+                        "spent"),
+              1U);
+}
+
 TEST_F(GameSettingsCareerTest, RestartInAParkingLevelReloadsTheSameLevel) {
     MakeLevel();
     menu->SettingsMenuCanvas->SetEnabled(true);
@@ -321,12 +394,13 @@ TEST_F(GameSettingsCareerTest, AGoneLevelManagerNoLongerHearsRestartOrSkip) {
                         "[GameSettingsMenu] Restart: no level manager in the scene"),
               1U);
     EXPECT_EQ(log.Count(velmora::LogLevel::Error,
-                        "[GameSettingsMenu] Skip: no level manager in the scene"),
+                        "[GameSettingsMenu] Skip: no level manager can skip this level; no gold "
+                        "spent"),
               1U);
     EXPECT_EQ(GameLoader::Instance(), nullptr) << "no level is loaded";
     EXPECT_EQ(store.GetInt(StaticVariables::PLAYER_SELECTED_LEVEL, -1), 4);
-    EXPECT_EQ(QUARVEN::Economy::CurrencyManager::GoldCurrency().GetBalance(), 5)
-        << "the gold is spent";
+    EXPECT_EQ(QUARVEN::Economy::CurrencyManager::GoldCurrency().GetBalance(), 60)
+        << "no gold is spent on a skip nothing carries out";
 }
 
 TEST_F(GameSettingsMenuTest, RestartInTheOpenWorldReloadsItAndTheMainMenuLoadsTheBootSceneAtOnce) {
