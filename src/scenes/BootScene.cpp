@@ -99,7 +99,7 @@ AgeController& BuildAgeForm(Transform& parent) {
     const UiTheme::Palette& palette = UiTheme::palette();
     const UiTheme::TypeScale& type = UiTheme::type();
     Image& card = UiFactory::CreatePanel("AgeContent", parent, WithAlpha(palette.surface, 0.96F));
-    PlaceCentre(card.rectTransform(), 0.0F, 26.0F, 860.0F, 660.0F);
+    PlaceCentre(card.rectTransform(), 0.0F, 6.0F, 860.0F, 660.0F);
     Transform& at = card.transform();
 
     Text& title =
