@@ -2,6 +2,7 @@
 // percentages, terms and rewards.
 #include "career/CareerProgress.h"
 
+#include <cmath>  // std::isfinite
 #include <string>
 
 #include "career/LevelsMenu.h"
@@ -12,7 +13,9 @@
 
 namespace {
 
-bool IsCareerMode(std::int32_t type) { return type >= 0 && type < CareerProgress::MODE_COUNT; }
+bool IsCareerMode(std::int32_t type) {
+    return type >= 0 && type < CareerProgress::MODE_COUNT;
+}
 
 std::int32_t LevelsIn(std::int32_t type) {
     return IsCareerMode(type) ? LevelsMenu::levelsCount[static_cast<std::size_t>(type)] : 0;
@@ -25,8 +28,9 @@ enum class Outcome { NotACareerLevel, LevelFollows, CareerComplete };
 Outcome Advance(std::string_view operation, std::int32_t type, std::int32_t lastIndex) {
     const std::int32_t level = CareerProgress::SelectedLevel();
     if (!IsCareerMode(type) || level < 0 || level >= LevelsIn(type)) {
-        velmora::Log::Warning("CareerProgress | " + std::string(operation) + " | the selection " + std::to_string(type) +
-                              "/" + std::to_string(level) + " is not a career level, nothing advanced");
+        velmora::Log::Warning("CareerProgress | " + std::string(operation) + " | the selection " +
+                              std::to_string(type) + "/" + std::to_string(level) +
+                              " is not a career level, nothing advanced");
         return Outcome::NotACareerLevel;
     }
     std::int32_t nextType = type;
@@ -43,13 +47,14 @@ Outcome Advance(std::string_view operation, std::int32_t type, std::int32_t last
 }  // namespace
 
 std::int32_t CareerProgress::SelectedType() {
-    return velmora::PreferenceStore::Current().GetInt(StaticVariables::PLAYER_SELECTED_LEVEL_TYPE,
-                                                      PreferenceDefaults::PLAYER_LEVEL_SELECTED_TYPE);
+    return velmora::PreferenceStore::Current().GetInt(
+        StaticVariables::PLAYER_SELECTED_LEVEL_TYPE,
+        PreferenceDefaults::PLAYER_LEVEL_SELECTED_TYPE);
 }
 
 std::int32_t CareerProgress::SelectedLevel() {
-    return velmora::PreferenceStore::Current().GetInt(StaticVariables::PLAYER_SELECTED_LEVEL,
-                                                      PreferenceDefaults::PLAYER_LEVEL_SELECTED_NUMBER);
+    return velmora::PreferenceStore::Current().GetInt(
+        StaticVariables::PLAYER_SELECTED_LEVEL, PreferenceDefaults::PLAYER_LEVEL_SELECTED_NUMBER);
 }
 
 void CareerProgress::SetSelection(std::int32_t type, std::int32_t level) {
@@ -70,7 +75,9 @@ bool CareerProgress::AdvanceAfterWin() {
 bool CareerProgress::AdvanceAfterSkip() {
     const Outcome outcome = Advance("AdvanceAfterSkip", SelectedType(), SKIP_LAST_LEVEL_AFTER + 1);
     if (outcome == Outcome::CareerComplete) {
-        velmora::Log::Info("CareerProgress | AdvanceAfterSkip | the last level was skipped, the career is complete");
+        velmora::Log::Info(
+            "CareerProgress | AdvanceAfterSkip | the last level was skipped, the career is "
+            "complete");
     }
     return outcome == Outcome::LevelFollows;
 }
@@ -82,7 +89,9 @@ bool CareerProgress::IsModeOpen(std::int32_t type) {
     return type == 0 || LevelsMenu::IsLevelUnlocked(type, 0);
 }
 
-bool CareerProgress::IsCareerComplete() { return LevelsMenu::IsLevelUnlocked(COMPLETED_MARK_MODE, 0); }
+bool CareerProgress::IsCareerComplete() {
+    return LevelsMenu::IsLevelUnlocked(COMPLETED_MARK_MODE, 0);
+}
 
 std::int32_t CareerProgress::CompletedPercent(std::int32_t type) {
     const std::int32_t levels = LevelsIn(type);
@@ -101,6 +110,47 @@ std::int32_t CareerProgress::CompletedPercent(std::int32_t type) {
     return completed * 100 / levels;
 }
 
+std::string CareerProgress::BestTimeKey(std::int32_t type, std::int32_t level) {
+    return std::string(BEST_TIME_PREFIX) + std::to_string(type) + "_" + std::to_string(level);
+}
+
+void CareerProgress::RecordWin(std::int32_t type, std::int32_t level, float seconds) {
+    if (!IsCareerMode(type) || level < 0 || level >= LevelsIn(type) || !std::isfinite(seconds) ||
+        seconds < 0.0F) {
+        velmora::Log::Warning("CareerProgress | RecordWin | no time kept for " +
+                              std::to_string(type) + "/" + std::to_string(level) + " in " +
+                              std::to_string(seconds) + " s");
+        return;
+    }
+    const std::optional<float> best = BestTime(type, level);
+    if (!best || seconds < *best) {
+        velmora::PreferenceStore::Current().SetFloat(BestTimeKey(type, level), seconds);
+    }
+}
+
+std::optional<float> CareerProgress::BestTime(std::int32_t type, std::int32_t level) {
+    if (!IsCareerMode(type) || level < 0 || level >= LevelsIn(type)) {
+        return std::nullopt;
+    }
+    // Absent (or unreadable) reads as the negative default.
+    const float seconds =
+        velmora::PreferenceStore::Current().GetFloat(BestTimeKey(type, level), -1.0F);
+    if (!std::isfinite(seconds) || seconds < 0.0F) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+bool CareerProgress::IsLevelCompleted(std::int32_t type, std::int32_t level) {
+    if (!IsCareerMode(type) || level < 0 || level >= LevelsIn(type)) {
+        return false;
+    }
+    const bool last = level == LevelsIn(type) - 1;
+    return BestTime(type, level).has_value() ||
+           (last ? LevelsMenu::IsLevelUnlocked(type + 1, 0)
+                 : LevelsMenu::IsLevelUnlocked(type, level + 1));
+}
+
 std::int32_t CareerProgress::LevelReward(std::int32_t type, std::int32_t level) {
     return StaticVariables::LevelReward(type, level);
 }
@@ -110,5 +160,6 @@ std::string_view CareerProgress::ModeTitleTerm(std::int32_t type) {
 }
 
 std::string_view CareerProgress::LockedWarningTerm(std::int32_t type) {
-    return IsCareerMode(type) ? LOCKED_WARNINGS[static_cast<std::size_t>(type)] : std::string_view{};
+    return IsCareerMode(type) ? LOCKED_WARNINGS[static_cast<std::size_t>(type)]
+                              : std::string_view{};
 }

@@ -1,17 +1,21 @@
 // CareerProgress: the career's rules that the level menu and the parking scene share: the current
 // selection, advancing after a win or a skip, when a mode opens, the completion percentage per
-// mode (with the mark that mode 3 is done), the mode names and warnings, and the reward lookup.
-// The unlock record itself is LevelsMenu::IsLevelUnlocked / SetLevelUnlocked.
+// mode (with the mark that mode 3 is done), the mode names and warnings, the reward lookup, and
+// the record of won levels with their best times. The unlock record itself is
+// LevelsMenu::IsLevelUnlocked / SetLevelUnlocked.
 #pragma once
 
-#include <array>        // std::array
-#include <cstdint>      // std::int32_t
-#include <functional>   // std::function
+#include <array>       // std::array
+#include <cstdint>     // std::int32_t
+#include <functional>  // std::function
+#include <optional>
+#include <string>
 #include <string_view>
 
 struct CareerProgress {
     static constexpr std::int32_t MODE_COUNT = 4;
-    // The mode past the last one: only its level 0 is ever written, as the mark that mode 3 is done.
+    // The mode past the last one: only its level 0 is ever written, as the mark that mode 3 is
+    // done.
     static constexpr std::int32_t COMPLETED_MARK_MODE = MODE_COUNT;
     // The skip rule compares with this fixed index instead of the mode's length (the same for 24).
     static constexpr std::int32_t SKIP_LAST_LEVEL_AFTER = 22;
@@ -19,7 +23,12 @@ struct CareerProgress {
     static constexpr std::array<std::string_view, MODE_COUNT> MODE_TITLES = {
         "Starter mode", "Time Mode", "Hard mode", "Hardcore mode"};
     static constexpr std::array<std::string_view, MODE_COUNT> LOCKED_WARNINGS = {
-        "", "Complete starter mode to unlock", "Complete time mode to unlock", "Complete hard mode to unlock"};
+        "", "Complete starter mode to unlock", "Complete time mode to unlock",
+        "Complete hard mode to unlock"};
+
+    // The best time of a won level is kept under this prefix followed by "<type>_<level>"
+    // (0-based, decimal), in seconds: "CAREER_BEST_TIME_0_4".
+    static constexpr std::string_view BEST_TIME_PREFIX = "CAREER_BEST_TIME_";
 
     // Asked after a win has advanced the career, to upload a fresh snapshot to the cloud save
     // slot; empty (nothing is uploaded) until the cloud synchronisation installs it.
@@ -50,6 +59,17 @@ struct CareerProgress {
     static std::int32_t CompletedPercent(std::int32_t type);
     // The level's cash reward; 0 outside the career.
     static std::int32_t LevelReward(std::int32_t type, std::int32_t level);
+
+    // A win of the level in `seconds`: kept as its best time when it is the first or a faster one.
+    // Nothing is kept for a level outside the career or a time that is no finite, non-negative
+    // number.
+    static void RecordWin(std::int32_t type, std::int32_t level, float seconds);
+    // The level's best winning time; none before its first recorded win.
+    static std::optional<float> BestTime(std::int32_t type, std::int32_t level);
+    // The level is behind the player: won, or passed (skipped, or won before times were kept),
+    // which the percentage counts the same way: the level after it is unlocked.
+    static bool IsLevelCompleted(std::int32_t type, std::int32_t level);
+    static std::string BestTimeKey(std::int32_t type, std::int32_t level);
 
     // The terms to translate; empty for a mode outside the career.
     static std::string_view ModeTitleTerm(std::int32_t type);

@@ -146,6 +146,12 @@ void GameResultManager::ShowResult(const GameResult& results) {
     }
     if (earnedText) {
         earnedText->SetText(Utils::GetBeautifiedPrice(results.earned, ","));
+        // Green is the colour of money won; a failure's nothing reads in the muted grey.
+        earnedText->SetColor(win ? UiTheme::palette().success : UiTheme::palette().textMuted);
+    }
+    if (cashNote_) {
+        cashNote_->SetColor(win ? velmora::Color{1.0F, 1.0F, 1.0F, 1.0F}
+                                : velmora::Color{1.0F, 1.0F, 1.0F, 0.3F});
     }
     if (multipliedText) {
         multipliedText->SetText(Utils::GetBeautifiedPrice(results.earned * 2, ","));
@@ -554,14 +560,16 @@ GameResultManager& GameResultManager::Build(Transform* parent) {
                             {1.0F, 1.0F, 1.0F, 1.0F});
     PlaceAt(note.rectTransform(), {1.0F, 0.5F}, {-40.0F, 0.0F}, {80.0F, 50.0F});
     view.earnedText = earned;
+    view.cashNote_ = note;
 
     // The double-reward offer.
     RectTransform& ad = Part("Ad Part", root, {0.0F, -320.0F}, {1040.0F, 220.0F});
     view.adPart = ad;
-    AddText("Offer Caption", ad.transform(), Upper("Double your reward"), type.body,
-            palette.warning, TextAnchor::MiddleCenter, true)
-        .rectTransform()
-        .SetAnchoredPosition({0.0F, 80.0F});
+    // Above the offer's buttons, clear of them.
+    Centre(AddText("Offer Caption", ad.transform(), Upper("Double your reward"), type.body,
+                   palette.warning, TextAnchor::MiddleCenter, true)
+               .rectTransform(),
+           {0.0F, 76.0F}, {900.0F, 52.0F});
     Button* watch = nullptr;
     Text& watchCaption =
         IconButton("Watch Ad Button", ad.transform(), {560.0F, 112.0F}, palette.warning,

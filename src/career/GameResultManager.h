@@ -141,6 +141,8 @@ private:
     // The title ribbon and its badge, recoloured for a win or a failure.
     velmora::Ref<velmora::ui::Image> titleRibbon_;
     velmora::Ref<velmora::ui::Image> titleBadgeIcon_;
+    // The cash note beside the reward: bright for a win, faded when nothing was earned.
+    velmora::Ref<velmora::ui::Image> cashNote_;
     std::vector<velmora::Event<>::Subscription> clicks_;
     velmora::Event<>::Subscription completedSubscription_;
     velmora::Event<>::Subscription skippedSubscription_;

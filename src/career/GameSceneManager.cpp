@@ -37,14 +37,17 @@ void LoadBehindLoadingView(int sceneIndex) {
         loader->LoadGameScene(sceneIndex);
         return;
     }
-    velmora::Log::Error("GameSceneManager | LoadBehindLoadingView | no loading view, loading scene " +
-                        std::to_string(sceneIndex) + " at once");
+    velmora::Log::Error(
+        "GameSceneManager | LoadBehindLoadingView | no loading view, loading scene " +
+        std::to_string(sceneIndex) + " at once");
     velmora::SceneManager::LoadScene(sceneIndex);
 }
 
 }  // namespace
 
-GameSceneManager* GameSceneManager::Instance() { return instance.get(); }
+GameSceneManager* GameSceneManager::Instance() {
+    return instance.get();
+}
 
 std::string GameSceneManager::FormatClock(std::int32_t wholeSeconds) {
     const std::int32_t clamped = std::max(wholeSeconds, 0);
@@ -121,7 +124,8 @@ void GameSceneManager::Start() {
 velmora::Routine GameSceneManager::ForceFirstPersonCamera() {
     for (;;) {
         velmora::VehicleSceneRegistry* registry = velmora::VehicleSceneRegistry::Instance();
-        if (velmora::VehicleCamera* camera = registry != nullptr ? registry->activePlayerCamera() : nullptr) {
+        if (velmora::VehicleCamera* camera =
+                registry != nullptr ? registry->activePlayerCamera() : nullptr) {
             camera->ChangeCamera(velmora::VehicleCamera::CameraMode::FPS);
             co_return;
         }
@@ -178,12 +182,14 @@ void GameSceneManager::Update() {
 }
 
 void GameSceneManager::CollisionEnter(const velmora::Collision& collision) {
-    if (timeCounter - lastCollisionTime >= COLLISION_INTERVAL_SECONDS && collision.layer != NO_COLLISION_LAYER) {
+    if (timeCounter - lastCollisionTime >= COLLISION_INTERVAL_SECONDS &&
+        collision.layer != NO_COLLISION_LAYER) {
         collisionWarnTime = 1.0F;
         ++collisionCount;
         lastCollisionTime = timeCounter;
         if (crashesText) {
-            crashesText->SetText(std::to_string(collisionCount) + "/" + std::to_string(COLLISIONS_SHOWN_OF));
+            crashesText->SetText(std::to_string(collisionCount) + "/" +
+                                 std::to_string(COLLISIONS_SHOWN_OF));
         }
     }
     if (collisionCount > ALLOWED_COLLISIONS) {
@@ -220,13 +226,16 @@ void GameSceneManager::FinishGameWithResult(bool winned) {
         return;
     }
     if (level < LAST_LEVEL_INDEX) {
-        velmora::Log::Info("LEVEL FINISHED: " + std::to_string(level) + " lv, " + std::to_string(mode) + " type.");
+        velmora::Log::Info("LEVEL FINISHED: " + std::to_string(level) + " lv, " +
+                           std::to_string(mode) + " type.");
     }
+    CareerProgress::RecordWin(mode, level, timeCounter);
     // Unlocks and selects the next level (or the next mode's first) and asks for the upload.
     CareerProgress::AdvanceAfterWin();
 }
 
-void GameSceneManager::ShowResult(bool winned, std::int32_t mode, std::int32_t level, std::int32_t earned) {
+void GameSceneManager::ShowResult(bool winned, std::int32_t mode, std::int32_t level,
+                                  std::int32_t earned) {
     GameResultManager::GameResult result;
     result.gameMode = mode;
     result.gameLevel = level;
@@ -235,12 +244,14 @@ void GameSceneManager::ShowResult(bool winned, std::int32_t mode, std::int32_t l
     result.earned = earned;
     result.time = timeCounter;
     if (!gameResultCanvas) {
-        velmora::Log::Warning("GameSceneManager | FinishGameWithResult | no result view in the scene");
+        velmora::Log::Warning(
+            "GameSceneManager | FinishGameWithResult | no result view in the scene");
         return;
     }
     gameResultCanvas->SetEnabled(true);
     gameResultCanvas->gameObject().SetActive(true);
-    if (auto* view = gameResultCanvas->gameObject().GetComponentInChildren<GameResultManager>(true)) {
+    if (auto* view =
+            gameResultCanvas->gameObject().GetComponentInChildren<GameResultManager>(true)) {
         view->ShowResult(result);
     }
 }
@@ -254,7 +265,9 @@ void GameSceneManager::NextLevel(bool /*showAd*/) {
     Leave(StaticVariables::SCENE_PARKING_CITY);
 }
 
-void GameSceneManager::SkipLevel(bool /*showAd*/) { LevelSkipped(); }
+void GameSceneManager::SkipLevel(bool /*showAd*/) {
+    LevelSkipped();
+}
 
 void GameSceneManager::LevelSkipped() {
     if (CareerProgress::AdvanceAfterSkip()) {
@@ -268,7 +281,8 @@ void GameSceneManager::LevelSkipped() {
 
 void GameSceneManager::MirrorsClicked() {
     velmora::VehicleController* vehicle = PlayerVehicle();
-    velmora::Transform* mirrors = vehicle != nullptr ? vehicle->transform().Find("Mirrors") : nullptr;
+    velmora::Transform* mirrors =
+        vehicle != nullptr ? vehicle->transform().Find("Mirrors") : nullptr;
     if (mirrors != nullptr) {
         velmora::GameObject& object = mirrors->gameObject();
         object.SetActive(!object.activeSelf());
@@ -279,7 +293,8 @@ void GameSceneManager::OpenSettingsMenu() {
     if (SettingsMenuCanvas) {
         SettingsMenuCanvas->SetEnabled(true);
         SettingsMenuCanvas->gameObject().SetActive(true);
-        if (auto* menu = SettingsMenuCanvas->gameObject().GetComponentInChildren<GameSettingsMenu>(true)) {
+        if (auto* menu =
+                SettingsMenuCanvas->gameObject().GetComponentInChildren<GameSettingsMenu>(true)) {
             menu->OpenMenu();
         }
     }

@@ -2,10 +2,13 @@
 // the scroller's data source (one 423-unit cell per level), brings the first level not yet won to
 // the middle of the view with an in-out sine scroll of a tenth of a second per cell index, and
 // opens an unlocked level: it stores the selection, blocks the main scene's input and loads the
-// parking scene behind a new loading view. Taps on locked cells do nothing.
+// parking scene behind a new loading view. A tap on a locked cell opens nothing; it shows for a
+// few seconds why the level is locked ("Win level 4 first").
 #pragma once
 
 #include <cstdint>  // std::int32_t
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "career/LevelsListItem.h"
@@ -15,9 +18,13 @@
 
 namespace velmora {
 class Transform;
+namespace ui {
+class Text;
+}  // namespace ui
 }  // namespace velmora
 
-class LevelSelectionList final : public velmora::Component, public velmora::ui::IRecyclingScrollerDelegate {
+class LevelSelectionList final : public velmora::Component,
+                                 public velmora::ui::IRecyclingScrollerDelegate {
 public:
     // Every cell's length along the list.
     static constexpr float CELL_SIZE = 423.0F;
@@ -39,21 +46,33 @@ public:
     int mainItemIndex = 0;
     // The mode shown.
     std::int32_t levelType = 0;
+    // Set in the scene: the line that says why a tapped level is locked.
+    velmora::Ref<velmora::ui::Text> lockedLevelMessage;
+
+    static constexpr float LOCKED_MESSAGE_SECONDS = 2.5F;
+    static constexpr std::string_view WIN_PREVIOUS_TERM = "Win level {level} first";
+    // Why the level is locked, translated: the level before it is to be won, or, for the first
+    // level of a closed mode, the mode's warning.
+    static std::string LockedReason(std::int32_t type, std::int32_t level);
 
     void SetupList(std::vector<LevelsListData> listData, int goTo, std::int32_t type);
     // Reloads every cell from the start and scrolls to mainItemIndex.
     void UpdateList();
     void ListItemClicked(LevelsListItem& listItem);
-    // Does nothing for a locked level.
+    // For a locked level, only says why it is locked.
     void OpenGameLevel(std::int32_t level, std::int32_t type, std::int32_t reward);
+
+    // Hides the locked-level line once its time is up.
+    void Update() override;
 
     int GetNumberOfCells(velmora::ui::RecyclingScroller& scroller) override;
     float GetCellViewSize(velmora::ui::RecyclingScroller& scroller, int dataIndex) override;
-    velmora::ui::RecyclingCellView* GetCellView(velmora::ui::RecyclingScroller& scroller, int dataIndex,
-                                                int cellIndex) override;
+    velmora::ui::RecyclingCellView* GetCellView(velmora::ui::RecyclingScroller& scroller,
+                                                int dataIndex, int cellIndex) override;
 
 private:
     // Registers the cell template with the scroller once.
     bool PrepareScroller();
     bool cellRegistered_ = false;
+    float lockedMessageSecondsLeft_ = 0.0F;
 };

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "career/GameSceneManager.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -13,6 +14,10 @@
 #include "ui/ButtonScaleAnimator.h"
 #include "ui/ViewKit.h"
 
+using QUARVEN::UISystem::AddIcon;
+using QUARVEN::UISystem::AddWrappedText;
+using QUARVEN::UISystem::PlaceAt;
+using QUARVEN::UISystem::Upper;
 using velmora::Color;
 using velmora::Vector2;
 using velmora::ui::Button;
@@ -22,16 +27,24 @@ using velmora::ui::Text;
 using velmora::ui::TextAnchor;
 using velmora::ui::UiFactory;
 using velmora::ui::UiTheme;
-using QUARVEN::UISystem::AddIcon;
-using QUARVEN::UISystem::AddWrappedText;
-using QUARVEN::UISystem::PlaceAt;
-using QUARVEN::UISystem::Upper;
 
 namespace {
 
 // The gap between a card and its slot's edges along the list, in canvas units.
 constexpr float CARD_INSET = 18.0F;
 constexpr int NUMBER_FONT_SIZE = 168;
+
+// A round badge in the card's top right corner with an icon on it.
+Image& CornerBadge(const std::string& name, velmora::Transform& card, const Color& disc,
+                   UiTheme::Icon icon, const Color& iconColour, float iconSize) {
+    Image& badge = UiFactory::CreateImage(name, card, disc);
+    badge.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
+    badge.raycastTarget = false;
+    PlaceAt(badge.rectTransform(), {1.0F, 1.0F}, {-58.0F, -58.0F}, {84.0F, 84.0F});
+    Image& mark = AddIcon("Icon", badge.transform(), icon, iconColour);
+    PlaceAt(mark.rectTransform(), {0.5F, 0.5F}, {0.0F, 0.0F}, {iconSize, iconSize});
+    return badge;
+}
 
 }  // namespace
 
@@ -52,8 +65,8 @@ LevelsListItem& LevelsListItem::Create(velmora::Transform& parent) {
     item.backgroundImage = background;
     card.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
 
-    Text& caption = AddWrappedText("Caption", card.transform(), Upper("Level"), type.caption, TextAnchor::MiddleCenter,
-                                   true);
+    Text& caption = AddWrappedText("Caption", card.transform(), Upper("Level"), type.caption,
+                                   TextAnchor::MiddleCenter, true);
     caption.SetColor({1.0F, 1.0F, 1.0F, 0.75F});
     PlaceAt(caption.rectTransform(), {0.5F, 1.0F}, {0.0F, -64.0F}, {340.0F, 44.0F});
 
@@ -66,10 +79,17 @@ LevelsListItem& LevelsListItem::Create(velmora::Transform& parent) {
         item.levelText = levelText;
     }
 
+    Text& best = AddWrappedText("Best Time", card.transform(), "", type.caption,
+                                TextAnchor::MiddleCenter, true);
+    best.SetColor(palette.text);
+    PlaceAt(best.rectTransform(), {0.5F, 0.0F}, {0.0F, 166.0F}, {340.0F, 44.0F});
+    item.bestTimeText = best;
+
     Image& pill = UiFactory::CreatePanel("Reward", card.transform(), {0.0F, 0.0F, 0.0F, 0.38F});
     pill.raycastTarget = false;
     PlaceAt(pill.rectTransform(), {0.5F, 0.0F}, {0.0F, 76.0F}, {270.0F, 88.0F});
-    Text& reward = UiFactory::CreateText("Amount", pill.transform(), "", type.title, TextAnchor::MiddleCenter);
+    Text& reward =
+        UiFactory::CreateText("Amount", pill.transform(), "", type.title, TextAnchor::MiddleCenter);
     reward.SetFontStyle(Text::FontStyle::Bold);
     reward.SetColor(palette.text);
     reward.raycastTarget = false;
@@ -78,24 +98,29 @@ LevelsListItem& LevelsListItem::Create(velmora::Transform& parent) {
 
     // Above everything: the shade and the lock badge of a locked level. The shade is the card's
     // own picture tinted black, so it keeps the card's rounded corners.
-    Image& shade = UiFactory::CreateImage("Locked Shade", card.transform(), {0.0F, 0.0F, 0.0F, 0.55F});
+    Image& shade =
+        UiFactory::CreateImage("Locked Shade", card.transform(), {0.0F, 0.0F, 0.0F, 0.55F});
     shade.raycastTarget = false;
     shade.rectTransform().Stretch();
     item.lockedShade = shade;
-    Image& badge = UiFactory::CreateImage("Lock", card.transform(), {0.0F, 0.0F, 0.0F, 0.55F});
-    badge.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
-    badge.raycastTarget = false;
-    PlaceAt(badge.rectTransform(), {1.0F, 1.0F}, {-58.0F, -58.0F}, {84.0F, 84.0F});
-    Image& lock = AddIcon("Icon", badge.transform(), UiTheme::Icon::Lock, palette.text);
-    PlaceAt(lock.rectTransform(), {0.5F, 0.5F}, {0.0F, 0.0F}, {48.0F, 48.0F});
-    item.lockImage = badge;
+    item.lockImage = CornerBadge("Lock", card.transform(), {0.0F, 0.0F, 0.0F, 0.55F},
+                                 UiTheme::Icon::Lock, palette.text, 48.0F);
+    // In the lock's corner, which a completed level never needs.
+    item.completedMark = CornerBadge("Completed", card.transform(), palette.success,
+                                     UiTheme::Icon::Check, palette.textOnAccent, 52.0F);
 
     LevelsListItem* self = &item;
     item.clickSubscription_ = card.onClick.Subscribe([self] { self->ButtonClicked(); });
     return item;
 }
 
-std::string LevelsListItem::RewardText(std::int32_t rewardAmount) { return "$" + std::to_string(rewardAmount); }
+std::string LevelsListItem::RewardText(std::int32_t rewardAmount) {
+    return "$" + std::to_string(rewardAmount);
+}
+
+std::string LevelsListItem::BestTimeText(float seconds) {
+    return Upper("Best") + " " + GameSceneManager::FormatClock(static_cast<std::int32_t>(seconds));
+}
 
 void LevelsListItem::SetData(const LevelsListData& levelData) {
     data = levelData;
@@ -117,6 +142,15 @@ void LevelsListItem::SetData(const LevelsListData& levelData) {
     }
     if (rewardText) {
         rewardText->SetText(RewardText(data.rewardAmount));
+    }
+    const bool completed = data.isUnlocked && data.isCompleted;
+    if (completedMark) {
+        completedMark->gameObject().SetActive(completed);
+    }
+    if (bestTimeText) {
+        const bool timed = completed && data.bestTimeSeconds.has_value();
+        bestTimeText->gameObject().SetActive(timed);
+        bestTimeText->SetText(timed ? BestTimeText(*data.bestTimeSeconds) : "");
     }
 }
 

@@ -27,6 +27,11 @@
 #include "ui/UIScreen.h"
 #include "ui/ViewKit.h"
 
+using QUARVEN::UISystem::AddIcon;
+using QUARVEN::UISystem::AddWrappedText;
+using QUARVEN::UISystem::Place;
+using QUARVEN::UISystem::Translate;
+using QUARVEN::UISystem::Upper;
 using velmora::Color;
 using velmora::GameObject;
 using velmora::Mathf;
@@ -38,15 +43,12 @@ using velmora::ui::Text;
 using velmora::ui::TextAnchor;
 using velmora::ui::UiFactory;
 using velmora::ui::UiTheme;
-using QUARVEN::UISystem::AddIcon;
-using QUARVEN::UISystem::AddWrappedText;
-using QUARVEN::UISystem::Place;
-using QUARVEN::UISystem::Translate;
-using QUARVEN::UISystem::Upper;
 
 namespace {
 
-bool IsCareerMode(std::int32_t type) { return type >= 0 && type < CareerProgress::MODE_COUNT; }
+bool IsCareerMode(std::int32_t type) {
+    return type >= 0 && type < CareerProgress::MODE_COUNT;
+}
 
 }  // namespace
 
@@ -67,7 +69,9 @@ void LevelsMenu::Awake() {
     isLevelSelectionOpen = false;
 }
 
-void LevelsMenu::OnEnable() { UpdateLevelsProgress(); }
+void LevelsMenu::OnEnable() {
+    UpdateLevelsProgress();
+}
 
 void LevelsMenu::Start() {
     if (const auto* screen = GetComponent<QUARVEN::UISystem::UIScreen>()) {
@@ -163,6 +167,8 @@ void LevelsMenu::SetupLevel(std::int32_t type) {
         cell.isUnlocked = IsLevelUnlocked(type, n);
         cell.level = n;
         cell.rewardAmount = CareerProgress::LevelReward(type, n);
+        cell.isCompleted = CareerProgress::IsLevelCompleted(type, n);
+        cell.bestTimeSeconds = CareerProgress::BestTime(type, n);
         cell.levelImage = backgroundImagelevelType[at];
         if (!cell.isUnlocked && !lockedSeen) {
             lockedSeen = true;
@@ -175,7 +181,9 @@ void LevelsMenu::SetupLevel(std::int32_t type) {
     }
 }
 
-void LevelsMenu::CloseLevelSelection() { ShowOverview(); }
+void LevelsMenu::CloseLevelSelection() {
+    ShowOverview();
+}
 
 void LevelsMenu::OnBackButtonClicked() {
     if (isLevelSelectionOpen) {
@@ -223,15 +231,17 @@ std::shared_ptr<const velmora::ui::Sprite> DrawModePicture(std::int32_t type) {
         for (int x = 0; x < PICTURE_WIDTH; ++x) {
             const float px = static_cast<float>(x) + 0.5F;
             const float py = static_cast<float>(y) + 0.5F;
-            const float glowDistance = std::sqrt((px - 0.2F * PICTURE_WIDTH) * (px - 0.2F * PICTURE_WIDTH) +
-                                                 (py - 0.08F * PICTURE_HEIGHT) * (py - 0.08F * PICTURE_HEIGHT));
+            const float glowDistance =
+                std::sqrt((px - 0.2F * PICTURE_WIDTH) * (px - 0.2F * PICTURE_WIDTH) +
+                          (py - 0.08F * PICTURE_HEIGHT) * (py - 0.08F * PICTURE_HEIGHT));
             const float glow = 0.22F * std::max(0.0F, 1.0F - glowDistance / (0.9F * PICTURE_WIDTH));
             const bool stripe = t > 0.72F && (x + y) % 26 < 9;
             const float white = glow * glow * 4.0F + (stripe ? 0.06F : 0.0F);
             // Rounded-rectangle coverage for smooth corners.
             const float dx = std::abs(px - halfW) - (halfW - PICTURE_CORNER);
             const float dy = std::abs(py - halfH) - (halfH - PICTURE_CORNER);
-            const float outside = std::sqrt(std::max(dx, 0.0F) * std::max(dx, 0.0F) + std::max(dy, 0.0F) * std::max(dy, 0.0F)) +
+            const float outside = std::sqrt(std::max(dx, 0.0F) * std::max(dx, 0.0F) +
+                                            std::max(dy, 0.0F) * std::max(dy, 0.0F)) +
                                   std::min(std::max(dx, dy), 0.0F) - PICTURE_CORNER;
             const float coverage = Mathf::Clamp01(0.5F - outside);
             const float channels[3] = {Mathf::Lerp(colours.top.r, colours.bottom.r, t),
@@ -240,12 +250,14 @@ std::shared_ptr<const velmora::ui::Sprite> DrawModePicture(std::int32_t type) {
             const std::size_t at = (static_cast<std::size_t>(y) * PICTURE_WIDTH + x) * 4;
             for (int c = 0; c < 3; ++c) {
                 const float value = channels[c] + (1.0F - channels[c]) * white;
-                picture->pixels[at + c] = static_cast<std::uint8_t>(Mathf::Clamp01(value) * 255.0F + 0.5F);
+                picture->pixels[at + c] =
+                    static_cast<std::uint8_t>(Mathf::Clamp01(value) * 255.0F + 0.5F);
             }
             picture->pixels[at + 3] = static_cast<std::uint8_t>(coverage * 255.0F + 0.5F);
         }
     }
-    return velmora::ui::Sprite::Create("Level Type " + std::to_string(type + 1), std::move(picture));
+    return velmora::ui::Sprite::Create("Level Type " + std::to_string(type + 1),
+                                       std::move(picture));
 }
 
 }  // namespace
@@ -279,14 +291,15 @@ void BuildBackButton(velmora::Transform& at, LevelsMenu& menu) {
     Button& back = UiFactory::CreateButton("Back Button", at, Upper("Back"));
     back.GetComponent<Image>()->SetColor(palette.surfaceRaised);
     back.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
-    Place(*back.GetComponent<RectTransform>(), {0.0F, 1.0F}, {0.0F, 1.0F}, {72.0F, -60.0F}, {300.0F, 100.0F});
+    Place(*back.GetComponent<RectTransform>(), {0.0F, 1.0F}, {0.0F, 1.0F}, {72.0F, -60.0F},
+          {300.0F, 100.0F});
     if (velmora::Transform* label = back.transform().Find("Text")) {
         Text& text = *label->gameObject().GetComponent<Text>();
         text.SetColor(palette.text);
         Place(text.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {30.0F, 0.0F}, {200.0F, 80.0F});
     }
-    Place(AddIcon("Icon", back.transform(), UiTheme::Icon::BackArrow, palette.text).rectTransform(), {0.0F, 0.5F},
-          {0.0F, 0.5F}, {36.0F, 0.0F}, {48.0F, 48.0F});
+    Place(AddIcon("Icon", back.transform(), UiTheme::Icon::BackArrow, palette.text).rectTransform(),
+          {0.0F, 0.5F}, {0.0F, 0.5F}, {36.0F, 0.0F}, {48.0F, 48.0F});
     LevelsMenu* target = &menu;
     back.onClick.Add([target] { target->OnBackButtonClicked(); });
 }
@@ -309,24 +322,25 @@ void BuildModeCard(velmora::Transform& at, LevelsMenu& menu, std::int32_t type) 
         GameObject::Destroy(unused->gameObject());
     }
 
-    Text& number = AddWrappedText("Number", card.transform(), std::to_string(type + 1), scale.display,
-                                  TextAnchor::MiddleLeft,
-                           true);
+    Text& number = AddWrappedText("Number", card.transform(), std::to_string(type + 1),
+                                  scale.display, TextAnchor::MiddleLeft, true);
     number.SetColor({1.0F, 1.0F, 1.0F, 0.45F});
     Place(number.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {36.0F, -24.0F}, {200.0F, 120.0F});
-    Text& name = AddWrappedText("Name", card.transform(), Upper(menu.levelsTitles[index]), scale.title,
-                                TextAnchor::UpperLeft, true);
+    Text& name = AddWrappedText("Name", card.transform(), Upper(menu.levelsTitles[index]),
+                                scale.title, TextAnchor::UpperLeft, true);
     Place(name.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {36.0F, -148.0F}, {330.0F, 130.0F});
     FitToBox(name, 28);
 
-    Text& percent = AddWrappedText("Percent", card.transform(), "0%", scale.display, TextAnchor::MiddleLeft, true);
+    Text& percent = AddWrappedText("Percent", card.transform(), "0%", scale.display,
+                                   TextAnchor::MiddleLeft, true);
     Place(percent.rectTransform(), {0.0F, 0.0F}, {0.0F, 0.0F}, {36.0F, 120.0F}, {330.0F, 110.0F});
     menu.completedPercentType[index] = percent;
     Text& caption = AddWrappedText("Completed", card.transform(), Upper("Completed"), scale.caption,
                                    TextAnchor::MiddleLeft, true);
     caption.SetColor({1.0F, 1.0F, 1.0F, 0.75F});
     Place(caption.rectTransform(), {0.0F, 0.0F}, {0.0F, 0.0F}, {36.0F, 84.0F}, {330.0F, 40.0F});
-    Image& track = UiFactory::CreatePanel("Progress Bar", card.transform(), {0.0F, 0.0F, 0.0F, 0.35F});
+    Image& track =
+        UiFactory::CreatePanel("Progress Bar", card.transform(), {0.0F, 0.0F, 0.0F, 0.35F});
     track.raycastTarget = false;
     Place(track.rectTransform(), {0.5F, 0.0F}, {0.5F, 0.0F}, {0.0F, 40.0F}, {328.0F, 22.0F});
     Image& fill = UiFactory::CreateImage("Fill", track.transform(), palette.text);
@@ -347,11 +361,12 @@ void BuildModeCard(velmora::Transform& at, LevelsMenu& menu, std::int32_t type) 
     badge.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
     badge.raycastTarget = false;
     Place(badge.rectTransform(), {1.0F, 1.0F}, {1.0F, 1.0F}, {-28.0F, -32.0F}, {96.0F, 96.0F});
-    Place(AddIcon("Icon", badge.transform(), UiTheme::Icon::Lock, palette.text).rectTransform(), {0.5F, 0.5F},
-          {0.5F, 0.5F}, {0.0F, 0.0F}, {54.0F, 54.0F});
+    Place(AddIcon("Icon", badge.transform(), UiTheme::Icon::Lock, palette.text).rectTransform(),
+          {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 0.0F}, {54.0F, 54.0F});
     const std::string& warningTerm = menu.levelLockedWarnings[index];
-    Text& warning = AddWrappedText("Warning", locked.transform(), warningTerm.empty() ? "" : Translate(warningTerm),
-                            scale.caption, TextAnchor::UpperLeft);
+    Text& warning = AddWrappedText("Warning", locked.transform(),
+                                   warningTerm.empty() ? "" : Translate(warningTerm), scale.caption,
+                                   TextAnchor::UpperLeft);
     warning.SetColor({1.0F, 1.0F, 1.0F, 0.85F});
     Place(warning.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {36.0F, -286.0F}, {330.0F, 100.0F});
     FitToBox(warning, 20);
@@ -367,11 +382,11 @@ void BuildOverview(velmora::Transform& at, LevelsMenu& menu) {
     RectTransform& panel = UiFactory::CreateRect("Modes Overview", at);
     panel.Stretch();
     menu.MainModesMenu = panel.gameObject();
-    Text& title = AddWrappedText("Title", panel.transform(), Upper("Career"), scale.heading, TextAnchor::MiddleCenter,
-                                 true);
+    Text& title = AddWrappedText("Title", panel.transform(), Upper("Career"), scale.heading,
+                                 TextAnchor::MiddleCenter, true);
     Place(title.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -50.0F}, {1100.0F, 90.0F});
-    Text& subtitle = AddWrappedText("Subtitle", panel.transform(), Translate("Choose a mode"), scale.body,
-                                    TextAnchor::MiddleCenter);
+    Text& subtitle = AddWrappedText("Subtitle", panel.transform(), Translate("Choose a mode"),
+                                    scale.body, TextAnchor::MiddleCenter);
     subtitle.SetColor(palette.textMuted);
     Place(subtitle.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -140.0F}, {1100.0F, 56.0F});
     for (std::int32_t type = 0; type < CareerProgress::MODE_COUNT; ++type) {
@@ -381,11 +396,11 @@ void BuildOverview(velmora::Transform& at, LevelsMenu& menu) {
     Image& complete = UiFactory::CreatePanel("Career Complete", panel.transform(), palette.success);
     complete.raycastTarget = false;
     Place(complete.rectTransform(), {0.5F, 0.0F}, {0.5F, 0.0F}, {0.0F, 40.0F}, {640.0F, 84.0F});
-    Place(AddIcon("Star", complete.transform(), UiTheme::Icon::Star, palette.textOnAccent).rectTransform(),
+    Place(AddIcon("Star", complete.transform(), UiTheme::Icon::Star, palette.textOnAccent)
+              .rectTransform(),
           {0.0F, 0.5F}, {0.0F, 0.5F}, {28.0F, 0.0F}, {52.0F, 52.0F});
-    Text& completeText =
-        AddWrappedText("Text", complete.transform(), Upper("Career complete"), scale.title, TextAnchor::MiddleCenter,
-                       true);
+    Text& completeText = AddWrappedText("Text", complete.transform(), Upper("Career complete"),
+                                        scale.title, TextAnchor::MiddleCenter, true);
     completeText.SetColor(palette.textOnAccent);
     Place(completeText.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {30.0F, 0.0F}, {540.0F, 72.0F});
     menu.careerCompleteMark = complete.gameObject();
@@ -398,17 +413,21 @@ void BuildLevelSelection(velmora::Transform& at, LevelsMenu& menu) {
     RectTransform& panel = UiFactory::CreateRect("Level Selection", at);
     panel.Stretch();
     menu.LevelSelectionMenu = panel.gameObject();
-    Text& title = AddWrappedText("Title", panel.transform(), "", scale.heading, TextAnchor::MiddleCenter, true);
+    Text& title = AddWrappedText("Title", panel.transform(), "", scale.heading,
+                                 TextAnchor::MiddleCenter, true);
     Place(title.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -50.0F}, {1100.0F, 90.0F});
     menu.LevelTypeTitle = title;
 
-    Image& warning = UiFactory::CreatePanel("Locked Warning", panel.transform(),
-                                            {palette.warning.r, palette.warning.g, palette.warning.b, 0.16F});
+    Image& warning =
+        UiFactory::CreatePanel("Locked Warning", panel.transform(),
+                               {palette.warning.r, palette.warning.g, palette.warning.b, 0.16F});
     warning.raycastTarget = false;
     Place(warning.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -150.0F}, {1100.0F, 68.0F});
-    Place(AddIcon("Lock", warning.transform(), UiTheme::Icon::Lock, palette.warning).rectTransform(), {0.0F, 0.5F},
-          {0.0F, 0.5F}, {24.0F, 0.0F}, {40.0F, 40.0F});
-    Text& warningText = AddWrappedText("Text", warning.transform(), "", scale.body, TextAnchor::MiddleCenter, true);
+    Place(
+        AddIcon("Lock", warning.transform(), UiTheme::Icon::Lock, palette.warning).rectTransform(),
+        {0.0F, 0.5F}, {0.0F, 0.5F}, {24.0F, 0.0F}, {40.0F, 40.0F});
+    Text& warningText =
+        AddWrappedText("Text", warning.transform(), "", scale.body, TextAnchor::MiddleCenter, true);
     warningText.SetColor(palette.warning);
     Place(warningText.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {20.0F, 0.0F}, {1000.0F, 60.0F});
     FitToBox(warningText, 24);
@@ -422,6 +441,15 @@ void BuildLevelSelection(velmora::Transform& at, LevelsMenu& menu) {
     listRect.SetAnchoredPosition({0.0F, -70.0F});
     listRect.SetSizeDelta({-96.0F, 680.0F});
     menu.levelSelectionList = list;
+
+    // Under the list: why a tapped level is locked, for a moment.
+    Text& locked = AddWrappedText("Locked Level Message", panel.transform(), "", scale.body,
+                                  TextAnchor::MiddleCenter, true);
+    locked.SetColor(palette.warning);
+    Place(locked.rectTransform(), {0.5F, 0.0F}, {0.5F, 0.0F}, {0.0F, 36.0F}, {1100.0F, 64.0F});
+    FitToBox(locked, 24);
+    locked.gameObject().SetActive(false);
+    list.lockedLevelMessage = locked;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ struct Sprite;
 class MainSceneMainMenu final : public velmora::Component {
 public:
     // Terms of the mode titles, indexed by mode.
-    std::array<std::string, 2> GameModesTitles{"Career", "Multiplayer"};
+    std::array<std::string, 2> GameModesTitles{"Career", "Open World"};
     // Set in the scene.
     velmora::Ref<velmora::ui::Text> GameModeText;
     velmora::Ref<velmora::ui::Image> SelectedModeImage;

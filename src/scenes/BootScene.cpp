@@ -52,7 +52,9 @@ public:
     void Start() override { Log::Info("BootScene | Start | the boot scene is running"); }
 };
 
-std::string Term(std::string_view term) { return LocalizationService::Instance().GetTranslation(term); }
+std::string Term(std::string_view term) {
+    return LocalizationService::Instance().GetTranslation(term);
+}
 
 // A car seen from above, driving to the right (or, turned, to the left), its headlamps' beam
 // on the road ahead.
@@ -85,7 +87,8 @@ void BuildBackdrop(Transform& art) {
     }
     const Color dash = WithAlpha(palette.warning, 0.85F);
     for (int i = -5; i <= 5; ++i) {
-        Panel(art, "Dash" + std::to_string(i + 5), dash, static_cast<float>(i) * 220.0F, -400.0F, 110.0F, 12.0F);
+        Panel(art, "Dash" + std::to_string(i + 5), dash, static_cast<float>(i) * 220.0F, -400.0F,
+              110.0F, 12.0F);
     }
     Car(art, "PlayerCar", palette.accent, -640.0F, -350.0F);
     Car(art, "OncomingCar", WithAlpha(palette.danger, 0.85F), 560.0F, -450.0F, true);
@@ -96,19 +99,20 @@ AgeController& BuildAgeForm(Transform& parent) {
     const UiTheme::Palette& palette = UiTheme::palette();
     const UiTheme::TypeScale& type = UiTheme::type();
     Image& card = UiFactory::CreatePanel("AgeContent", parent, WithAlpha(palette.surface, 0.96F));
-    PlaceCentre(card.rectTransform(), 0.0F, 26.0F, 860.0F, 600.0F);
+    PlaceCentre(card.rectTransform(), 0.0F, 6.0F, 860.0F, 660.0F);
     Transform& at = card.transform();
 
-    Text& title = UiFactory::CreateText("Title", at, ToUpper(Term("How old are you?")), type.heading);
+    Text& title =
+        UiFactory::CreateText("Title", at, ToUpper(Term("How old are you?")), type.heading);
     title.SetFontStyle(Text::FontStyle::Bold);
-    PlaceCentre(title.rectTransform(), 0.0F, 192.0F, 780.0F, 84.0F);
-    Panel(at, "TitleUnderline", palette.accent, 0.0F, 136.0F, 96.0F, 8.0F);
+    PlaceCentre(title.rectTransform(), 0.0F, 230.0F, 780.0F, 84.0F);
+    Panel(at, "TitleUnderline", palette.accent, 0.0F, 174.0F, 96.0F, 8.0F);
     Text& hint = UiFactory::CreateText("Hint", at, Term("Enter your age to continue"), type.body);
     hint.SetColor(palette.textMuted);
-    PlaceCentre(hint.rectTransform(), 0.0F, 88.0F, 780.0F, 52.0F);
+    PlaceCentre(hint.rectTransform(), 0.0F, 126.0F, 780.0F, 52.0F);
 
     InputField& field = UiFactory::CreateInputField("AgeInput", at, Term("Your age"));
-    PlaceCentre(*field.GetComponent<RectTransform>(), 0.0F, -12.0F, 340.0F, 120.0F);
+    PlaceCentre(*field.GetComponent<RectTransform>(), 0.0F, 30.0F, 340.0F, 120.0F);
     field.SetContentType(InputField::ContentType::IntegerNumber);
     field.SetCharacterLimit(AGE_CHARACTER_LIMIT);
     for (Text* text : {field.textComponent(), dynamic_cast<Text*>(field.placeholder())}) {
@@ -121,18 +125,20 @@ AgeController& BuildAgeForm(Transform& parent) {
         text->SetFontStyle(Text::FontStyle::Bold);
     }
 
+    // Between the field and the button: why the button stays grey for what was typed.
+    Text& errorAlert =
+        UiFactory::CreateText("ErrorAlert", at, Term("Enter an age from 3 to 120"), type.caption);
+    errorAlert.SetColor(palette.danger);
+    PlaceCentre(errorAlert.rectTransform(), 0.0F, -58.0F, 780.0F, 44.0F);
+    errorAlert.gameObject().SetActive(false);
+
     Button& submit = UiFactory::CreateButton("SubmitButton", at, ToUpper(Term("Submit")));
     PlaceCentre(*submit.GetComponent<RectTransform>(), 0.0F, -150.0F, 480.0F, 104.0F);
 
-    Text& note = UiFactory::CreateText("Note", at, Term("We ask only once, so the ads you see suit your age."),
-                                       type.caption);
+    Text& note = UiFactory::CreateText(
+        "Note", at, Term("We ask only once, so the ads you see suit your age."), type.caption);
     note.SetColor(palette.textMuted);
-    PlaceCentre(note.rectTransform(), 0.0F, -250.0F, 780.0F, 76.0F);
-
-    Text& errorAlert = UiFactory::CreateText("ErrorAlert", at, "", type.caption);
-    errorAlert.SetColor(palette.danger);
-    PlaceCentre(errorAlert.rectTransform(), 0.0F, -70.0F, 780.0F, 36.0F);
-    errorAlert.gameObject().SetActive(false);
+    PlaceCentre(note.rectTransform(), 0.0F, -254.0F, 780.0F, 76.0F);
 
     auto& controller = card.gameObject().AddComponent<AgeController>();
     controller.submitButton = submit;

@@ -14,6 +14,7 @@
 
 #include "career/LevelsMenu.h"
 #include "core/GameModeSelection.h"
+#include "core/LoadingViewAnimatino.h"
 #include "garage/AllVehicles.h"
 #include "garage/CurrencyBalanceView.h"
 #include "garage/GarageCamera.h"
@@ -22,6 +23,7 @@
 #include "meta/MainMenuScreen.h"
 #include "meta/MainSceneController.h"
 #include "meta/MainSceneMainMenu.h"
+#include "meta/SignInFeedback.h"
 #include "openworld/VehicleSpawner.h"
 #include "persistence/GameServicesManager.h"
 #include "platform/physics/Collider.h"
@@ -86,7 +88,9 @@ constexpr float PANEL_ARC_DEGREES = 160.0F;
 
 const Color ACCENT_GLOW{0.15F, 0.68F, 1.0F, 1.0F};
 
-Float4 ToFloat4(const Color& color) { return {color.r, color.g, color.b, color.a}; }
+Float4 ToFloat4(const Color& color) {
+    return {color.r, color.g, color.b, color.a};
+}
 
 // --- Pictures drawn by code ------------------------------------------------------------------
 
@@ -103,7 +107,8 @@ velmora::Image FloorPicture(const Color& slab, const Color& grout) {
             const int gy = std::min(y % half, half - 1 - y % half);
             const float line = Mathf::Clamp01(1.5F - static_cast<float>(std::min(gx, gy)));
             // A cheap hash for the speckle, the same on every run.
-            const unsigned hash = (static_cast<unsigned>(x) * 73856093U) ^ (static_cast<unsigned>(y) * 19349663U);
+            const unsigned hash =
+                (static_cast<unsigned>(x) * 73856093U) ^ (static_cast<unsigned>(y) * 19349663U);
             const float speckle = static_cast<float>(hash % 17U) / 17.0F * 0.05F - 0.025F;
             const float sheen = 0.03F * std::sin(static_cast<float>(x + y) * 0.05F);
             const std::size_t at = (static_cast<std::size_t>(y) * FLOOR_PICTURE_SIZE + x) * 4;
@@ -111,7 +116,8 @@ velmora::Image FloorPicture(const Color& slab, const Color& grout) {
             const float grouts[3] = {grout.r, grout.g, grout.b};
             for (int c = 0; c < 3; ++c) {
                 const float value = Mathf::Lerp(channels[c] + speckle + sheen, grouts[c], line);
-                picture.pixels[at + c] = static_cast<std::uint8_t>(Mathf::Clamp01(value) * 255.0F + 0.5F);
+                picture.pixels[at + c] =
+                    static_cast<std::uint8_t>(Mathf::Clamp01(value) * 255.0F + 0.5F);
             }
             picture.pixels[at + 3] = 255;
         }
@@ -149,7 +155,8 @@ std::shared_ptr<const ui::Sprite> FadeSprite() {
     picture->pixels.assign(static_cast<std::size_t>(height) * 4, 255);
     for (int y = 0; y < height; ++y) {
         const float t = static_cast<float>(y) / static_cast<float>(height - 1);
-        picture->pixels[static_cast<std::size_t>(y) * 4 + 3] = static_cast<std::uint8_t>((1.0F - t) * (1.0F - t) * 255.0F);
+        picture->pixels[static_cast<std::size_t>(y) * 4 + 3] =
+            static_cast<std::uint8_t>((1.0F - t) * (1.0F - t) * 255.0F);
     }
     return ui::Sprite::Create("Fade", std::move(picture));
 }
@@ -157,7 +164,8 @@ std::shared_ptr<const ui::Sprite> FadeSprite() {
 float Box(Vector2 p, Vector2 centre, Vector2 half) {
     const float dx = std::abs(p.x - centre.x) - half.x;
     const float dy = std::abs(p.y - centre.y) - half.y;
-    const float outside = std::sqrt(std::max(dx, 0.0F) * std::max(dx, 0.0F) + std::max(dy, 0.0F) * std::max(dy, 0.0F));
+    const float outside = std::sqrt(std::max(dx, 0.0F) * std::max(dx, 0.0F) +
+                                    std::max(dy, 0.0F) * std::max(dy, 0.0F));
     return outside + std::min(std::max(dx, dy), 0.0F);
 }
 
@@ -169,7 +177,9 @@ std::shared_ptr<const ui::Sprite> CareerIcon() {
         // Squares of the flag cut out in a chequer: every second cell of a 4 x 3 grid.
         const float cellX = (p.x + 0.56F) / 0.33F;
         const float cellY = (p.y - 0.80F) / -0.28F;
-        const bool cut = flag < 0.0F && (static_cast<int>(std::floor(cellX)) + static_cast<int>(std::floor(cellY))) % 2 == 1;
+        const bool cut =
+            flag < 0.0F &&
+            (static_cast<int>(std::floor(cellX)) + static_cast<int>(std::floor(cellY))) % 2 == 1;
         const float shown = cut ? std::max(flag, 0.02F) : flag;
         return std::min(pole, shown);
     });
@@ -190,7 +200,8 @@ std::shared_ptr<const ui::Sprite> OpenWorldIcon() {
         const float radius = p.Length();
         const float rim = std::abs(radius - 0.82F) - 0.07F;
         const float equator = std::max(std::abs(p.y) - 0.05F, radius - 0.82F);
-        const float meridian = std::abs(std::sqrt((p.x * p.x) / 0.16F + p.y * p.y) - 0.82F) * 0.45F - 0.05F;
+        const float meridian =
+            std::abs(std::sqrt((p.x * p.x) / 0.16F + p.y * p.y) - 0.82F) * 0.45F - 0.05F;
         const float axis = std::max(std::abs(p.x) - 0.05F, radius - 0.82F);
         return std::min({rim, equator, std::max(meridian, radius - 0.82F), axis});
     });
@@ -216,7 +227,8 @@ public:
         controller->whiteGroundTexture = lightTexture;
         if (controller->garageGround) {
             if (const auto floor = controller->garageGround->sharedMaterial()) {
-                floor->SetTexture(MainSceneController::MAIN_TEXTURE, controller->isWhite ? lightTexture : darkTexture);
+                floor->SetTexture(MainSceneController::MAIN_TEXTURE,
+                                  controller->isWhite ? lightTexture : darkTexture);
             }
         }
         SetEnabled(false);
@@ -252,7 +264,8 @@ public:
     void OnEnable() override {
         subscription_ = UIManager::OnActiveScreenChanged.Subscribe([this](UIScreen* screen) {
             if (controller) {
-                controller->ChangeCameraTargetPosition(screen != nullptr && screen == mainScreen.get());
+                controller->ChangeCameraTargetPosition(screen != nullptr &&
+                                                       screen == mainScreen.get());
             }
         });
     }
@@ -272,7 +285,8 @@ struct Garage {
 
 std::shared_ptr<Material> Emissive(const Color& color, float strength) {
     auto material = Material::CreateStandard({0.05F, 0.05F, 0.06F, 1.0F}, 0.0F, 0.3F);
-    material->SetColor("_EmissionColor", {color.r * strength, color.g * strength, color.b * strength, 1.0F});
+    material->SetColor("_EmissionColor",
+                       {color.r * strength, color.g * strength, color.b * strength, 1.0F});
     return material;
 }
 
@@ -287,22 +301,24 @@ std::shared_ptr<Material> Sky(const Color& zenith, const Color& horizon, const C
 
 // A free-standing wall panel turned to the stand: a dark slab with a soft light bar down its
 // middle and a faint glow line along its foot.
-void AddLightPanel(int index, const std::shared_ptr<Material>& slab, const std::shared_ptr<Material>& bar,
-                   const std::shared_ptr<Material>& foot) {
+void AddLightPanel(int index, const std::shared_ptr<Material>& slab,
+                   const std::shared_ptr<Material>& bar, const std::shared_ptr<Material>& foot) {
     const float t = static_cast<float>(index) / static_cast<float>(PANEL_COUNT - 1);
     const float degrees = 180.0F - PANEL_ARC_DEGREES * 0.5F + PANEL_ARC_DEGREES * t;
     const float radians = degrees * Mathf::Deg2Rad;
-    const Vector3 at{std::sin(radians) * PANEL_ARC_RADIUS_M, 0.0F, std::cos(radians) * PANEL_ARC_RADIUS_M};
+    const Vector3 at{std::sin(radians) * PANEL_ARC_RADIUS_M, 0.0F,
+                     std::cos(radians) * PANEL_ARC_RADIUS_M};
     GameObject& panel = GameObject::Create("Light Panel " + std::to_string(index + 1));
     panel.transform().SetPosition(at);
     panel.transform().SetRotation(Quaternion::LookRotation(Vector3{-at.x, 0.0F, -at.z}));
     constexpr float height = 5.6F;
     constexpr float width = 3.7F;
-    AddModel("Slab", MeshBuilder::Box({width, height, 0.3F}), slab, {0.0F, height * 0.5F, 0.0F}, &panel.transform());
+    AddModel("Slab", MeshBuilder::Box({width, height, 0.3F}), slab, {0.0F, height * 0.5F, 0.0F},
+             &panel.transform());
     AddModel("Light Bar", MeshBuilder::RoundedBox({0.34F, height - 1.4F, 0.06F}, 0.03F), bar,
              {0.0F, height * 0.5F + 0.3F, 0.17F}, &panel.transform());
-    AddModel("Foot Glow", MeshBuilder::Box({width - 0.3F, 0.05F, 0.05F}), foot, {0.0F, 0.35F, 0.17F},
-             &panel.transform());
+    AddModel("Foot Glow", MeshBuilder::Box({width - 0.3F, 0.05F, 0.05F}), foot,
+             {0.0F, 0.35F, 0.17F}, &panel.transform());
 }
 
 Garage BuildGarageRoom() {
@@ -315,20 +331,22 @@ Garage BuildGarageRoom() {
     auto floorMaterial = Material::CreateStandard({1.0F, 1.0F, 1.0F, 1.0F}, 0.0F, 0.62F);
     const float repeats = FLOOR_SIZE_M / TILE_REPEAT_M;
     floorMaterial->SetTextureScale(MainSceneController::MAIN_TEXTURE, {repeats, repeats});
-    GameObject& floor = AddModel("Garage Floor", MeshBuilder::Plane({FLOOR_SIZE_M, FLOOR_SIZE_M}, 4, 4),
-                                 floorMaterial, {});
+    GameObject& floor = AddModel(
+        "Garage Floor", MeshBuilder::Plane({FLOOR_SIZE_M, FLOOR_SIZE_M}, 4, 4), floorMaterial, {});
     auto& floorBox = floor.AddComponent<BoxCollider>();
     floorBox.SetCenter({0.0F, -0.5F, 0.0F});
     floorBox.SetSize({FLOOR_SIZE_M, 1.0F, FLOOR_SIZE_M});
     garage.floor = floor.GetComponent<MeshRenderer>();
 
     // The turntable: a brushed metal disc in a glowing ring, the car standing on its top.
-    GameObject& stand = AddModel("Turntable", MeshBuilder::Cylinder(TURNTABLE_RADIUS_M, TURNTABLE_HEIGHT_M, 64),
-                                 Material::CreateStandard({0.20F, 0.21F, 0.23F, 1.0F}, 0.7F, 0.55F),
-                                 {0.0F, TURNTABLE_HEIGHT_M * 0.5F, 0.0F});
+    GameObject& stand =
+        AddModel("Turntable", MeshBuilder::Cylinder(TURNTABLE_RADIUS_M, TURNTABLE_HEIGHT_M, 64),
+                 Material::CreateStandard({0.20F, 0.21F, 0.23F, 1.0F}, 0.7F, 0.55F),
+                 {0.0F, TURNTABLE_HEIGHT_M * 0.5F, 0.0F});
     auto& standBox = stand.AddComponent<BoxCollider>();
     standBox.SetSize({TURNTABLE_RADIUS_M * 1.6F, TURNTABLE_HEIGHT_M, TURNTABLE_RADIUS_M * 1.6F});
-    AddModel("Turntable Ring", MeshBuilder::Cylinder(TURNTABLE_RADIUS_M + 0.08F, TURNTABLE_HEIGHT_M * 0.5F, 64),
+    AddModel("Turntable Ring",
+             MeshBuilder::Cylinder(TURNTABLE_RADIUS_M + 0.08F, TURNTABLE_HEIGHT_M * 0.5F, 64),
              Emissive(ACCENT_GLOW, 1.2F), {0.0F, TURNTABLE_HEIGHT_M * 0.3F, 0.0F});
     GameObject& standPoint = GameObject::Create("Stand Point");
     standPoint.transform().SetPosition({0.0F, TURNTABLE_HEIGHT_M + 0.05F, 0.0F});
@@ -413,9 +431,12 @@ void BuildCamera(Transform& target) {
 
 // --- The menus -------------------------------------------------------------------------------
 
-RectTransform& RectOf(Component& component) { return *component.GetComponent<RectTransform>(); }
+RectTransform& RectOf(Component& component) {
+    return *component.GetComponent<RectTransform>();
+}
 
-Button& MenuButton(const std::string& name, Transform& parent, const std::string& text, bool primary) {
+Button& MenuButton(const std::string& name, Transform& parent, const std::string& text,
+                   bool primary) {
     Button& button = UiFactory::CreateButton(name, parent, text);
     if (!primary) {
         button.GetComponent<Image>()->SetColor(UiTheme::palette().surfaceRaised);
@@ -459,9 +480,10 @@ void BuildModeChooser(Transform& parent, GameModeSelection& selection, MainScene
     cross.raycastTarget = false;
     Place(cross.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 0.0F}, {48.0F, 48.0F});
     close.onClick.Add([chooser] { chooser->ToggleSelectionMenu(); });
-    Text& title = AddWrappedText("Title", card.transform(), Upper("Choose a game mode"), UiTheme::type().title,
-                          TextAnchor::MiddleCenter, true);
-    Place(title.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -36.0F}, {1000.0F, 80.0F});
+    Text& title = AddWrappedText("Title", card.transform(), Upper("Choose a game mode"),
+                                 UiTheme::type().title, TextAnchor::MiddleCenter, true);
+    // Clear of the close button in the card's corner.
+    Place(title.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -36.0F}, {820.0F, 80.0F});
     struct Choice {
         const char* name;
         const char* term;
@@ -469,9 +491,10 @@ void BuildModeChooser(Transform& parent, GameModeSelection& selection, MainScene
         int mode;
         float x;
     };
-    const Choice choices[] = {{"Career Mode Button", "Career", sprites.career, GameModeSelection::Career, -260.0F},
-                              {"Open World Mode Button", "Open World", sprites.openWorld,
-                               GameModeSelection::Multiplayer, 260.0F}};
+    const Choice choices[] = {
+        {"Career Mode Button", "Career", sprites.career, GameModeSelection::Career, -260.0F},
+        {"Open World Mode Button", "Open World", sprites.openWorld, GameModeSelection::Multiplayer,
+         260.0F}};
     MainSceneMainMenu* mainMenu = &menu;
     for (const Choice& choice : choices) {
         Button& button = MenuButton(choice.name, card.transform(), "", false);
@@ -486,7 +509,8 @@ void BuildModeChooser(Transform& parent, GameModeSelection& selection, MainScene
             label.SetText(Upper(choice.term));
             label.SetFontSize(UiTheme::type().title);
             label.SetFontStyle(Text::FontStyle::Bold);
-            Place(label.rectTransform(), {0.5F, 0.0F}, {0.5F, 0.0F}, {0.0F, 24.0F}, {420.0F, 72.0F});
+            Place(label.rectTransform(), {0.5F, 0.0F}, {0.5F, 0.0F}, {0.0F, 24.0F},
+                  {420.0F, 72.0F});
         }
         const int mode = choice.mode;
         button.onClick.Add([chooser, mainMenu, mode] {
@@ -498,7 +522,8 @@ void BuildModeChooser(Transform& parent, GameModeSelection& selection, MainScene
 }
 
 // The main menu: the title, the car's name, the look switch, the mode and the start button.
-UIScreen& BuildMainMenu(Transform& parent, MainSceneController& controller, const ModeSprites& sprites) {
+UIScreen& BuildMainMenu(Transform& parent, MainSceneController& controller,
+                        const ModeSprites& sprites) {
     const UiTheme::Palette& palette = UiTheme::palette();
     const UiTheme::TypeScale& type = UiTheme::type();
     UIScreen& screen = AddScreen("Main Menu Screen", parent, {0.0F, 0.0F, 0.0F, 0.0F});
@@ -518,9 +543,11 @@ UIScreen& BuildMainMenu(Transform& parent, MainSceneController& controller, cons
     scrim.rectTransform().SetAnchoredPosition({0.0F, 0.0F});
     scrim.rectTransform().SetSizeDelta({0.0F, 320.0F});
 
-    Text& title = AddWrappedText("Game Title", at, Upper("Velmora"), type.display, TextAnchor::MiddleLeft, true);
+    Text& title = AddWrappedText("Game Title", at, Upper("Velmora"), type.display,
+                                 TextAnchor::MiddleLeft, true);
     Place(title.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {72.0F, -48.0F}, {900.0F, 120.0F});
-    Text& subtitle = AddWrappedText("Game Subtitle", at, Upper("Garage"), type.body, TextAnchor::MiddleLeft);
+    Text& subtitle =
+        AddWrappedText("Game Subtitle", at, Upper("Garage"), type.body, TextAnchor::MiddleLeft);
     subtitle.SetColor(palette.accent);
     Place(subtitle.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {78.0F, -162.0F}, {600.0F, 48.0F});
 
@@ -532,36 +559,47 @@ UIScreen& BuildMainMenu(Transform& parent, MainSceneController& controller, cons
         float x;
         bool cash;
     };
-    const Balance balances[] = {{"Cash Balance", CashIcon(), palette.success, -392.0F, true},
-                                {"Gold Balance", UiTheme::IconSprite(UiTheme::Icon::Coin), palette.warning, -72.0F, false}};
+    const Balance balances[] = {
+        {"Cash Balance", CashIcon(), palette.success, -392.0F, true},
+        {"Gold Balance", UiTheme::IconSprite(UiTheme::Icon::Coin), palette.warning, -72.0F, false}};
     for (const Balance& balance : balances) {
-        Image& pill = UiFactory::CreatePanel(balance.name, at, {palette.surface.r, palette.surface.g, palette.surface.b, 0.85F});
-        Place(pill.rectTransform(), {1.0F, 1.0F}, {1.0F, 1.0F}, {balance.x, -56.0F}, {296.0F, 92.0F});
+        Image& pill = UiFactory::CreatePanel(
+            balance.name, at, {palette.surface.r, palette.surface.g, palette.surface.b, 0.85F});
+        Place(pill.rectTransform(), {1.0F, 1.0F}, {1.0F, 1.0F}, {balance.x, -56.0F},
+              {296.0F, 92.0F});
         Image& icon = UiFactory::CreateImage("Icon", pill.transform(), balance.tint);
         icon.SetSprite(balance.icon);
         icon.SetPreserveAspect(true);
         icon.raycastTarget = false;
         Place(icon.rectTransform(), {0.0F, 0.5F}, {0.0F, 0.5F}, {18.0F, 0.0F}, {64.0F, 64.0F});
-        Text& amount = AddWrappedText("Amount", pill.transform(), "", type.title, TextAnchor::MiddleRight, true);
+        Text& amount = AddWrappedText("Amount", pill.transform(), "", type.title,
+                                      TextAnchor::MiddleRight, true);
         Place(amount.rectTransform(), {1.0F, 0.5F}, {1.0F, 0.5F}, {-24.0F, 0.0F}, {190.0F, 72.0F});
         if (balance.cash) {
-            pill.gameObject().AddComponent<QUARVEN::Economy::CashCurrencyBalanceView1>().balanceText = amount;
+            pill.gameObject()
+                .AddComponent<QUARVEN::Economy::CashCurrencyBalanceView1>()
+                .balanceText = amount;
         } else {
-            pill.gameObject().AddComponent<QUARVEN::Economy::GoldCurrencyBalanceView>().balanceText = amount;
+            pill.gameObject()
+                .AddComponent<QUARVEN::Economy::GoldCurrencyBalanceView>()
+                .balanceText = amount;
         }
     }
 
     // Bottom left: which car stands there, and the garage's light or dark look.
-    Image& carCard = UiFactory::CreatePanel("Car Card", at, {palette.surface.r, palette.surface.g, palette.surface.b, 0.82F});
-    Place(carCard.rectTransform(), {0.0F, 0.0F}, {0.0F, 0.0F}, {72.0F, 72.0F}, {560.0F, 200.0F});
-    Text& caption = AddWrappedText("Car Caption", carCard.transform(), Upper("Your car"), type.caption,
-                                   TextAnchor::MiddleLeft);
+    Image& carCard = UiFactory::CreatePanel(
+        "Car Card", at, {palette.surface.r, palette.surface.g, palette.surface.b, 0.82F});
+    Place(carCard.rectTransform(), {0.0F, 0.0F}, {0.0F, 0.0F}, {72.0F, 72.0F}, {560.0F, 216.0F});
+    Text& caption = AddWrappedText("Car Caption", carCard.transform(), Upper("Your car"),
+                                   type.caption, TextAnchor::MiddleLeft);
     caption.SetColor(palette.textMuted);
     Place(caption.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {32.0F, -20.0F}, {496.0F, 40.0F});
-    Text& carName = AddWrappedText("Car Name", carCard.transform(), "", type.heading, TextAnchor::MiddleLeft, true);
-    Place(carName.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {32.0F, -60.0F}, {496.0F, 76.0F});
+    Text& carName = AddWrappedText("Car Name", carCard.transform(), "", type.heading,
+                                   TextAnchor::MiddleLeft, true);
+    Place(carName.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {32.0F, -60.0F}, {496.0F, 72.0F});
     carCard.gameObject().AddComponent<StandCarName>().label = carName;
-    ui::Toggle& look = UiFactory::CreateToggle("Garage Look Toggle", carCard.transform(), Upper("Light garage"));
+    ui::Toggle& look =
+        UiFactory::CreateToggle("Garage Look Toggle", carCard.transform(), Upper("Light garage"));
     Place(RectOf(look), {0.0F, 0.0F}, {0.0F, 0.0F}, {32.0F, 16.0F}, {496.0F, 56.0F});
     if (Transform* label = look.transform().Find("Label")) {
         Text& text = *label->gameObject().GetComponent<Text>();
@@ -577,11 +615,12 @@ UIScreen& BuildMainMenu(Transform& parent, MainSceneController& controller, cons
     auto& selection = screen.gameObject().AddComponent<GameModeSelection>();
     Button& modeButton = MenuButton("Game Mode Button", at, "", false);
     Place(RectOf(modeButton), {1.0F, 0.0F}, {1.0F, 0.0F}, {-72.0F, 270.0F}, {560.0F, 120.0F});
-    Text& modeCaption = AddWrappedText("Caption", modeButton.transform(), Upper("Game mode"), type.caption,
-                                TextAnchor::MiddleLeft);
+    Text& modeCaption = AddWrappedText("Caption", modeButton.transform(), Upper("Game mode"),
+                                       type.caption, TextAnchor::MiddleLeft);
     modeCaption.SetColor(palette.textMuted);
     modeCaption.raycastTarget = false;
-    Place(modeCaption.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {136.0F, -14.0F}, {400.0F, 40.0F});
+    Place(modeCaption.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {136.0F, -14.0F},
+          {400.0F, 40.0F});
     Image& modeIcon = UiFactory::CreateImage("Mode Icon", modeButton.transform(), palette.accent);
     modeIcon.SetPreserveAspect(true);
     modeIcon.raycastTarget = false;
@@ -608,12 +647,13 @@ UIScreen& BuildMainMenu(Transform& parent, MainSceneController& controller, cons
         Place(label.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {40.0F, -12.0F}, {440.0F, 112.0F});
     }
     // The start button's own line: the selected mode, as the main menu names it.
-    Image& modeImage = UiFactory::CreateImage("Selected Mode Image", start.transform(), palette.textOnAccent);
+    Image& modeImage =
+        UiFactory::CreateImage("Selected Mode Image", start.transform(), palette.textOnAccent);
     modeImage.SetPreserveAspect(true);
     modeImage.raycastTarget = false;
     Place(modeImage.rectTransform(), {0.0F, 0.5F}, {0.0F, 0.5F}, {36.0F, 0.0F}, {96.0F, 96.0F});
-    Text& modeLine = AddWrappedText("Selected Mode", start.transform(), "", type.caption, TextAnchor::MiddleCenter,
-                                    true);
+    Text& modeLine = AddWrappedText("Selected Mode", start.transform(), "", type.caption,
+                                    TextAnchor::MiddleCenter, true);
     modeLine.SetColor(palette.textOnAccent);
     modeLine.raycastTarget = false;
     Place(modeLine.rectTransform(), {0.5F, 0.0F}, {0.5F, 0.0F}, {40.0F, 18.0F}, {440.0F, 40.0F});
@@ -633,39 +673,70 @@ UIScreen& BuildMainMenu(Transform& parent, MainSceneController& controller, cons
 // The career's screen: the modes overview and the level list of one mode (LevelsMenu).
 UIScreen& BuildCareerScreen(Transform& parent) {
     const UiTheme::Palette& palette = UiTheme::palette();
-    UIScreen& screen = AddScreen("CareerGameModeScreen", parent,
-                                 {palette.background.r, palette.background.g, palette.background.b, 0.9F});
+    UIScreen& screen =
+        AddScreen("CareerGameModeScreen", parent,
+                  {palette.background.r, palette.background.g, palette.background.b, 0.9F});
     LevelsMenu::Build(screen.gameObject());
     return screen;
 }
 
-// Shown when the open world is chosen without a signed-in player.
+// Shown when the open world is chosen without a signed-in player. While a sign-in it asked for
+// is under way the busy icon stands in the sign-in button's place; a failed one is explained
+// above the buttons.
 void BuildSignInRequiredView(Transform& parent, MainSceneController& controller) {
     const UiTheme::Palette& palette = UiTheme::palette();
     const UiTheme::TypeScale& type = UiTheme::type();
     Image& shade = UiFactory::CreateImage("Sign In Required View", parent, palette.overlay);
     shade.rectTransform().Stretch();
     Image& card = UiFactory::CreatePanel("Card", shade.transform(), palette.surface);
-    Place(card.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 0.0F}, {1000.0F, 520.0F});
+    Place(card.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 0.0F}, {1000.0F, 560.0F});
     Text& title = AddWrappedText("Title", card.transform(), Upper("Sign in required"), type.title,
                                  TextAnchor::MiddleCenter, true);
-    Place(title.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -40.0F}, {900.0F, 72.0F});
-    const auto message = [&card, &type, &palette](const std::string& name, std::string_view term) -> GameObject& {
-        Text& text = AddWrappedText(name, card.transform(), Translate(term), type.body, TextAnchor::MiddleCenter);
+    Place(title.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -36.0F}, {900.0F, 72.0F});
+    const auto message = [&card, &type, &palette](const std::string& name,
+                                                  std::string_view term) -> GameObject& {
+        Text& text = AddWrappedText(name, card.transform(), Translate(term), type.body,
+                                    TextAnchor::MiddleCenter);
         text.SetColor(palette.textMuted);
-        Place(text.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 30.0F}, {860.0F, 160.0F});
+        Place(text.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 50.0F}, {860.0F, 150.0F});
         return text.gameObject();
     };
     controller.signInRequiredMessageAndroid =
-        message("Android Message", "Sign in to the game services on this phone to drive in the open world.");
+        message("Android Message",
+                "Sign in to the game services on this phone to drive in the open world.");
     controller.signInRequiredMessageiOS =
-        message("iOS Message", "Sign in to the game services in your device settings to drive in the open world.");
+        message("iOS Message",
+                "Sign in to the game services in your device settings to drive in the open world.");
+    Text& failed = AddWrappedText("Sign In Failed", card.transform(), "", type.caption,
+                                  TextAnchor::MiddleCenter, true);
+    failed.SetColor(palette.danger);
+    Place(failed.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, -62.0F}, {900.0F, 56.0F});
+
     MainSceneController* garage = &controller;
     Button& signIn = MenuButton("Sign In Button", card.transform(), Upper("Sign In"), true);
-    Place(RectOf(signIn), {0.5F, 0.0F}, {0.5F, 0.0F}, {210.0F, 48.0F}, {380.0F, 100.0F});
-    signIn.onClick.Add([garage] { garage->SignInClicked(); });
+    Place(RectOf(signIn), {0.5F, 0.0F}, {0.5F, 0.0F}, {210.0F, 40.0F}, {380.0F, 100.0F});
+    RectTransform& busy = UiFactory::CreateRect("Sign In Busy", card.transform());
+    Place(busy, {0.5F, 0.0F}, {0.5F, 0.0F}, {210.0F, 40.0F}, {100.0F, 100.0F});
+    Image& sweep = UiFactory::AddProgressRing(busy, 100.0F, 14.0F, {1.0F, 1.0F, 1.0F, 0.12F},
+                                              palette.accent, palette.surface);
+    sweep.SetFillAmount(0.75F);
+    auto& spinner = busy.gameObject().AddComponent<LoadingViewAnimatino>();
+    spinner.loadingIcon = sweep.rectTransform();
+    spinner.autoStart = false;
+    busy.gameObject().SetActive(false);
+
+    auto& feedback = card.gameObject().AddComponent<SignInFeedback>();
+    feedback.view = shade.gameObject();
+    feedback.signInButton = signIn;
+    feedback.busyIcon = spinner;
+    feedback.failedMessage = failed;
+    SignInFeedback* watcher = &feedback;
+    signIn.onClick.Add([garage, watcher] {
+        watcher->SignInStarted();
+        garage->SignInClicked();
+    });
     Button& close = MenuButton("Close Button", card.transform(), Upper("Close"), false);
-    Place(RectOf(close), {0.5F, 0.0F}, {0.5F, 0.0F}, {-210.0F, 48.0F}, {380.0F, 100.0F});
+    Place(RectOf(close), {0.5F, 0.0F}, {0.5F, 0.0F}, {-210.0F, 40.0F}, {380.0F, 100.0F});
     const Ref<GameObject> view(shade.gameObject());
     close.onClick.Add([view] {
         if (view) {
@@ -696,7 +767,8 @@ void BuildMenus(MainSceneController& controller) {
     ui::Canvas& overlay = UiFactory::CreateCanvas("Main Scene Overlay", 10);
     BuildSignInRequiredView(overlay.transform(), controller);
     ui::Canvas& blockCanvas = UiFactory::CreateCanvas("UI Block Canvas", 100);
-    Image& blocker = UiFactory::CreateImage("UI Block", blockCanvas.transform(), {0.0F, 0.0F, 0.0F, 0.0F});
+    Image& blocker =
+        UiFactory::CreateImage("UI Block", blockCanvas.transform(), {0.0F, 0.0F, 0.0F, 0.0F});
     blocker.rectTransform().Stretch();
     blocker.raycastTarget = true;
     controller.UIBlock = blocker.gameObject();
@@ -717,8 +789,10 @@ void BuildMainScene() {
     controller.cameraTarget = *garage.cameraTarget;
     controller.garageGround = garage.floor;
     // The dark look (the scene's own) and the light one.
-    controller.blackSkybox = Sky({0.015F, 0.018F, 0.025F, 1.0F}, {0.07F, 0.08F, 0.10F, 1.0F}, {0.03F, 0.03F, 0.04F, 1.0F});
-    controller.whiteSkybox = Sky({0.80F, 0.83F, 0.88F, 1.0F}, {0.97F, 0.97F, 0.98F, 1.0F}, {0.90F, 0.90F, 0.92F, 1.0F});
+    controller.blackSkybox = Sky({0.015F, 0.018F, 0.025F, 1.0F}, {0.07F, 0.08F, 0.10F, 1.0F},
+                                 {0.03F, 0.03F, 0.04F, 1.0F});
+    controller.whiteSkybox =
+        Sky({0.80F, 0.83F, 0.88F, 1.0F}, {0.97F, 0.97F, 0.98F, 1.0F}, {0.90F, 0.90F, 0.92F, 1.0F});
     controller.isWhite = false;
     RenderSettings::skybox = controller.blackSkybox;
     auto& floorTextures = controllerObject.AddComponent<GarageFloorTextures>();

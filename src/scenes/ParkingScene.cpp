@@ -7,6 +7,7 @@
 #include <cstdint>    // std::uint32_t
 #include <memory>     // std::make_shared
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "career/CareerProgress.h"
@@ -15,6 +16,8 @@
 #include "career/GameSceneManager.h"
 #include "career/LevelBuilder.h"
 #include "career/ParkTarget.h"
+#include "career/ParkTargetPointer.h"
+#include "career/ParkingGuideUi.h"
 #include "career/ParkingManager.h"
 #include "career/ParkingProgressUi.h"
 #include "meta/GameSettingsMenu.h"
@@ -101,12 +104,17 @@ void BuildStreets(float halfWidth, float halfDepth) {
              Standard({0.56F, 0.55F, 0.52F, 1.0F}, 0.0F, 0.1F), {0.0F, 0.002F, 0.0F});
     const float roadX = pavedX + ROAD_M;
     Mesh road;
-    road.Append(MeshBuilder::Plane({roadX * 2.0F, ROAD_M}), Float4x4::Translation({0.0F, 0.0F, pavedZ + ROAD_M * 0.5F}));
-    road.Append(MeshBuilder::Plane({roadX * 2.0F, ROAD_M}), Float4x4::Translation({0.0F, 0.0F, -pavedZ - ROAD_M * 0.5F}));
-    road.Append(MeshBuilder::Plane({ROAD_M, pavedZ * 2.0F}), Float4x4::Translation({pavedX + ROAD_M * 0.5F, 0.0F, 0.0F}));
-    road.Append(MeshBuilder::Plane({ROAD_M, pavedZ * 2.0F}), Float4x4::Translation({-pavedX - ROAD_M * 0.5F, 0.0F, 0.0F}));
+    road.Append(MeshBuilder::Plane({roadX * 2.0F, ROAD_M}),
+                Float4x4::Translation({0.0F, 0.0F, pavedZ + ROAD_M * 0.5F}));
+    road.Append(MeshBuilder::Plane({roadX * 2.0F, ROAD_M}),
+                Float4x4::Translation({0.0F, 0.0F, -pavedZ - ROAD_M * 0.5F}));
+    road.Append(MeshBuilder::Plane({ROAD_M, pavedZ * 2.0F}),
+                Float4x4::Translation({pavedX + ROAD_M * 0.5F, 0.0F, 0.0F}));
+    road.Append(MeshBuilder::Plane({ROAD_M, pavedZ * 2.0F}),
+                Float4x4::Translation({-pavedX - ROAD_M * 0.5F, 0.0F, 0.0F}));
     road.RecalculateBounds();
-    AddModel("Road", std::move(road), Standard({0.16F, 0.165F, 0.17F, 1.0F}, 0.0F, 0.2F), {0.0F, 0.003F, 0.0F});
+    AddModel("Road", std::move(road), Standard({0.16F, 0.165F, 0.17F, 1.0F}, 0.0F, 0.2F),
+             {0.0F, 0.003F, 0.0F});
 
     // Dashed centre lines.
     Mesh dashes;
@@ -114,12 +122,14 @@ void BuildStreets(float halfWidth, float halfDepth) {
     const float midZ = pavedZ + ROAD_M * 0.5F;
     for (float x = -roadX + 2.0F; x < roadX - 2.0F; x += 6.0F) {
         for (const float z : {midZ, -midZ}) {
-            dashes.Append(MeshBuilder::LineStrip({{x, 0.0F, z}, {x + 3.0F, 0.0F, z}}, 0.15F, false, 0.006F));
+            dashes.Append(
+                MeshBuilder::LineStrip({{x, 0.0F, z}, {x + 3.0F, 0.0F, z}}, 0.15F, false, 0.006F));
         }
     }
     for (float z = -pavedZ + 2.0F; z < pavedZ - 2.0F; z += 6.0F) {
         for (const float x : {midX, -midX}) {
-            dashes.Append(MeshBuilder::LineStrip({{x, 0.0F, z}, {x, 0.0F, z + 3.0F}}, 0.15F, false, 0.006F));
+            dashes.Append(
+                MeshBuilder::LineStrip({{x, 0.0F, z}, {x, 0.0F, z + 3.0F}}, 0.15F, false, 0.006F));
         }
     }
     dashes.RecalculateBounds();
@@ -155,12 +165,14 @@ void BuildStreetProps(float halfWidth, float halfDepth, Dice& dice) {
         box.SetCenter({0.0F, 1.5F, 0.0F});
         box.SetSize({0.35F, 3.0F, 0.35F});
         if (lamp) {
-            poles.Append(MeshBuilder::Cylinder(0.08F, 6.0F, 10), Float4x4::Translation({at.x, 3.0F, at.z}));
+            poles.Append(MeshBuilder::Cylinder(0.08F, 6.0F, 10),
+                         Float4x4::Translation({at.x, 3.0F, at.z}));
             heads.Append(MeshBuilder::RoundedBox({0.5F, 0.18F, 0.9F}, 0.06F, 2),
                          Float4x4::Translation({at.x, 6.05F, at.z}));
         } else {
             const float size = dice.Range(2.4F, 3.4F);
-            trunks.Append(MeshBuilder::Cylinder(0.16F, 2.6F, 10), Float4x4::Translation({at.x, 1.3F, at.z}));
+            trunks.Append(MeshBuilder::Cylinder(0.16F, 2.6F, 10),
+                          Float4x4::Translation({at.x, 1.3F, at.z}));
             crowns.Append(MeshBuilder::RoundedBox({size, size * 1.1F, size}, size * 0.45F, 3),
                           Float4x4::Translation({at.x, 2.4F + size * 0.5F, at.z}));
         }
@@ -168,9 +180,12 @@ void BuildStreetProps(float halfWidth, float halfDepth, Dice& dice) {
     for (Mesh* mesh : {&trunks, &crowns, &poles, &heads}) {
         mesh->RecalculateBounds();
     }
-    AddModel("Trunks", std::move(trunks), Standard({0.32F, 0.22F, 0.14F, 1.0F}, 0.0F, 0.1F), {}, &props.transform());
-    AddModel("Crowns", std::move(crowns), Standard({0.22F, 0.42F, 0.18F, 1.0F}, 0.0F, 0.15F), {}, &props.transform());
-    AddModel("Poles", std::move(poles), Standard({0.3F, 0.31F, 0.33F, 1.0F}, 0.7F, 0.5F), {}, &props.transform());
+    AddModel("Trunks", std::move(trunks), Standard({0.32F, 0.22F, 0.14F, 1.0F}, 0.0F, 0.1F), {},
+             &props.transform());
+    AddModel("Crowns", std::move(crowns), Standard({0.22F, 0.42F, 0.18F, 1.0F}, 0.0F, 0.15F), {},
+             &props.transform());
+    AddModel("Poles", std::move(poles), Standard({0.3F, 0.31F, 0.33F, 1.0F}, 0.7F, 0.5F), {},
+             &props.transform());
     AddModel("Lamp Heads", std::move(heads), Standard({0.85F, 0.84F, 0.78F, 1.0F}, 0.1F, 0.7F), {},
              &props.transform());
 }
@@ -190,16 +205,21 @@ void BuildBuildings(float halfWidth, float halfDepth, Dice& dice) {
         const float width = facingZ ? along : across;
         const float depth = facingZ ? across : along;
         const float height = dice.Range(9.0F, 34.0F);
-        const auto style = static_cast<std::size_t>(dice.Next() * static_cast<float>(facades.size())) % facades.size();
-        walls[style].Append(MeshBuilder::Box({width, height, depth}), Float4x4::Translation({x, height * 0.5F, z}));
+        const auto style =
+            static_cast<std::size_t>(dice.Next() * static_cast<float>(facades.size())) %
+            facades.size();
+        walls[style].Append(MeshBuilder::Box({width, height, depth}),
+                            Float4x4::Translation({x, height * 0.5F, z}));
         // Window bands on the faces turned to the street.
         for (float y = 3.2F; y < height - 1.5F; y += 3.2F) {
             if (facingZ) {
                 const float face = z > 0.0F ? z - depth * 0.5F - 0.02F : z + depth * 0.5F + 0.02F;
-                windows.Append(MeshBuilder::Box({width * 0.86F, 1.4F, 0.04F}), Float4x4::Translation({x, y, face}));
+                windows.Append(MeshBuilder::Box({width * 0.86F, 1.4F, 0.04F}),
+                               Float4x4::Translation({x, y, face}));
             } else {
                 const float face = x > 0.0F ? x - width * 0.5F - 0.02F : x + width * 0.5F + 0.02F;
-                windows.Append(MeshBuilder::Box({0.04F, 1.4F, depth * 0.86F}), Float4x4::Translation({face, y, z}));
+                windows.Append(MeshBuilder::Box({0.04F, 1.4F, depth * 0.86F}),
+                               Float4x4::Translation({face, y, z}));
             }
         }
         GameObject& block = GameObject::Create("Building", &city.transform());
@@ -218,18 +238,21 @@ void BuildBuildings(float halfWidth, float halfDepth, Dice& dice) {
         for (float z = -bandZ; z < bandZ;) {
             const float along = dice.Range(10.0F, 18.0F);
             const float across = dice.Range(12.0F, 18.0F);
-            addBuilding(side * (bandX + across * 0.5F), z + along * 0.5F, std::min(along, bandZ - z), across, false);
+            addBuilding(side * (bandX + across * 0.5F), z + along * 0.5F,
+                        std::min(along, bandZ - z), across, false);
             z += along + 0.6F;
         }
     }
     for (std::size_t i = 0; i < walls.size(); ++i) {
         if (walls[i].VertexCount() > 0) {
             walls[i].RecalculateBounds();
-            AddModel("Facades", std::move(walls[i]), Standard(facades[i], 0.0F, 0.1F), {}, &city.transform());
+            AddModel("Facades", std::move(walls[i]), Standard(facades[i], 0.0F, 0.1F), {},
+                     &city.transform());
         }
     }
     windows.RecalculateBounds();
-    AddModel("Windows", std::move(windows), Standard({0.12F, 0.17F, 0.24F, 1.0F}, 0.4F, 0.85F), {}, &city.transform());
+    AddModel("Windows", std::move(windows), Standard({0.12F, 0.17F, 0.24F, 1.0F}, 0.4F, 0.85F), {},
+             &city.transform());
 }
 
 // --- The level's status view ---------------------------------------------------------------
@@ -241,36 +264,45 @@ struct StatusView {
     ui::Image* crashBackground = nullptr;
 };
 
-ui::Image& StatusPill(const std::string& name, Transform& parent, Vector2 offset, ui::Text*& text,
-                      const std::string& first) {
+ui::Image& StatusPill(const std::string& name, Transform& parent, Vector2 offset,
+                      std::string_view captionTerm, ui::Text*& text, const std::string& first) {
     using ui::UiFactory;
+    const ui::UiTheme::TypeScale& type = ui::UiTheme::type();
     ui::Image& pill = UiFactory::CreatePanel(name, parent, {0.0F, 0.0F, 0.0F, 150.0F / 255.0F});
     pill.raycastTarget = false;
-    Place(pill.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, offset, {210.0F, 96.0F});
-    text = &AddWrappedText(name + " Text", pill.transform(), first, ui::UiTheme::type().heading,
+    Place(pill.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, offset, {220.0F, 124.0F});
+    // What the number counts, above it.
+    ui::Text& caption = AddWrappedText(name + " Caption", pill.transform(), Upper(captionTerm),
+                                       type.caption, ui::TextAnchor::MiddleCenter);
+    caption.SetColor(ui::UiTheme::palette().textMuted);
+    Place(caption.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -6.0F}, {204.0F, 36.0F});
+    text = &AddWrappedText(name + " Text", pill.transform(), first, type.heading,
                            ui::TextAnchor::MiddleCenter, true);
-    text->rectTransform().Stretch();
+    Place(text->rectTransform(), {0.5F, 0.0F}, {0.5F, 0.0F}, {0.0F, 4.0F}, {204.0F, 78.0F});
     return pill;
 }
 
-// The clock and the collision counter at the top left of the driving view, under a caption naming
-// the mode and the level; they go with the view when it is hidden.
+// The clock and the collision counter at the top left of the driving view, each under its
+// caption, below a line naming the mode and the level; they go with the view when it is hidden.
 StatusView BuildStatusView(Transform& drivingView, std::int32_t mode, std::int32_t level) {
     StatusView view;
     const float top = -36.0F;
     const std::string clockStart =
         mode == GameSceneManager::TIME_MODE
-            ? GameSceneManager::FormatClock(GameSceneManager::TIME_MODE_LEVEL_DURATION[static_cast<std::size_t>(
-                  std::clamp<std::int32_t>(level, 0, GameSceneManager::LAST_LEVEL_INDEX))])
+            ? GameSceneManager::FormatClock(
+                  GameSceneManager::TIME_MODE_LEVEL_DURATION[static_cast<std::size_t>(
+                      std::clamp<std::int32_t>(level, 0, GameSceneManager::LAST_LEVEL_INDEX))])
             : GameSceneManager::FormatClock(0);
-    view.timeBackground = &StatusPill("Time", drivingView, {36.0F, top - 48.0F}, view.timeText, clockStart);
-    view.crashBackground = &StatusPill("Crashes", drivingView, {262.0F, top - 48.0F}, view.crashesText,
-                                       "0/" + std::to_string(GameSceneManager::COLLISIONS_SHOWN_OF));
+    view.timeBackground =
+        &StatusPill("Time", drivingView, {36.0F, top - 48.0F}, "Time", view.timeText, clockStart);
+    view.crashBackground =
+        &StatusPill("Crashes", drivingView, {272.0F, top - 48.0F}, "Collisions", view.crashesText,
+                    "0/" + std::to_string(GameSceneManager::COLLISIONS_SHOWN_OF));
 
-    const std::string caption = Upper(CareerProgress::ModeTitleTerm(mode)) + "  \xC2\xB7  " + Upper("Level") + " " +
-                                std::to_string(level + 1);
-    ui::Text& title =
-        AddWrappedText("Level Caption", drivingView, caption, ui::UiTheme::type().caption, ui::TextAnchor::MiddleLeft);
+    const std::string caption = Upper(CareerProgress::ModeTitleTerm(mode)) + "  \xC2\xB7  " +
+                                Upper("Level") + " " + std::to_string(level + 1);
+    ui::Text& title = AddWrappedText("Level Caption", drivingView, caption,
+                                     ui::UiTheme::type().caption, ui::TextAnchor::MiddleLeft);
     Place(title.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {40.0F, top}, {640.0F, 44.0F});
     return view;
 }
@@ -301,7 +333,8 @@ public:
         }));
         fields_.push_back(ScriptState::Publish("parkSeconds", [self]() -> ScriptState::Value {
             // How long all four wheels have been in the active bay without a break.
-            const ParkTarget* target = self && self->parking ? self->parking->currentParkTarget.get() : nullptr;
+            const ParkTarget* target =
+                self && self->parking ? self->parking->currentParkTarget.get() : nullptr;
             return target != nullptr ? static_cast<double>(target->timeInsideTrigger) : 0.0;
         }));
         fields_.push_back(ScriptState::Publish("time", [self]() -> ScriptState::Value {
@@ -345,7 +378,8 @@ private:
 
 // The lot's size from the selected level's map, for placing the city around it.
 Vector2 LotSize(std::int32_t mode, std::int32_t level) {
-    const auto file = LevelContent::LevelFileForAddress(LevelContent::LevelAddress(mode + 1, level + 1));
+    const auto file =
+        LevelContent::LevelFileForAddress(LevelContent::LevelAddress(mode + 1, level + 1));
     if (file) {
         const LevelContentResult read = LevelContent::Load(Application::contentPath() / *file);
         if (read.level) {
@@ -385,7 +419,8 @@ void BuildParkingScene() {
     registry.RegisterPlayerCamera(&chase);
 
     GameObject* drivingView = GameObject::Instantiate(std::string(DrivingView::TEMPLATE_PATH));
-    GameSettingsMenu& settings = GameSettingsMenu::Build(nullptr, GameSettingsMenu::CAREER_SCENE_NUMBER, drivingView);
+    GameSettingsMenu& settings =
+        GameSettingsMenu::Build(nullptr, GameSettingsMenu::CAREER_SCENE_NUMBER, drivingView);
     GameResultManager& result = GameResultManager::Build(nullptr);
 
     GameObject& managers = GameObject::Create("GameSceneManager");
@@ -419,6 +454,8 @@ void BuildParkingScene() {
     state.parking = parking;
     if (drivingView != nullptr) {
         ParkingProgressUi::Build(drivingView->transform()).parking = parking;
+        ParkingGuideUi::Build(drivingView->transform(), mode, level).parking = parking;
+        ParkTargetPointer::Build(drivingView->transform()).parking = parking;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 #include "services/FirstScene.h"
 
 void AgeController::Start() {
@@ -21,7 +22,11 @@ void AgeController::Start() {
         inputField->SetEnabled(true);
         inputField->gameObject().SetActive(true);
         inputField->SetTextWithoutNotify("");
-        edited_ = inputField->onValueChanged.Subscribe([this](const std::string&) { InputFieldModified(); });
+        edited_ = inputField->onValueChanged.Subscribe(
+            [this](const std::string&) { InputFieldModified(); });
+    }
+    if (errorAlert) {
+        errorAlert->gameObject().SetActive(false);
     }
 }
 
@@ -41,8 +46,16 @@ bool AgeController::IsAcceptedAge(std::string_view text) {
 }
 
 void AgeController::InputFieldModified() {
-    if (submitButton && inputField) {
-        submitButton->SetInteractable(IsAcceptedAge(inputField->text()));
+    if (!inputField) {
+        return;
+    }
+    const bool accepted = IsAcceptedAge(inputField->text());
+    if (submitButton) {
+        submitButton->SetInteractable(accepted);
+    }
+    // A grey submit says why, once the player has typed something.
+    if (errorAlert) {
+        errorAlert->gameObject().SetActive(!accepted && !inputField->text().empty());
     }
 }
 

@@ -1,5 +1,6 @@
 // AgeController: the boot scene's age form. Its submit button is enabled only while the field
-// holds a whole number from 3 to 120; submitting stores the age and hands back to FirstScene.
+// holds a whole number from 3 to 120, and while something else is typed a hint under the field
+// says why; submitting stores the age and hands back to FirstScene.
 #pragma once
 
 #include <optional>
@@ -25,11 +26,13 @@ public:
 
     velmora::Ref<velmora::ui::Button> submitButton;
     velmora::Ref<velmora::ui::InputField> inputField;
-    // Set in the scene; not used.
+    // Set in the scene: the hint naming the accepted ages, shown while the field holds text that
+    // is no accepted age (an empty field shows none).
     velmora::Ref<velmora::ui::Text> errorAlert;
     velmora::Ref<FirstScene> firstSceneController;
 
-    // Bound to every edit of the field: submit is allowed exactly for an accepted age.
+    // Bound to every edit of the field: submit is allowed exactly for an accepted age; the hint
+    // shows for any other text.
     void InputFieldModified();
     // Bound to the submit button: stores the age and runs the boot's decision again.
     void SubmitButtonClicked();

@@ -96,4 +96,10 @@ std::string Upper(std::string_view term) {
     return velmora::ToUpper(Translate(term));
 }
 
+void FillPlaceholder(std::string& text, std::string_view placeholder, std::string_view value) {
+    if (const auto at = text.find(placeholder); at != std::string::npos) {
+        text.replace(at, placeholder.size(), value);
+    }
+}
+
 }  // namespace QUARVEN::UISystem

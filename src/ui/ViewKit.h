@@ -66,5 +66,8 @@ velmora::ui::Image& AddIcon(const std::string& name, velmora::Transform& parent,
 // The term in the current language, and the same upper-cased for captions.
 std::string Translate(std::string_view term);
 std::string Upper(std::string_view term);
+// Puts `value` where a translation holds `placeholder` ("{level}"); a translation without it is
+// left as it is.
+void FillPlaceholder(std::string& text, std::string_view placeholder, std::string_view value);
 
 }  // namespace QUARVEN::UISystem

@@ -2,7 +2,8 @@
 // units and screen pixels.
 #include "platform/ui/Canvas.h"
 
-#include <cmath>  // std::exp, std::log, std::isfinite
+#include <algorithm>  // std::min
+#include <cmath>      // std::exp, std::log, std::isfinite
 
 #include "platform/runtime/Application.h"
 #include "platform/ui/RectTransform.h"
@@ -32,7 +33,9 @@ Canvas::~Canvas() {
     }
 }
 
-RectTransform& Canvas::rectTransform() const { return *rect_; }
+RectTransform& Canvas::rectTransform() const {
+    return *rect_;
+}
 
 bool Canvas::isRootCanvas() const {
     const Transform* parent = transform().parent();
@@ -91,13 +94,15 @@ std::uint64_t Canvas::screenVersion() const {
 Vector2 Canvas::CanvasToScreen(Vector2 canvasPoint) const {
     const Canvas* root = rootCanvas();
     root->RefreshScale();
-    return {canvasPoint.x * root->scaleFactor_, root->screen_.y - canvasPoint.y * root->scaleFactor_};
+    return {canvasPoint.x * root->scaleFactor_,
+            root->screen_.y - canvasPoint.y * root->scaleFactor_};
 }
 
 Vector2 Canvas::ScreenToCanvas(Vector2 screenPoint) const {
     const Canvas* root = rootCanvas();
     root->RefreshScale();
-    return {screenPoint.x / root->scaleFactor_, (root->screen_.y - screenPoint.y) / root->scaleFactor_};
+    return {screenPoint.x / root->scaleFactor_,
+            (root->screen_.y - screenPoint.y) / root->scaleFactor_};
 }
 
 void CanvasScaler::Awake() {
@@ -110,7 +115,17 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) {
         return scaleFactor;
     }
+    if (screenMatchMode == ScreenMatchMode::Expand) {
+        return ExpandToFit(screen, referenceResolution);
+    }
     return ScaleWithScreenSize(screen, referenceResolution, matchWidthOrHeight);
+}
+
+float CanvasScaler::ExpandToFit(Vector2 screen, Vector2 reference) {
+    if (screen.x <= 0.0F || screen.y <= 0.0F || reference.x <= 0.0F || reference.y <= 0.0F) {
+        return 1.0F;
+    }
+    return std::min(screen.x / reference.x, screen.y / reference.y);
 }
 
 float CanvasScaler::ScaleWithScreenSize(Vector2 screen, Vector2 reference, float match) {

@@ -4,8 +4,11 @@
 // another canvas draws with its parent's tree unless it overrides the sorting.
 //
 // CanvasScaler: on the object of a root canvas, sets its scale factor from the screen size. With
-// ScaleWithScreenSize the scale is exp(lerp(log(w / refW), log(h / refH), match)), so a 1920x1080
-// design keeps its proportions on any screen.
+// ScaleWithScreenSize and Expand (the default) the scale is min(w / refW, h / refH): the canvas
+// follows the width on a screen narrower than the reference (4:3) and the height on a wider one
+// (20:9), so it is never smaller than the 1920x1080 design in either direction and a layout made
+// for it fits every aspect. MatchWidthOrHeight blends instead:
+// exp(lerp(log(w / refW), log(h / refH), match)).
 #pragma once
 
 #include <cstdint>  // std::uint64_t
@@ -66,18 +69,22 @@ private:
 class CanvasScaler final : public Component {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    enum class ScreenMatchMode { Expand, MatchWidthOrHeight };
 
     static constexpr Vector2 REFERENCE_RESOLUTION{1920.0F, 1080.0F};
 
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution = REFERENCE_RESOLUTION;
-    // 0 follows the width, 1 the height.
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
+    // With MatchWidthOrHeight: 0 follows the width, 1 the height.
     float matchWidthOrHeight = 0.5F;
     // Used with ConstantPixelSize.
     float scaleFactor = 1.0F;
 
     float ScaleFor(Vector2 screen) const;
     static float ScaleWithScreenSize(Vector2 screen, Vector2 reference, float match);
+    // The larger of the two matches: the one that keeps the whole reference on the screen.
+    static float ExpandToFit(Vector2 screen, Vector2 reference);
 
     void Awake() override;
 };

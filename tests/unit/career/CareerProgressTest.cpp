@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>  // std::nanf
+#include <optional>
+
 #include <string>
 
 #include "career/LevelsMenu.h"
@@ -152,10 +155,8 @@ TEST_F(CareerProgressTest, ASkipCountsAsCompletedWithoutAnUpload) {
         int nextLevel;
         bool levelFollows;
     };
-    const Case cases[] = {{0, 0, 0, 1, true},
-                          {1, 22, 1, 23, true},
-                          {1, 23, 2, 0, true},
-                          {2, 23, 3, 0, true}};
+    const Case cases[] = {
+        {0, 0, 0, 1, true}, {1, 22, 1, 23, true}, {1, 23, 2, 0, true}, {2, 23, 3, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.level));
         velmora::MemoryPreferenceStore fresh;
@@ -180,7 +181,8 @@ TEST_F(CareerProgressTest, SkippingTheLastHardcoreLevelCompletesTheCareerAndSays
     EXPECT_EQ(CareerProgress::CompletedPercent(3), 100);
     EXPECT_EQ(CareerProgress::SelectedType(), 4);
     EXPECT_EQ(uploads, 0);
-    EXPECT_TRUE(log.Contains("CareerProgress | AdvanceAfterSkip | the last level was skipped, the career is complete"));
+    EXPECT_TRUE(log.Contains(
+        "CareerProgress | AdvanceAfterSkip | the last level was skipped, the career is complete"));
 }
 
 TEST_F(CareerProgressTest, ASelectionPastTheCareerAdvancesNothing) {
@@ -196,17 +198,59 @@ TEST_F(CareerProgressTest, ASelectionPastTheCareerAdvancesNothing) {
     EXPECT_EQ(log.Count(velmora::LogLevel::Warning, "is not a career level"), 2U);
 }
 
+TEST_F(CareerProgressTest, AWinKeepsTheBestTimeUnderItsOwnKeyAndOnlyAFasterOneReplacesIt) {
+    EXPECT_EQ(CareerProgress::BestTime(0, 4), std::nullopt);
+    CareerProgress::RecordWin(0, 4, 102.5F);
+    EXPECT_FLOAT_EQ(store.GetFloat("CAREER_BEST_TIME_0_4", -1.0F), 102.5F);
+    ASSERT_TRUE(CareerProgress::BestTime(0, 4).has_value());
+    CareerProgress::RecordWin(0, 4, 130.0F);
+    EXPECT_FLOAT_EQ(*CareerProgress::BestTime(0, 4), 102.5F)
+        << "a slower win replaced the best time";
+    CareerProgress::RecordWin(0, 4, 61.0F);
+    EXPECT_FLOAT_EQ(*CareerProgress::BestTime(0, 4), 61.0F);
+    EXPECT_TRUE(CareerProgress::IsLevelCompleted(0, 4)) << "a recorded win completes the level";
+    EXPECT_EQ(CareerProgress::BestTime(0, 5), std::nullopt) << "another level shares the time";
+
+    // Nothing outside the career, and no time that is no time.
+    const struct {
+        int type;
+        int level;
+        float seconds;
+    } refused[] = {
+        {4, 0, 10.0F}, {-1, 0, 10.0F}, {0, 24, 10.0F}, {1, 2, -3.0F}, {1, 2, std::nanf("")}};
+    for (const auto& c : refused) {
+        CareerProgress::RecordWin(c.type, c.level, c.seconds);
+        EXPECT_EQ(CareerProgress::BestTime(c.type, c.level), std::nullopt)
+            << c.type << "/" << c.level;
+    }
+    EXPECT_EQ(store.GetFloat("CAREER_BEST_TIME_4_0", -1.0F), -1.0F);
+}
+
+TEST_F(CareerProgressTest, ALevelIsCompletedWhenWonOrWhenTheOneAfterItIsOpen) {
+    // Won before times were kept, or skipped: the next level is open, as the percentage counts.
+    UnlockFirst(0, 3);
+    EXPECT_TRUE(CareerProgress::IsLevelCompleted(0, 0));
+    EXPECT_TRUE(CareerProgress::IsLevelCompleted(0, 1));
+    EXPECT_FALSE(CareerProgress::IsLevelCompleted(0, 2));
+    // The last level of a mode counts once the next mode is open.
+    EXPECT_FALSE(CareerProgress::IsLevelCompleted(0, 23));
+    LevelsMenu::SetLevelUnlocked(1, 0, true);
+    EXPECT_TRUE(CareerProgress::IsLevelCompleted(0, 23));
+    EXPECT_FALSE(CareerProgress::IsLevelCompleted(5, 0));
+}
+
 TEST_F(CareerProgressTest, RewardsComeFromTheModesTablesAndAreZeroOutsideThem) {
     struct Case {
         int type;
         int level;
         int reward;
     };
-    const Case cases[] = {{0, 0, 500},   {0, 23, 2800},  {1, 19, 5000}, {1, 20, 5100}, {2, 19, 8000},
-                          {3, 10, 9950}, {3, 11, 10000}, {3, 23, 13500}, {4, 0, 0},    {-1, 0, 0},
-                          {0, 24, 0}};
+    const Case cases[] = {{0, 0, 500},   {0, 23, 2800}, {1, 19, 5000},  {1, 20, 5100},
+                          {2, 19, 8000}, {3, 10, 9950}, {3, 11, 10000}, {3, 23, 13500},
+                          {4, 0, 0},     {-1, 0, 0},    {0, 24, 0}};
     for (const Case& c : cases) {
-        EXPECT_EQ(CareerProgress::LevelReward(c.type, c.level), c.reward) << c.type << "/" << c.level;
+        EXPECT_EQ(CareerProgress::LevelReward(c.type, c.level), c.reward)
+            << c.type << "/" << c.level;
     }
 }
 

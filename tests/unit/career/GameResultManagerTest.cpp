@@ -31,6 +31,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiTheme.h"
 #include "services/AdManager.h"
 
 namespace {
@@ -162,6 +163,7 @@ TEST_F(GameResultManagerTest, AWinOfTheFirstLevelShowsItsResultAndOffersTheDoubl
     EXPECT_EQ(view->gameLevelText->text(), "1");
     EXPECT_EQ(view->crashesText->text(), "0/3");
     EXPECT_EQ(view->earnedText->text(), "500");
+    EXPECT_EQ(view->earnedText->color(), velmora::ui::UiTheme::palette().success);
     EXPECT_EQ(view->multipliedText->text(), "1,000");
     EXPECT_EQ(view->actionButtonText->text(), "NEXT LEVEL");
     EXPECT_EQ(view->actionButtonImage->sprite(), view->playSprite);
@@ -219,6 +221,8 @@ TEST_F(GameResultManagerTest, AFailureOffersPlayAgainAndTheSkipAdWhichUnlocksAnd
     EXPECT_EQ(view->gameModeText->text(), "TIME MODE");
     EXPECT_EQ(view->gameLevelText->text(), "10");
     EXPECT_EQ(view->earnedText->text(), "0");
+    // Nothing was won: the amount is not in the winning green.
+    EXPECT_EQ(view->earnedText->color(), velmora::ui::UiTheme::palette().textMuted);
     EXPECT_EQ(view->actionButtonText->text(), "PLAY AGAIN");
     EXPECT_EQ(view->actionButtonImage->sprite(), view->replaySprite);
     EXPECT_TRUE(view->skipLevelButton->activeSelf());

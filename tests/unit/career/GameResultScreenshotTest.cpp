@@ -1,7 +1,8 @@
 // The result view as a player sees it, drawn by the headless host at 1280x720: after a win the
 // green title ribbon, the reward in green beside the cash note and the double-reward offer with
 // its skip-ad button; after a failure the red ribbon and the three main buttons with the amber
-// skip-level button. VELMORA_SCREENSHOT_DIR keeps the pictures there for a person to look at.
+// skip-level button, the reward of nothing in muted grey. VELMORA_SCREENSHOT_DIR keeps the pictures
+// there for a person to look at.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,6 +114,12 @@ TEST_F(GameResultScreenshotTest, AFailureShowsTheRedRibbonAndTheMainButtonsWithT
     EXPECT_GT(PixelsNear(image, again, palette.success, 24), Area(again) / 2);
     EXPECT_TRUE(ui::UiQuery::Find("text:PLAY AGAIN").has_value());
     EXPECT_TRUE(ui::UiQuery::Find("text:02:05").has_value());
+    // Nothing was won: the 0 is drawn, but not in the winning green.
+    const ui::Rect reward = Rect("Reward Row/Value");
+    EXPECT_EQ(PixelsNear(image, reward, palette.success, 60), 0)
+        << "a failure's reward is written in green";
+    EXPECT_GT(PixelsNear(image, reward, palette.textMuted, 40), 30)
+        << "no reward drawn in the muted grey";
     EXPECT_FALSE(ui::UiQuery::Find("Watch Ad Button").has_value());
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>      // std::abs
 #include <string>
 
+#include "career/CareerProgress.h"
 #include "career/LevelSelectionList.h"
 #include "career/LevelsListItem.h"
 #include "core/GameLoader.h"
@@ -43,7 +44,8 @@ class LevelsMenuTest : public velmora::ui::test::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        velmora::SceneManager::Register({2, "parking", [] { GameObject::Create("Parking Stand-in"); }});
+        velmora::SceneManager::Register(
+            {2, "parking", [] { GameObject::Create("Parking Stand-in"); }});
         RegisterLoadingViewTemplate();
     }
 
@@ -63,7 +65,8 @@ protected:
         Frame(40);
     }
     static UIScreen& AddScreen(const std::string& name, GameObject& parent) {
-        velmora::ui::Image& background = UiFactory::CreateImage(name, parent.transform(), {0.0F, 0.0F, 0.0F, 1.0F});
+        velmora::ui::Image& background =
+            UiFactory::CreateImage(name, parent.transform(), {0.0F, 0.0F, 0.0F, 1.0F});
         background.rectTransform().Stretch();
         background.gameObject().AddComponent<velmora::ui::CanvasGroup>();
         return background.gameObject().AddComponent<UIScreen>();
@@ -83,7 +86,8 @@ protected:
         Tap(Center(*card->gameObject().GetComponent<velmora::ui::RectTransform>()));
     }
     void TapMode(int type) {
-        velmora::Transform* card = menu->MainModesMenu->transform().Find("Mode " + std::to_string(type + 1));
+        velmora::Transform* card =
+            menu->MainModesMenu->transform().Find("Mode " + std::to_string(type + 1));
         ASSERT_NE(card, nullptr);
         Tap(Center(*card->gameObject().GetComponent<velmora::ui::RectTransform>()));
     }
@@ -101,7 +105,8 @@ protected:
     // Where the list must come to rest for `index`: the cell's start at the viewport's middle,
     // kept inside the content.
     float RestingPosition(int index) {
-        const float wanted = Scroller().GetScrollPositionForDataIndex(index) - 0.5F * Scroller().ScrollRectSize();
+        const float wanted =
+            Scroller().GetScrollPositionForDataIndex(index) - 0.5F * Scroller().ScrollRectSize();
         return std::clamp(wanted, 0.0F, Scroller().ScrollSize());
     }
 
@@ -207,10 +212,61 @@ TEST_F(LevelsMenuTest, AClosedModeWarnsAndNoneOfItsCellsReacts) {
     EXPECT_EQ(GameLoader::Instance(), nullptr);
 }
 
+TEST_F(LevelsMenuTest, ATappedLockedLevelSaysWhichLevelToWinFirstForAWhile) {
+    UnlockFirst(0, 3);
+    Build();
+    TapMode(0);
+    Frame(40);
+    velmora::ui::Text& message = *List().lockedLevelMessage;
+    EXPECT_FALSE(message.gameObject().activeInHierarchy());
+    TapCell(3);
+    Frame(2);
+    EXPECT_TRUE(message.gameObject().activeInHierarchy());
+    EXPECT_EQ(message.text(), "Win level 3 first");
+    EXPECT_EQ(GameLoader::Instance(), nullptr) << "a locked level was opened";
+    // Gone after its time, unless another tap asks again.
+    Frame(static_cast<int>(LevelSelectionList::LOCKED_MESSAGE_SECONDS * 60.0F) + 5);
+    EXPECT_FALSE(message.gameObject().activeInHierarchy());
+    EXPECT_EQ(LevelSelectionList::LockedReason(2, 0), "Complete time mode to unlock");
+    EXPECT_EQ(LevelSelectionList::LockedReason(1, 11), "Win level 11 first");
+}
+
+TEST_F(LevelsMenuTest, CompletedLevelsShowTheirCheckAndTheStoredBestTime) {
+    UnlockFirst(0, 4);
+    CareerProgress::RecordWin(0, 0, 102.9F);
+    CareerProgress::RecordWin(0, 2, 61.0F);
+    Build();
+    TapMode(0);
+    Frame(60);
+    struct Expected {
+        int level;
+        bool check;
+        const char* best;
+    };
+    // Level 2 was passed without a recorded time; level 4 is open, not yet won.
+    const Expected cells[] = {{0, true, "BEST 01:42"},
+                              {1, true, nullptr},
+                              {2, true, "BEST 01:01"},
+                              {3, false, nullptr},
+                              {4, false, nullptr}};
+    for (const Expected& wanted : cells) {
+        SCOPED_TRACE("level " + std::to_string(wanted.level + 1));
+        LevelsListItem* cell = Cell(wanted.level);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->completedMark->gameObject().activeSelf(), wanted.check);
+        EXPECT_EQ(cell->bestTimeText->gameObject().activeSelf(), wanted.best != nullptr);
+        if (wanted.best != nullptr) {
+            EXPECT_EQ(cell->bestTimeText->text(), wanted.best);
+        }
+        EXPECT_EQ(cell->lockImage->gameObject().activeSelf(), wanted.level > 3);
+    }
+}
+
 TEST_F(LevelsMenuTest, TappingAnUnlockedLevelStoresItBlocksTheMenuAndLoadsTheParkingScene) {
     GameObject& blocker = GameObject::Create("UI Block");
     blocker.SetActive(false);
-    auto& controller = GameObject::Create("Main Scene Controller").AddComponent<MainSceneController>();
+    auto& controller =
+        GameObject::Create("Main Scene Controller").AddComponent<MainSceneController>();
     controller.UIBlock = blocker;
     UnlockFirst(1, 3);
     Build();

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "career/CareerProgress.h"
 #include "career/GameSceneManager.h"
 #include "career/LevelBuilder.h"
 #include "career/ParkTarget.h"
 #include "career/ParkingGateController.h"
+#include "career/ParkingGuideUi.h"
 #include "career/ParkingManager.h"
 #include "career/ParkingTrigger.h"
 #include "core/StaticVariables.h"
@@ -37,7 +39,10 @@ namespace {
 using testing::ParkingTestScene;
 
 LevelTarget Bay(int order, Vector2 center, float yaw = 0.0F) {
-    return {order, "Target " + std::to_string(order), std::to_string(order), {center, {1.6F, 3.0F}, yaw}};
+    return {order,
+            "Target " + std::to_string(order),
+            std::to_string(order),
+            {center, {1.6F, 3.0F}, yaw}};
 }
 
 // A lot with three bays ahead of the start, a gate on each side of the lane, a cone, a kerb and a
@@ -56,9 +61,13 @@ LevelDescription ThreeBayLot() {
     right.arm.center = {3.0F, 0.0F};
     right.hinge = LevelGate::Hinge::Right;
     level.gates = {left, right};
-    level.obstacles = {{LevelObstacle::Kind::Cone, "Cone", {{10.0F, -5.0F}, {0.2F, 0.2F}, 0.0F}, std::nullopt},
-                       {LevelObstacle::Kind::Kerb, "Kerb", {{0.0F, 24.8F}, {20.0F, 0.2F}, 0.0F}, std::nullopt},
-                       {LevelObstacle::Kind::ParkedCar, "Car", {{-12.0F, 10.0F}, {1.0F, 2.3F}, 0.0F}, std::nullopt}};
+    level.obstacles = {
+        {LevelObstacle::Kind::Cone, "Cone", {{10.0F, -5.0F}, {0.2F, 0.2F}, 0.0F}, std::nullopt},
+        {LevelObstacle::Kind::Kerb, "Kerb", {{0.0F, 24.8F}, {20.0F, 0.2F}, 0.0F}, std::nullopt},
+        {LevelObstacle::Kind::ParkedCar,
+         "Car",
+         {{-12.0F, 10.0F}, {1.0F, 2.3F}, 0.0F},
+         std::nullopt}};
     return level;
 }
 
@@ -75,9 +84,10 @@ protected:
 
     // The selection's address plays `level`; the managers start on the next frame.
     void Play(const LevelDescription& level) {
-        AssetLoader::RegisterInstance(LevelContent::LevelAddress(1, 1), [level](Transform* parent) -> GameObject& {
-            return LevelBuilder::Build(level, "Level (1)", parent);
-        });
+        AssetLoader::RegisterInstance(LevelContent::LevelAddress(1, 1),
+                                      [level](Transform* parent) -> GameObject& {
+                                          return LevelBuilder::Build(level, "Level (1)", parent);
+                                      });
         Select(0, 0);
         manager = &MakeManager();
         parking = &GameObject::Create("ParkingManager").AddComponent<ParkingManager>();
@@ -101,8 +111,8 @@ TEST_F(ParkingLevelTest, BuildsTheTargetsFirstInPlayOrderThenTheStartGatesAndObs
     GameObject& root = LevelBuilder::Build(ThreeBayLot(), "Level (7)", nullptr);
     Steps(1);
     const Transform& tree = root.transform();
-    const char* expected[] = {"Target 1", "Target 2", "Target 3",     "Vehicle Start Position",
-                              "Gate 1",   "Gate 2",   "Cone 1",       "Kerb 1",
+    const char* expected[] = {"Target 1",    "Target 2", "Target 3", "Vehicle Start Position",
+                              "Gate 1",      "Gate 2",   "Cone 1",   "Kerb 1",
                               "Parked Car 1"};
     ASSERT_GE(tree.childCount(), 9);
     int targets = 0;
@@ -134,7 +144,8 @@ TEST_F(ParkingLevelTest, BuildsTheTargetsFirstInPlayOrderThenTheStartGatesAndObs
     EXPECT_NEAR(area->eulerAngles().y, 90.0F, 1e-3F);
 
     const Transform* start = tree.Find("Vehicle Start Position");
-    EXPECT_LT(Vector3::Distance(start->position(), {0.0F, LevelBuilder::START_HEIGHT_M, -15.0F}), 1e-4F);
+    EXPECT_LT(Vector3::Distance(start->position(), {0.0F, LevelBuilder::START_HEIGHT_M, -15.0F}),
+              1e-4F);
     EXPECT_NEAR(start->eulerAngles().y, 30.0F, 1e-3F);
 
     const Transform* kerb = tree.Find("Kerb 1");
@@ -147,8 +158,10 @@ TEST_F(ParkingLevelTest, BuildsTheTargetsFirstInPlayOrderThenTheStartGatesAndObs
         ASSERT_NE(obstacle.GetComponent<BoxCollider>(), nullptr);
         EXPECT_FALSE(obstacle.GetComponent<BoxCollider>()->isTrigger());
     }
-    EXPECT_NEAR(tree.Find("Cone 1")->gameObject().GetComponent<BoxCollider>()->size().y, 0.7F, 1e-5F);
-    EXPECT_NEAR(tree.Find("Parked Car 1")->gameObject().GetComponent<BoxCollider>()->size().y, 1.5F, 1e-5F);
+    EXPECT_NEAR(tree.Find("Cone 1")->gameObject().GetComponent<BoxCollider>()->size().y, 0.7F,
+                1e-5F);
+    EXPECT_NEAR(tree.Find("Parked Car 1")->gameObject().GetComponent<BoxCollider>()->size().y, 1.5F,
+                1e-5F);
 }
 
 // Both hinges: the pivot sits at the hinge end, the closed arm spans the rectangle, and the final
@@ -178,7 +191,8 @@ TEST_F(ParkingLevelTest, GatesPivotAtTheirHingeAndLiftTheArmAtTheFinalAngle) {
         EXPECT_NEAR(tip.x, freeX[i], 1e-3F) << "the closed arm spans the rectangle";
         EXPECT_NEAR(tip.y, LevelBuilder::ARM_HEIGHT_M, 1e-3F);
         barrier.SetLocalRotation(Quaternion::Euler(0.0F, 0.0F, controller->finalGateAnlge));
-        EXPECT_GT(barrier.TransformPoint({-length, 0.0F, 0.0F}).y, LevelBuilder::ARM_HEIGHT_M + 3.0F);
+        EXPECT_GT(barrier.TransformPoint({-length, 0.0F, 0.0F}).y,
+                  LevelBuilder::ARM_HEIGHT_M + 3.0F);
     }
 }
 
@@ -191,11 +205,13 @@ TEST_F(ParkingLevelTest, EveryCareerAddressBuildsItsLevelFile) {
     };
     for (const Case c : {Case{1, 1}, Case{2, 10}, Case{3, 17}, Case{4, 24}}) {
         SCOPED_TRACE(LevelContent::LevelAddress(c.type, c.number));
-        const auto file = LevelContent::LevelFileForAddress(LevelContent::LevelAddress(c.type, c.number));
+        const auto file =
+            LevelContent::LevelFileForAddress(LevelContent::LevelAddress(c.type, c.number));
         ASSERT_TRUE(file);
         const LevelContentResult read = LevelContent::Load(Application::contentPath() / *file);
         ASSERT_TRUE(read.Ok());
-        const AsyncOperationHandle handle = AssetLoader::InstantiateAsync(LevelContent::LevelAddress(c.type, c.number));
+        const AsyncOperationHandle handle =
+            AssetLoader::InstantiateAsync(LevelContent::LevelAddress(c.type, c.number));
         Steps(AssetLoader::DEFAULT_LOAD_FRAMES + 1);
         ASSERT_TRUE(handle.isDone());
         GameObject* level = handle.Result();
@@ -203,7 +219,10 @@ TEST_F(ParkingLevelTest, EveryCareerAddressBuildsItsLevelFile) {
         EXPECT_EQ(level->name, "Level (" + std::to_string(c.number) + ")");
         int targets = 0;
         for (int i = 0; i < level->transform().childCount(); ++i) {
-            targets += level->transform().GetChild(i)->gameObject().name.find("Target") != std::string::npos ? 1 : 0;
+            targets += level->transform().GetChild(i)->gameObject().name.find("Target") !=
+                               std::string::npos
+                           ? 1
+                           : 0;
         }
         EXPECT_EQ(targets, static_cast<int>(read.level->targets.size()));
         EXPECT_NE(level->transform().Find("Vehicle Start Position"), nullptr);
@@ -221,11 +240,14 @@ TEST_F(ParkingLevelTest, PlacesTheActiveCarReadyAndPlaysThreeTargetsInOrder) {
     EXPECT_FALSE(car->engineRunning);
     EXPECT_TRUE(car->canControl);
     EXPECT_TRUE(car->semiAutomaticGear);
-    EXPECT_LT(Vector2::Distance({car->transform().position().x, car->transform().position().z}, {0.0F, -15.0F}), 0.1F);
+    EXPECT_LT(Vector2::Distance({car->transform().position().x, car->transform().position().z},
+                                {0.0F, -15.0F}),
+              0.1F);
     const Transform* mirrors = car->transform().Find("Mirrors");
     ASSERT_NE(mirrors, nullptr);
     EXPECT_FALSE(mirrors->gameObject().activeSelf());
-    EXPECT_EQ(car->GetComponent<VehicleCustomizationController>()->id, StaticVariables::DEFAULT_VEHICLE_ID);
+    EXPECT_EQ(car->GetComponent<VehicleCustomizationController>()->id,
+              StaticVariables::DEFAULT_VEHICLE_ID);
     EXPECT_EQ(EventsNamed("level_start"), 1);
 
     for (std::size_t done = 0; done < 3; ++done) {
@@ -245,12 +267,42 @@ TEST_F(ParkingLevelTest, PlacesTheActiveCarReadyAndPlaysThreeTargetsInOrder) {
     EXPECT_EQ(Cash(), 7500);
 }
 
+// The driving view's guide names the active bay of the level's three, and the first level's hint
+// goes once its first bay is parked; the win keeps the level's time as its best.
+TEST_F(ParkingLevelTest, TheGuideCountsTheBaysAndTheWinKeepsTheBestTime) {
+    Play(ThreeBayLot());
+    ParkingGuideUi& guide = ParkingGuideUi::Build(manager->MainUIGO->transform(), 0, 0);
+    guide.parking = *parking;
+    Steps(1);
+    ASSERT_TRUE(guide.hintText);
+    EXPECT_EQ(guide.bayText->text(), "BAY 1 OF 3");
+    EXPECT_TRUE(guide.hintText->gameObject().activeSelf());
+    EXPECT_EQ(guide.hintText->text(), "Park in the marked bay");
+    ParkCurrent();
+    EXPECT_EQ(guide.bayText->text(), "BAY 2 OF 3");
+    EXPECT_FALSE(guide.hintText->gameObject().activeSelf());
+    ParkCurrent();
+    EXPECT_EQ(guide.bayText->text(), "BAY 3 OF 3");
+    EXPECT_EQ(CareerProgress::BestTime(0, 0), std::nullopt);
+    ParkCurrent();
+    EXPECT_EQ(guide.bayText->text(), "BAY 3 OF 3");
+    ASSERT_TRUE(CareerProgress::BestTime(0, 0).has_value()) << "the win kept no time";
+    // The clock ran on for the last tenth of a second the test waited after the win.
+    EXPECT_LE(*CareerProgress::BestTime(0, 0), manager->timeCounter);
+    EXPECT_GT(*CareerProgress::BestTime(0, 0), manager->timeCounter - 0.2F);
+    EXPECT_FALSE(ParkingGuideUi::Build(manager->MainUIGO->transform(), 0, 1).hintText)
+        << "only the first level has the hint";
+}
+
 // The player's car starts with its mirror views off and each press of the button turns its mirror
-// cameras and frames on or off; a parked car of the catalogue wears the same mirrors and draws none.
+// cameras and frames on or off; a parked car of the catalogue wears the same mirrors and draws
+// none.
 TEST_F(ParkingLevelTest, EachPressOfTheMirrorsButtonTurnsThePlayersMirrorViewsOnOrOff) {
     store.SetInt(StaticVariables::PLAYER_SELECTED_VEHICLE_ID, StaticVariables::DEFAULT_VEHICLE_ID);
     LevelDescription lot = ThreeBayLot();
-    lot.obstacles.push_back({LevelObstacle::Kind::ParkedCar, "Car", {{-4.0F, -20.0F}, {1.0F, 2.3F}, 0.0F},
+    lot.obstacles.push_back({LevelObstacle::Kind::ParkedCar,
+                             "Car",
+                             {{-4.0F, -20.0F}, {1.0F, 2.3F}, 0.0F},
                              StaticVariables::DEFAULT_VEHICLE_ID});
     Play(lot);
     VehicleController* car = VehicleSceneRegistry::GetOrCreate().activePlayerVehicle();
@@ -259,7 +311,8 @@ TEST_F(ParkingLevelTest, EachPressOfTheMirrorsButtonTurnsThePlayersMirrorViewsOn
     ASSERT_NE(mirrors, nullptr);
     const MirrorViews* views = mirrors->gameObject().GetComponent<MirrorViews>();
     ASSERT_NE(views, nullptr);
-    ASSERT_EQ(Object::FindObjectsOfType<MirrorViews>(true).size(), 2U) << "the parked car wears mirrors too";
+    ASSERT_EQ(Object::FindObjectsOfType<MirrorViews>(true).size(), 2U)
+        << "the parked car wears mirrors too";
     const auto mirrorCameras = [] {
         std::vector<const Camera*> mirrored;
         for (const Camera* camera : Camera::allCameras()) {

@@ -85,12 +85,12 @@ TEST_F(MainMenuViewsTest, MainMenuShowsTheStoredModeWhenItStartsAndKeepsItForAnU
     menu.gameModeImages = {careerSprite, openWorldSprite};
     Frame();
     EXPECT_EQ(menu.mode, 1);
-    EXPECT_EQ(label.text(), "MULTIPLAYER");
+    EXPECT_EQ(label.text(), "OPEN WORLD");
     EXPECT_EQ(icon.sprite(), openWorldSprite);
 
     store.SetInt("SELECTED_GAME_MODE_V2", 7);
     menu.UpdateMenu();
-    EXPECT_EQ(label.text(), "MULTIPLAYER");
+    EXPECT_EQ(label.text(), "OPEN WORLD");
     EXPECT_EQ(icon.sprite(), openWorldSprite);
 
     GameModeSelection::SetGameMode(0);
@@ -104,7 +104,8 @@ TEST_F(MainMenuViewsTest, MenuElementRelaysEachButtonsIndexToEveryListener) {
     element.ButtonClicked(4);  // nobody listens yet
     std::vector<int> first;
     std::vector<int> second;
-    const auto a = element.menuButtonClicked.Subscribe([&first](int index) { first.push_back(index); });
+    const auto a =
+        element.menuButtonClicked.Subscribe([&first](int index) { first.push_back(index); });
     auto b = element.menuButtonClicked.Subscribe([&second](int index) { second.push_back(index); });
     element.ButtonClicked(2);
     b.Reset();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "core/GameLoader.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "services/AdManager.h"
 #include "services/AgeController.h"
@@ -41,11 +43,13 @@ using velmora::ScopedService;
 using velmora::ui::Button;
 using velmora::ui::Canvas;
 using velmora::ui::InputField;
+using velmora::ui::Text;
 using velmora::ui::UiFactory;
 
 constexpr double FRAME_SECONDS = 0.05;
 constexpr const char* LOAD_MAIN_SCENE = "GameLoader | LoadGameScene | Start loading scene 1";
-constexpr const char* TIMEOUT_WARNING = "[FirstScene] The consent information update did not return";
+constexpr const char* TIMEOUT_WARNING =
+    "[FirstScene] The consent information update did not return";
 
 // Counts how often its object is shown, into a count that outlives the scene.
 class ShowCounter final : public velmora::Component {
@@ -63,7 +67,8 @@ protected:
         SceneManager::Register(SceneDefinition{0, "boot", [this] { BuildBoot(); }});
         SceneManager::Register(SceneDefinition{StaticVariables::SCENE_MAIN_SCENE, "main", [this] {
                                                    ++arrivals;
-                                                   if (GameLoader* loader = GameLoader::Instance()) {
+                                                   if (GameLoader* loader =
+                                                           GameLoader::Instance()) {
                                                        loader->HideCanvas();
                                                    }
                                                }});
@@ -78,7 +83,9 @@ protected:
         InputField& field = UiFactory::CreateInputField("AgeInput", age.transform(), "AGE");
         field.SetContentType(InputField::ContentType::IntegerNumber);
         Button& submit = UiFactory::CreateButton("SubmitButton", age.transform(), "SUBMIT");
+        Text& hint = UiFactory::CreateText("ErrorAlert", age.transform(), "3 TO 120", 30);
         auto& controller = age.AddComponent<AgeController>();
+        controller.errorAlert = hint;
 
         GameObject& loaderView = BuildLoadingView(nullptr);
         auto& first = GameObject::Create("FirstScene").AddComponent<FirstScene>();
@@ -198,15 +205,17 @@ TEST_F(BootFlowTest, ASilentUpdateIsWarnedAboutOnceAfterTenSecondsAndTheBootGoes
 TEST_F(BootFlowTest, TheAgeFormAllowsThreeToOneHundredTwentyAndStoresTheSubmittedAge) {
     OpenBoot();
     EXPECT_EQ(ageShown, 1);
-    EXPECT_FALSE(boot->gameLoaderCanvas->gameObject().activeSelf()) << "the loader is hidden while the form asks";
+    EXPECT_FALSE(boot->gameLoaderCanvas->gameObject().activeSelf())
+        << "the loader is hidden while the form asks";
     EXPECT_FALSE(boot->gameLoaderCanvas->enabled());
     EXPECT_EQ(consent.updateRequests, 0);
     ASSERT_TRUE(form->submitButton);
     EXPECT_FALSE(form->submitButton->interactable()) << "an empty form cannot be submitted";
     EXPECT_TRUE(form->inputField->IsInteractable());
 
-    const std::pair<const char*, bool> edits[] = {{"2", false},  {"121", false}, {"3", true}, {"120", true},
-                                                  {"-", false},  {"", false},    {"30", true}};
+    const std::pair<const char*, bool> edits[] = {{"2", false},  {"121", false}, {"3", true},
+                                                  {"120", true}, {"-", false},   {"", false},
+                                                  {"30", true}};
     for (const auto& [text, enabled] : edits) {
         form->inputField->SetText(text);
         EXPECT_EQ(form->submitButton->interactable(), enabled) << "\"" << text << "\"";
@@ -219,13 +228,29 @@ TEST_F(BootFlowTest, TheAgeFormAllowsThreeToOneHundredTwentyAndStoresTheSubmitte
     EXPECT_EQ(consent.updateRequests, 1) << "consent gathering starts at once";
 }
 
+TEST_F(BootFlowTest, TheAgeHintShowsWhileTheTypedTextIsNoAcceptedAge) {
+    OpenBoot();
+    ASSERT_TRUE(form->errorAlert);
+    EXPECT_FALSE(form->errorAlert->gameObject().activeSelf()) << "an empty form shows no hint";
+    const std::pair<const char*, bool> edits[] = {{"2", true},    {"3", false}, {"121", true},
+                                                  {"120", false}, {"-", true},  {"", false},
+                                                  {"0", true},    {"45", false}};
+    for (const auto& [text, shown] : edits) {
+        form->inputField->SetText(text);
+        EXPECT_EQ(form->errorAlert->gameObject().activeSelf(), shown) << "\"" << text << "\"";
+        EXPECT_EQ(form->submitButton->interactable(), !shown && std::string_view(text) != "")
+            << "\"" << text << "\"";
+    }
+}
+
 TEST(AgeControllerRules, OnlyAWholeNumberFromThreeToOneHundredTwentyIsAccepted) {
     struct Case {
         const char* text;
         bool accepted;
     };
-    const Case cases[] = {{"3", true},   {"120", true},  {"45", true},   {"2", false},         {"121", false},
-                          {"-", false},  {"", false},    {"-5", false},  {"99999999999", false}, {"030", true}};
+    const Case cases[] = {
+        {"3", true},  {"120", true}, {"45", true},  {"2", false},           {"121", false},
+        {"-", false}, {"", false},   {"-5", false}, {"99999999999", false}, {"030", true}};
     for (const Case& c : cases) {
         EXPECT_EQ(AgeController::IsAcceptedAge(c.text), c.accepted) << "\"" << c.text << "\"";
     }

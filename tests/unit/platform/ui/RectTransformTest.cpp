@@ -22,24 +22,73 @@ struct RectCase {
     Rect expected;
 };
 
-// Scales worked out by hand: 1280x720 is 2/3 of the reference; 1080x2400 gives
-// sqrt(1080/1920 * 2400/1080) = sqrt(1.25), and a canvas of 966.0 x 2146.6 units.
-const float PORTRAIT = std::sqrt(1.25F);
+// Scales worked out by hand: 1280x720 is 2/3 of the reference; 1080x2400 follows its width,
+// 1080/1920, and gives a canvas of 1920 x 4266.7 units.
+const float PORTRAIT = 1080.0F / 1920.0F;
 
 const RectCase CASES[] = {
-    {"CentredAtReference", 1920, 1080, {0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {0, 0}, {300, 150},
+    {"CentredAtReference",
+     1920,
+     1080,
+     {0.5F, 0.5F},
+     {0.5F, 0.5F},
+     {0.5F, 0.5F},
+     {0, 0},
+     {300, 150},
      {810, 465, 300, 150}},
-    {"CentredLandscape", 1280, 720, {0.5F, 0.5F}, {0.5F, 0.5F}, {0.5F, 0.5F}, {0, 0}, {300, 150},
+    {"CentredLandscape",
+     1280,
+     720,
+     {0.5F, 0.5F},
+     {0.5F, 0.5F},
+     {0.5F, 0.5F},
+     {0, 0},
+     {300, 150},
      {540, 310, 200, 100}},
-    {"StretchWithOffsets", 1280, 720, {0, 0}, {1, 1}, {0.5F, 0.5F}, {-10, -10}, {-40, -60},
+    {"StretchWithOffsets",
+     1280,
+     720,
+     {0, 0},
+     {1, 1},
+     {0.5F, 0.5F},
+     {-10, -10},
+     {-40, -60},
      {10.0F * 2 / 3, 40.0F * 2 / 3, 1880.0F * 2 / 3, 1020.0F * 2 / 3}},
-    {"TopRightCornerPivot", 1280, 720, {1, 1}, {1, 1}, {1, 1}, {-50, -20}, {200, 100},
+    {"TopRightCornerPivot",
+     1280,
+     720,
+     {1, 1},
+     {1, 1},
+     {1, 1},
+     {-50, -20},
+     {200, 100},
      {1670.0F * 2 / 3, 20.0F * 2 / 3, 200.0F * 2 / 3, 100.0F * 2 / 3}},
-    {"BottomLeftPortrait", 1080, 2400, {0, 0}, {0, 0}, {0, 0}, {20, 30}, {100, 100},
+    {"BottomLeftPortrait",
+     1080,
+     2400,
+     {0, 0},
+     {0, 0},
+     {0, 0},
+     {20, 30},
+     {100, 100},
      {20 * PORTRAIT, 2400 - 130 * PORTRAIT, 100 * PORTRAIT, 100 * PORTRAIT}},
-    {"TopStretchBarPortrait", 1080, 2400, {0, 1}, {1, 1}, {0.5F, 1}, {0, 0}, {0, 200},
+    {"TopStretchBarPortrait",
+     1080,
+     2400,
+     {0, 1},
+     {1, 1},
+     {0.5F, 1},
+     {0, 0},
+     {0, 200},
      {0, 0, 1080, 200 * PORTRAIT}},
-    {"HalfWidthColumnPortrait", 1080, 2400, {0.5F, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0},
+    {"HalfWidthColumnPortrait",
+     1080,
+     2400,
+     {0.5F, 0},
+     {1, 1},
+     {0, 0},
+     {0, 0},
+     {0, 0},
      {540, 0, 540, 2400}},
 };
 
@@ -68,13 +117,45 @@ TEST(CanvasScalerTest, ScaleIsTheLogAverageOfWidthAndHeightRatios) {
     const struct {
         Vector2 screen;
         float scale;
-    } cases[] = {{{1920, 1080}, 1.0F}, {{1280, 720}, 2.0F / 3.0F}, {{1080, 2400}, std::sqrt(1.25F)},
-                 {{3840, 1080}, std::sqrt(2.0F)}, {{960, 1080}, std::sqrt(0.5F)}};
+    } cases[] = {{{1920, 1080}, 1.0F},
+                 {{1280, 720}, 2.0F / 3.0F},
+                 {{1080, 2400}, std::sqrt(1.25F)},
+                 {{3840, 1080}, std::sqrt(2.0F)},
+                 {{960, 1080}, std::sqrt(0.5F)}};
     for (const auto& c : cases) {
         EXPECT_NEAR(CanvasScaler::ScaleWithScreenSize(c.screen, {1920, 1080}, 0.5F), c.scale, 1e-4F)
             << c.screen.x << "x" << c.screen.y;
     }
-    EXPECT_NEAR(CanvasScaler::ScaleWithScreenSize({1080, 2400}, {1920, 1080}, 0.0F), 1080.0F / 1920.0F, 1e-5F);
+    EXPECT_NEAR(CanvasScaler::ScaleWithScreenSize({1080, 2400}, {1920, 1080}, 0.0F),
+                1080.0F / 1920.0F, 1e-5F);
+}
+
+// The default rule keeps the whole 1920x1080 design on the screen: 4:3 follows the width, 20:9
+// the height, so the canvas is at least the reference in both directions.
+TEST_F(UiTest, TheDefaultScalerKeepsTheReferenceOnEveryAspect) {
+    const struct {
+        int width;
+        int height;
+        Vector2 canvas;
+    } cases[] = {{1024, 768, {1920, 1440}},
+                 {1280, 720, {1920, 1080}},
+                 {2400, 1080, {2400, 1080}},
+                 {1080, 2400, {1920, 4266.67F}},
+                 {3840, 2160, {1920, 1080}}};
+    Canvas& canvas = UiFactory::CreateCanvas();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Screen::SetSize(c.width, c.height);
+        EXPECT_NEAR(canvas.canvasSize().x, c.canvas.x, 0.05F);
+        EXPECT_NEAR(canvas.canvasSize().y, c.canvas.y, 0.05F);
+        EXPECT_GE(canvas.canvasSize().x, 1920.0F - 0.01F);
+        EXPECT_GE(canvas.canvasSize().y, 1080.0F - 0.01F);
+    }
+    // The blend is still there for a canvas that asks for it.
+    auto& scaler = *canvas.GetComponent<CanvasScaler>();
+    scaler.screenMatchMode = CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
+    Screen::SetSize(1024, 768);
+    EXPECT_NEAR(canvas.scaleFactor(), std::sqrt((1024.0F / 1920.0F) * (768.0F / 1080.0F)), 1e-4F);
 }
 
 TEST_F(UiTest, RectFollowsItsParentAndTheTransformsRotationAndScale) {

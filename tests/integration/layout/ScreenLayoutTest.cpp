@@ -1,0 +1,432 @@
+// Every screen a player meets, opened as the game opens it and laid out headless at 4:3
+// (1024x768), 16:9 (1280x720) and 20:9 (2400x1080): no widget that takes input and no text lies
+// outside the screen (where a scroll view's mask clips a widget, only its shown part counts), nor
+// does a card or pill that holds one, and no widget that takes input lies under another or under
+// a text, beyond a pixel. Pictures may overlap. With VELMORA_SCREENSHOT_DIR set, each case also
+// keeps a picture of the screen there.
+#include <gtest/gtest.h>
+
+#include <unistd.h>  // getpid
+
+#include <algorithm>  // std::max, std::min
+#include <cstdlib>    // std::getenv
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "career/GameResultManager.h"
+#include "career/LevelsMenu.h"
+#include "core/GameLoader.h"
+#include "core/StaticVariables.h"
+#include "meta/GameSettingsMenu.h"
+#include "meta/MainSceneController.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/localization/LocalizationService.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Resources.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/SceneManager.h"
+#include "platform/services/LocalAdNetwork.h"
+#include "platform/services/LocalConsentSdk.h"
+#include "platform/store/MemoryPreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiQuery.h"
+#include "scenes/GameScenes.h"
+#include "ui/AlertManager.h"
+#include "ui/InputPopup.h"
+#include "ui/PopupManager.h"
+#include "ui/UiTemplates.h"
+#include "unit/platform/ui/ScreenshotProbe.h"
+
+namespace velmora {
+namespace {
+
+struct ScreenSize {
+    int width;
+    int height;
+};
+
+constexpr ScreenSize SIZES[] = {{1024, 768}, {1280, 720}, {2400, 1080}};
+// A pixel of rounding either way is not a fault.
+constexpr float TOLERANCE = 1.0F;
+
+bool IsUnder(const GameObject& object, const GameObject& root) {
+    for (const Transform* at = &object.transform(); at != nullptr; at = at->parent()) {
+        if (&at->gameObject() == &root) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ui::Rect Intersect(const ui::Rect& a, const ui::Rect& b) {
+    const float x0 = std::max(a.xMin(), b.xMin());
+    const float y0 = std::max(a.yMin(), b.yMin());
+    const float x1 = std::min(a.xMax(), b.xMax());
+    const float y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.0F, x1 - x0), std::max(0.0F, y1 - y0)};
+}
+
+// The part of the object's rect its masks let through, in screen pixels.
+ui::Rect ShownRect(const GameObject& object, const ui::Rect& screenRect) {
+    ui::Rect shown = screenRect;
+    for (const Transform* at = object.transform().parent(); at != nullptr; at = at->parent()) {
+        if (at->gameObject().GetComponent<ui::RectMask2D>() != nullptr) {
+            if (const auto* rect = at->gameObject().GetComponent<ui::RectTransform>()) {
+                shown = Intersect(shown, rect->screenRect());
+            }
+        }
+    }
+    return shown;
+}
+
+struct Checked {
+    ui::WidgetInfo widget;
+    ui::Rect shown;
+};
+
+bool RunsOff(const ui::Rect& r, ScreenSize size) {
+    return r.xMin() < -TOLERANCE || r.yMin() < -TOLERANCE ||
+           r.xMax() > static_cast<float>(size.width) + TOLERANCE ||
+           r.yMax() > static_cast<float>(size.height) + TOLERANCE;
+}
+
+std::string Span(const ui::Rect& r) {
+    return "x " + std::to_string(r.xMin()) + ".." + std::to_string(r.xMax()) + ", y " +
+           std::to_string(r.yMin()) + ".." + std::to_string(r.yMax());
+}
+
+// The cards and pills (sliced panels) that hold a checked widget: a card cut by the screen's edge
+// is a fault even while what it holds still fits.
+void PanelFaults(const std::vector<Checked>& checked, const GameObject& root, ScreenSize size,
+                 std::vector<std::string>& faults) {
+    std::vector<const GameObject*> seen;
+    for (const Checked& item : checked) {
+        for (const Transform* at = item.widget.object->transform().parent(); at != nullptr;
+             at = at->parent()) {
+            const GameObject& holder = at->gameObject();
+            const auto* image = holder.GetComponent<ui::Image>();
+            const auto* rect = holder.GetComponent<ui::RectTransform>();
+            if (image != nullptr && rect != nullptr && image->type() == ui::Image::Type::Sliced &&
+                std::find(seen.begin(), seen.end(), &holder) == seen.end()) {
+                seen.push_back(&holder);
+                const ui::Rect shown = ShownRect(holder, rect->screenRect());
+                if (RunsOff(shown, size)) {
+                    faults.push_back(ui::UiQuery::PathOf(holder) +
+                                     " (a panel) runs off the screen: " + Span(shown));
+                }
+            }
+            if (&holder == &root) {
+                break;
+            }
+        }
+    }
+}
+
+// What is wrong with the layout of the widgets under `root`, one line a fault.
+std::vector<std::string> LayoutFaults(const GameObject& root, ScreenSize size) {
+    std::vector<Checked> checked;
+    for (ui::WidgetInfo& widget : ui::UiQuery::VisibleWidgets()) {
+        if (!widget.object || !IsUnder(*widget.object, root)) {
+            continue;
+        }
+        const bool text = widget.kind == "Text" && !widget.text.empty();
+        if (!widget.interactable && !text) {
+            continue;
+        }
+        const ui::Rect shown = ShownRect(*widget.object, widget.screenRect);
+        if (shown.width <= 0.0F || shown.height <= 0.0F) {
+            continue;
+        }
+        checked.push_back({std::move(widget), shown});
+    }
+    std::vector<std::string> faults;
+    for (const Checked& item : checked) {
+        if (RunsOff(item.shown, size)) {
+            faults.push_back(item.widget.path + " (" + item.widget.text +
+                             ") runs off the screen: " + Span(item.shown));
+        }
+    }
+    PanelFaults(checked, root, size, faults);
+    for (std::size_t i = 0; i < checked.size(); ++i) {
+        for (std::size_t j = 0; j < checked.size(); ++j) {
+            const Checked& under = checked[i];
+            const Checked& over = checked[j];
+            if (i == j || !under.widget.interactable || (over.widget.interactable && j < i)) {
+                continue;
+            }
+            // A widget's own label or icon lies on it by design.
+            if (IsUnder(*over.widget.object, *under.widget.object) ||
+                IsUnder(*under.widget.object, *over.widget.object)) {
+                continue;
+            }
+            const ui::Rect both = Intersect(under.shown, over.shown);
+            if (both.width > TOLERANCE && both.height > TOLERANCE) {
+                faults.push_back(under.widget.path + " lies under " + over.widget.path + " (" +
+                                 over.widget.text + "): " + std::to_string(both.width) + " x " +
+                                 std::to_string(both.height) + " px");
+            }
+        }
+    }
+    return faults;
+}
+
+class ScreenLayoutTest;
+
+struct ScreenCase {
+    const char* name;
+    // Opens the screen and returns the object whose widgets make it up.
+    std::function<GameObject*(ScreenLayoutTest&)> open;
+};
+
+class ScreenLayoutTest : public ::testing::TestWithParam<std::tuple<std::size_t, ScreenSize>> {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(LocalizationService::Instance().Initialize(VELMORA_TEST_LOCALISATION_DIR));
+        previousContent_ = Application::contentPath();
+        Application::SetContentPath(VELMORA_BUILT_CONTENT);
+        const ScreenSize size = std::get<1>(GetParam());
+        host = std::make_unique<HeadlessHost>(runtime, size.width, size.height);
+        scenes::RegisterGameScenes();
+        QUARVEN::UISystem::RegisterUiTemplates();
+    }
+    void TearDown() override {
+        ad.reset();
+        network.reset();
+        consent.reset();
+        if (!consentFolder.empty()) {
+            std::filesystem::remove_all(consentFolder);
+        }
+        host.reset();
+        Application::SetContentPath(previousContent_);
+    }
+
+    void Run(double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60.0); ++frame) {
+            ASSERT_TRUE(host->StepFrame());
+        }
+    }
+
+    GameObject* OpenScene(std::string_view name, double seconds) {
+        const auto index = SceneManager::FindIndex(name);
+        EXPECT_TRUE(index.has_value()) << name;
+        if (!index) {
+            return nullptr;
+        }
+        SceneManager::LoadScene(*index);
+        Run(seconds);
+        return nullptr;
+    }
+
+    static GameObject* Named(std::string_view name) {
+        GameObject* found = GameObject::Find(name);
+        EXPECT_NE(found, nullptr) << "nothing is named " << name;
+        return found;
+    }
+
+    GameObject* OpenLevelList(std::int32_t mode) {
+        OpenScene("main", 1.0);
+        Press("Start Button");
+        Run(0.6);
+        auto* menu = GameObject::FindObjectOfType<LevelsMenu>();
+        EXPECT_NE(menu, nullptr);
+        if (menu == nullptr) {
+            return nullptr;
+        }
+        menu->ModeSelected(mode);
+        // The longest scroll to a cell takes 2.3 s.
+        Run(2.5);
+        return &menu->gameObject();
+    }
+
+    GameObject* OpenResult(bool win, double seconds) {
+        GameResultManager& view = GameResultManager::Build(nullptr);
+        view.ShowResult(win ? GameResultManager::GameResult{true, 0, 0, 1, 42.0F, 500}
+                            : GameResultManager::GameResult{false, 1, 9, 3, 125.0F, 0});
+        Run(seconds);
+        return &view.gameObject();
+    }
+
+    void Press(std::string_view selector) {
+        const auto widget = ui::UiQuery::Find(selector);
+        ASSERT_TRUE(widget.has_value()) << selector;
+        auto* button = widget->object->GetComponent<ui::Button>();
+        ASSERT_NE(button, nullptr) << selector;
+        button->Press();
+    }
+
+    MemoryPreferenceStore store;
+    ScopedPreferenceStore storeScope{store};
+    Runtime runtime;
+    std::unique_ptr<HeadlessHost> host;
+    // The services of the screens they show.
+    std::filesystem::path consentFolder;
+    std::unique_ptr<LocalConsentSdk> consent;
+    std::unique_ptr<LocalAdNetwork> network;
+    std::unique_ptr<RewardedAd> ad;
+
+private:
+    std::filesystem::path previousContent_;
+};
+
+const ScreenCase CASES[] = {
+    {"BootAgeForm",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("boot", 0.5);
+         return ScreenLayoutTest::Named("BootCanvas");
+     }},
+    {"Consent",
+     [](ScreenLayoutTest& t) -> GameObject* {
+         LocalConsentSettings settings;
+         settings.folder = std::filesystem::temp_directory_path() /
+                           ("velmora-layout-consent-" + std::to_string(::getpid()));
+         std::filesystem::remove_all(settings.folder);
+         t.consentFolder = settings.folder;
+         t.consent = std::make_unique<LocalConsentSdk>(settings);
+         t.consent->LoadAndShowConsentFormIfRequired([](const std::optional<ConsentError>&) {});
+         t.Run(0.2);
+         return ScreenLayoutTest::Named(LocalConsentSdk::FORM_OBJECT_NAME);
+     }},
+    {"LoadingView",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("loading", 1.0);
+         return &GameObject::FindObjectOfType<GameLoader>()->gameObject();
+     }},
+    {"MainMenu",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         return ScreenLayoutTest::Named("Main Menu Screen");
+     }},
+    {"ModeChooser",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         t.Press("Game Mode Button");
+         t.Run(0.4);
+         return ScreenLayoutTest::Named("Game Mode Chooser");
+     }},
+    {"SignInRequired",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         MainSceneController::Instance()->ShowSignInRequired();
+         t.Run(0.4);
+         return ScreenLayoutTest::Named("Sign In Required View");
+     }},
+    {"CareerModes",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         t.Press("Start Button");
+         t.Run(0.6);
+         return ScreenLayoutTest::Named("CareerGameModeScreen");
+     }},
+    {"LevelList", [](ScreenLayoutTest& t) { return t.OpenLevelList(0); }},
+    {"LevelListClosedMode", [](ScreenLayoutTest& t) { return t.OpenLevelList(3); }},
+    {"DrivingView",
+     [](ScreenLayoutTest& t) {
+         t.store.SetInt(StaticVariables::PLAYER_SELECTED_LEVEL_TYPE, 0);
+         t.store.SetInt(StaticVariables::PLAYER_SELECTED_LEVEL, 0);
+         t.OpenScene("parking", 2.0);
+         return ScreenLayoutTest::Named("DrivingView");
+     }},
+    {"InGameSettings",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("parking", 2.0);
+         t.Press("Settings Button");
+         t.Run(1.0);
+         return &GameObject::FindObjectOfType<GameSettingsMenu>()->gameObject();
+     }},
+    {"ResultWinOffer", [](ScreenLayoutTest& t) { return t.OpenResult(true, 5.6); }},
+    {"ResultWinButtons",
+     [](ScreenLayoutTest& t) {
+         GameObject* view = t.OpenResult(true, 5.6);
+         t.Press("Skip Ad Button");
+         t.Run(1.0);
+         return view;
+     }},
+    {"ResultFail", [](ScreenLayoutTest& t) { return t.OpenResult(false, 1.5); }},
+    {"RewardedAdView",
+     [](ScreenLayoutTest& t) {
+         LocalAdNetworkSettings settings;
+         settings.initDelaySeconds = 0.0;
+         settings.loadDelaySeconds = 0.0;
+         t.network = std::make_unique<LocalAdNetwork>(settings);
+         t.network->Initialize("velmora01", std::nullopt);
+         t.Run(0.05);
+         t.ad = t.network->CreateRewardedAd("rewarded00000001");
+         t.ad->Load();
+         t.Run(0.05);
+         t.ad->Show();
+         t.Run(2.5);
+         return ScreenLayoutTest::Named("RewardedAdView");
+     }},
+    {"InputPopup",
+     [](ScreenLayoutTest& t) -> GameObject* {
+         Object::Instantiate(QUARVEN::UISystem::POPUP_MANAGER);
+         t.Run(0.05);
+         InputPopup::InputPopupData data;
+         data.title = "Room name";
+         data.helpBoxTitle = "Letters and digits";
+         data.inputFieldHintTitle = "Your room";
+         data.inputFieldMaxCharactersCount = 16;
+         InputPopup* popup = PopupManager::Instance()->ShowInputPopup(data);
+         t.Run(1.0);
+         return popup != nullptr ? &popup->gameObject().transform().root().gameObject() : nullptr;
+     }},
+    {"BusyPopup",
+     [](ScreenLayoutTest& t) -> GameObject* {
+         Object::Instantiate(QUARVEN::UISystem::POPUP_MANAGER);
+         t.Run(0.05);
+         PopupManager::Instance()->ShowLoadingPopup();
+         t.Run(0.6);
+         return &PopupManager::Instance()->gameObject();
+     }},
+    {"Alert",
+     [](ScreenLayoutTest& t) -> GameObject* {
+         Object::Instantiate(QUARVEN::UISystem::ALERT_BANNER);
+         t.Run(0.05);
+         AlertManager::Instance()->showAlert("Saved to the cloud");
+         t.Run(0.6);
+         return &AlertManager::Instance()->gameObject();
+     }},
+};
+
+TEST_P(ScreenLayoutTest, EveryWidgetFitsAndNoneIsCovered) {
+    const ScreenCase& screen = CASES[std::get<0>(GetParam())];
+    const ScreenSize size = std::get<1>(GetParam());
+    GameObject* root = screen.open(*this);
+    ASSERT_NE(root, nullptr) << screen.name << " did not open";
+    const std::vector<std::string> faults = LayoutFaults(*root, size);
+    for (const std::string& fault : faults) {
+        ADD_FAILURE() << fault;
+    }
+    const auto widgets = ui::UiQuery::VisibleWidgets();
+    EXPECT_TRUE(std::any_of(widgets.begin(), widgets.end(),
+                            [root](const ui::WidgetInfo& widget) {
+                                return widget.object && IsUnder(*widget.object, *root);
+                            }))
+        << "nothing of " << screen.name << " is on the screen";
+    if (std::getenv("VELMORA_SCREENSHOT_DIR") != nullptr) {
+        const ui::test::Screenshot shot = ui::test::CaptureNextFrame(
+            *host, std::string("layout-") + screen.name + "-" + std::to_string(size.width) + "x" +
+                       std::to_string(size.height) + ".png");
+        EXPECT_TRUE(shot.image.has_value() || !shot.skipReason.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(CASES)),
+                                            ::testing::ValuesIn(SIZES)),
+                         [](const auto& info) {
+                             const ScreenSize size = std::get<1>(info.param);
+                             return std::string(CASES[std::get<0>(info.param)].name) + "_" +
+                                    std::to_string(size.width) + "x" + std::to_string(size.height);
+                         });
+
+}  // namespace
+}  // namespace velmora
