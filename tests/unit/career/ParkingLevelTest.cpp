@@ -28,6 +28,8 @@
 #include "platform/content/LevelContent.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/RectTransform.h"
@@ -188,6 +190,46 @@ TEST_F(ParkingLevelTest, TheCheckersSolidObstaclesAreTheCollidersThatStopACar) {
             EXPECT_LE(height, levelcheck::CLIMBABLE_STEP_M);
             EXPECT_EQ(built->gameObject().layer, LevelBuilder::NO_COLLISION_LAYER);
         }
+    }
+}
+
+// A barrier's blocks run along its footprint's longer side, across the map or down it, as the lot's
+// edge barriers at its four sides do.
+TEST_F(ParkingLevelTest, ABarrierIsDrawnAlongItsLongerSide) {
+    LevelDescription level = ThreeBayLot();
+    level.obstacles = {
+        {LevelObstacle::Kind::Barrier,
+         "Across",
+         {{0.0F, 20.0F}, {6.0F, 0.15F}, 0.0F},
+         std::nullopt},
+        {LevelObstacle::Kind::Barrier, "Down", {{15.0F, 0.0F}, {0.15F, 6.0F}, 0.0F}, std::nullopt}};
+    const GameObject& root = LevelBuilder::Build(level, "Level (1)", nullptr);
+    struct Case {
+        const char* name;
+        Vector3 size;
+    };
+    for (const Case c :
+         {Case{"Barrier 1", {12.0F, 1.0F, 0.3F}}, Case{"Barrier 2", {0.3F, 1.0F, 12.0F}}}) {
+        SCOPED_TRACE(c.name);
+        const Transform* barrier = root.transform().Find(c.name);
+        ASSERT_NE(barrier, nullptr);
+        EXPECT_EQ(barrier->gameObject().GetComponent<BoxCollider>()->size(), c.size);
+        // The drawn blocks, in world axes: as long as the collider, within the gaps between them.
+        Vector3 low{1e9F, 1e9F, 1e9F};
+        Vector3 high{-1e9F, -1e9F, -1e9F};
+        for (const char* part : {"Model/Red", "Model/White"}) {
+            const Transform* model = barrier->Find(part);
+            ASSERT_NE(model, nullptr);
+            const Bounds bounds =
+                model->gameObject().GetComponent<MeshFilter>()->sharedMesh()->bounds;
+            for (const Float3& corner : {bounds.min, bounds.max}) {
+                const Vector3 world = model->TransformPoint({corner.x, corner.y, corner.z});
+                low = Vector3::Min(low, world);
+                high = Vector3::Max(high, world);
+            }
+        }
+        EXPECT_NEAR(high.x - low.x, c.size.x, 0.25F);
+        EXPECT_NEAR(high.z - low.z, c.size.z, 0.25F);
     }
 }
 
