@@ -301,9 +301,13 @@ void BuildCone(GameObject& object, const OrientedBox& footprint, const Palette& 
 }
 
 void BuildBarrier(GameObject& object, const OrientedBox& footprint, const Palette& palette) {
-    const float length = footprint.halfSize.x * 2.0F;
-    const float depth = footprint.halfSize.y * 2.0F;
-    // A plastic road barrier: alternating red and white blocks along its length on a dark foot.
+    // A plastic road barrier: alternating red and white blocks along its length on a dark foot. The
+    // blocks run along the footprint's longer side, whichever of its axes that is.
+    const bool alongRight = footprint.halfSize.x >= footprint.halfSize.y;
+    const float length = 2.0F * std::max(footprint.halfSize.x, footprint.halfSize.y);
+    const float depth = 2.0F * std::min(footprint.halfSize.x, footprint.halfSize.y);
+    GameObject& model = GameObject::Create("Model", &object.transform());
+    model.transform().SetLocalRotation(Quaternion::Euler(0.0F, alongRight ? 0.0F : 90.0F, 0.0F));
     const int blocks = std::max(1, static_cast<int>(length / 1.2F + 0.5F));
     const float block = length / static_cast<float>(blocks);
     Mesh red;
@@ -314,11 +318,11 @@ void BuildBarrier(GameObject& object, const OrientedBox& footprint, const Palett
             .Append(MeshBuilder::RoundedBox({block - 0.03F, BARRIER_HEIGHT_M * 0.8F, depth * 0.7F}, 0.05F, 2),
                     Float4x4::Translation(centre));
     }
-    AddModel("Red", std::move(red), palette.barrierRed, {}, object.transform());
-    AddModel("White", std::move(white), palette.barrierWhite, {}, object.transform());
+    AddModel("Red", std::move(red), palette.barrierRed, {}, model.transform());
+    AddModel("White", std::move(white), palette.barrierWhite, {}, model.transform());
     AddModel("Foot", MeshBuilder::Box({length, BARRIER_HEIGHT_M * 0.15F, depth}), palette.rubber,
-             {0.0F, BARRIER_HEIGHT_M * 0.075F, 0.0F}, object.transform());
-    SolidBox(object, {length, BARRIER_HEIGHT_M, depth});
+             {0.0F, BARRIER_HEIGHT_M * 0.075F, 0.0F}, model.transform());
+    SolidBox(object, {footprint.halfSize.x * 2.0F, BARRIER_HEIGHT_M, footprint.halfSize.y * 2.0F});
 }
 
 void BuildWall(GameObject& object, const OrientedBox& footprint, const Palette& palette) {

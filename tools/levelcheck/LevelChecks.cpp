@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ClosedEdge.h"
+
 namespace velmora::levelcheck {
 
 namespace {
@@ -181,6 +183,14 @@ float CarCatalogue::MaxWidthM() const {
     return widest;
 }
 
+float CarCatalogue::MinWidthM() const {
+    float narrowest = 0.0F;
+    for (const CatalogueCar& car : cars) {
+        narrowest = narrowest == 0.0F ? car.widthM : std::min(narrowest, car.widthM);
+    }
+    return narrowest;
+}
+
 CarCatalogue ReadCarCatalogue(const std::filesystem::path& file) {
     CarCatalogue catalogue;
     std::ifstream in(file);
@@ -225,6 +235,7 @@ LevelCheckOptions OptionsForCatalogue(const CarCatalogue& catalogue) {
     LevelCheckOptions options;
     options.carLengthM = catalogue.MaxLengthM();
     options.carWidthM = catalogue.MaxWidthM();
+    options.narrowestCarWidthM = catalogue.MinWidthM();
     for (const CatalogueCar& car : catalogue.cars) {
         const float radius = car.TurningRadiusM() * TURN_SLIP_ALLOWANCE;
         if (radius > options.turningRadiusM) {
@@ -283,6 +294,7 @@ std::vector<LevelIssue> LevelChecker::Check(const LevelDescription& level,
     CheckBays(level, issues);
     CheckOverlaps(level, issues);
     CheckReachable(level, issues);
+    CheckClosedEdge(level, issues);
     CheckDrivable(level, issues);
     return issues;
 }
@@ -383,6 +395,19 @@ void LevelChecker::CheckReachable(const LevelDescription& level,
             from = region;
             fromLabel = TargetLabel(target);
         }
+    }
+}
+
+void LevelChecker::CheckClosedEdge(const LevelDescription& level,
+                                   std::vector<LevelIssue>& issues) const {
+    ClosedEdgeOptions edge;
+    edge.carWidthM =
+        options_.narrowestCarWidthM > 0.0F ? options_.narrowestCarWidthM : options_.carWidthM;
+    edge.cellM = options_.gridCellM;
+    for (const EdgeGap& gap : FindEdgeGaps(level, edge)) {
+        issues.push_back({LevelIssue::Fault::OpenEdge,
+                          "the lot's edge is open on its " + gap.Describe() + ": a " +
+                              Fixed(edge.carWidthM) + " m wide car leaves the lot there"});
     }
 }
 

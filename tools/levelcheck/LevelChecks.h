@@ -1,7 +1,7 @@
 // The content rules every career level must meet (docs/levels.md): a start clear of obstacles,
 // bays large enough for the largest catalogue car with the level's margin, no overlapping objects,
 // every target reachable in play order and drivable into with the widest-turning car, the right
-// mode, level and time limit. Used by the checker
+// mode, level and time limit, and a lot whose edge no car gets through. Used by the checker
 // tool and by the level generator, which refuses to write a level that breaks them.
 #pragma once
 
@@ -35,6 +35,7 @@ struct CarCatalogue {
     // The longest length and the widest width of any car (they may belong to different cars).
     float MaxLengthM() const;
     float MaxWidthM() const;
+    float MinWidthM() const;
 };
 
 // Reads the id, the body size and the steering geometry of every car of
@@ -44,6 +45,8 @@ CarCatalogue ReadCarCatalogue(const std::filesystem::path& file);
 struct LevelCheckOptions {
     float carLengthM = 0.0F;
     float carWidthM = 0.0F;
+    // The narrowest car, which finds any gap in the lot's edge first; 0 takes `carWidthM`.
+    float narrowestCarWidthM = 0.0F;
     // The reachability grid's cell size.
     float gridCellM = 0.1F;
     // Objects may touch; they overlap when one reaches this far into the other.
@@ -73,6 +76,7 @@ struct LevelIssue {
         Gate,
         Unreachable,
         Undrivable,
+        OpenEdge,
     };
     Fault fault = Fault::Unreadable;
     std::string message;
@@ -102,6 +106,7 @@ private:
     void CheckOverlaps(const LevelDescription& level, std::vector<LevelIssue>& issues) const;
     void CheckReachable(const LevelDescription& level, std::vector<LevelIssue>& issues) const;
     void CheckDrivable(const LevelDescription& level, std::vector<LevelIssue>& issues) const;
+    void CheckClosedEdge(const LevelDescription& level, std::vector<LevelIssue>& issues) const;
 
     LevelCheckOptions options_;
 };

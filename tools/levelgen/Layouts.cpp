@@ -1,6 +1,7 @@
 // The level layouts. Map metres: x to the right, y down, heading 0 towards the top of the map.
-// Every layout closes the lot with a kerb along the map's edge; neighbouring objects touch but
-// never overlap.
+// Every layout closes the lot along the map's edge with something no car drives through: walls
+// round a car park or a walled lane, road barriers behind a street's pavements. Neighbouring
+// objects touch but never overlap.
 #include "Layouts.h"
 
 #include <algorithm>  // std::sort, std::min, std::max
@@ -14,7 +15,7 @@ namespace velmora::levelgen {
 
 namespace {
 
-constexpr double EDGE_KERB_M = 0.3;
+constexpr double EDGE_M = 0.3;
 // A lot's connector strip at each end of the lanes: room to turn from one lane into the next.
 constexpr double CONNECTOR_M = 9.0;
 // The opening in a divider between two lanes, at the lot's outer edge.
@@ -74,7 +75,7 @@ LevelBuilder Straight(LevelRecipe& recipe) {
     const double width = 30.0;
     const double height = 40.0;
     LevelBuilder level(recipe.mode, recipe.level, recipe.plan.title, width, height);
-    level.Perimeter(EDGE_KERB_M);
+    level.Boundary(EDGE_M, LevelBuilder::Edge::Wall);
     const double cx = width / 2.0;
     const double bayTop = 6.0;
     const double bayCy = bayTop + recipe.bayLength / 2.0;
@@ -110,7 +111,7 @@ LevelBuilder Lot(LevelRecipe& recipe) {
         double bottom;
     };
     std::vector<Band> layout;
-    double y = EDGE_KERB_M + 0.7;
+    double y = EDGE_M + 0.7;
     for (int k = 0; k < bands; ++k) {
         Band band;
         band.top = y;
@@ -120,11 +121,11 @@ LevelBuilder Lot(LevelRecipe& recipe) {
         layout.push_back(band);
         y = band.bottom + DIVIDER_M;
     }
-    const double firstColumnX = EDGE_KERB_M + CONNECTOR_M;
-    const double width = Ceil(firstColumnX + columns * recipe.bayWidth + CONNECTOR_M + EDGE_KERB_M);
-    const double height = Ceil(layout.back().bottom + 1.0 + EDGE_KERB_M);
+    const double firstColumnX = EDGE_M + CONNECTOR_M;
+    const double width = Ceil(firstColumnX + columns * recipe.bayWidth + CONNECTOR_M + EDGE_M);
+    const double height = Ceil(layout.back().bottom + 1.0 + EDGE_M);
     LevelBuilder level(recipe.mode, recipe.level, plan.title, width, height);
-    level.Perimeter(EDGE_KERB_M);
+    level.Boundary(EDGE_M, LevelBuilder::Edge::Wall);
 
     auto columnX = [&](int column) { return firstColumnX + recipe.bayWidth * (column + 0.5); };
     auto rowY = [&](const Band& band, bool south) {
@@ -203,11 +204,11 @@ LevelBuilder Lot(LevelRecipe& recipe) {
     for (int k = 0; k + 1 < bands; ++k) {
         const double top = layout[static_cast<std::size_t>(k)].bottom;
         const bool eastPassage = k % 2 == 0;
-        const double passageX0 = eastPassage ? width - EDGE_KERB_M - PASSAGE_M : EDGE_KERB_M;
+        const double passageX0 = eastPassage ? width - EDGE_M - PASSAGE_M : EDGE_M;
         if (eastPassage) {
-            level.WallSpan(EDGE_KERB_M, top, passageX0, top + DIVIDER_M);
+            level.WallSpan(EDGE_M, top, passageX0, top + DIVIDER_M);
         } else {
-            level.WallSpan(passageX0 + PASSAGE_M, top, width - EDGE_KERB_M, top + DIVIDER_M);
+            level.WallSpan(passageX0 + PASSAGE_M, top, width - EDGE_M, top + DIVIDER_M);
         }
         if (plan.gates) {
             int leadsTo = 0;
@@ -229,7 +230,7 @@ LevelBuilder Lot(LevelRecipe& recipe) {
                          recipe.context.carLengthM / 2.0 + 0.5;
         level.Start(x, laneY, 90.0);
     } else {
-        level.Start(EDGE_KERB_M + 1.0 + recipe.context.carLengthM / 2.0 + 0.3, laneY, 90.0);
+        level.Start(EDGE_M + 1.0 + recipe.context.carLengthM / 2.0 + 0.3, laneY, 90.0);
     }
     return level;
 }
@@ -239,7 +240,7 @@ LevelBuilder Corridor(LevelRecipe& recipe) {
     const double width = Ceil(lane + 10.0);
     const double height = 44.0;
     LevelBuilder level(recipe.mode, recipe.level, recipe.plan.title, width, height);
-    level.Perimeter(EDGE_KERB_M);
+    level.Boundary(EDGE_M, LevelBuilder::Edge::Wall);
     const double left = (width - lane) / 2.0;
     const double right = left + lane;
     level.WallSpan(left - 1.0, 1.0, left, height - 1.0);
@@ -262,7 +263,7 @@ LevelBuilder CornerCorridor(LevelRecipe& recipe) {
     const double east = width - 2.0;
     const double bottom = height - 2.0;
     LevelBuilder level(recipe.mode, recipe.level, recipe.plan.title, width, height);
-    level.Perimeter(EDGE_KERB_M);
+    level.Boundary(EDGE_M, LevelBuilder::Edge::Wall);
     level.WallSpan(1.0, 1.0, east + 1.0, 2.0);
     level.WallSpan(1.0, 2.0, 2.0, 2.0 + lane);
     level.WallSpan(east, 2.0, east + 1.0, bottom + 1.0);
@@ -323,11 +324,11 @@ LevelBuilder Parallel(LevelRecipe& recipe) {
         x += item.length;
     }
     const double width = Ceil(x + 10.0);
-    const double height = Ceil(stripBottom + 0.3 + 1.5 + EDGE_KERB_M);
+    const double height = Ceil(stripBottom + 0.3 + 1.5 + EDGE_M);
     LevelBuilder level(recipe.mode, recipe.level, plan.title, width, height);
-    level.Perimeter(EDGE_KERB_M);
-    level.Kerb({width / 2.0, northKerb + 0.15, width - 2.0 * EDGE_KERB_M, 0.3, 0.0});
-    level.Kerb({width / 2.0, stripBottom + 0.15, width - 2.0 * EDGE_KERB_M, 0.3, 0.0});
+    level.Boundary(EDGE_M, LevelBuilder::Edge::Barrier);
+    level.Kerb({width / 2.0, northKerb + 0.15, width - 2.0 * EDGE_M, 0.3, 0.0});
+    level.Kerb({width / 2.0, stripBottom + 0.15, width - 2.0 * EDGE_M, 0.3, 0.0});
 
     double startX = 0.0;
     for (std::size_t i = 0; i < items.size(); ++i) {

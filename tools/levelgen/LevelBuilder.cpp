@@ -95,11 +95,15 @@ void LevelBuilder::ParkedCar(double cx, double cy, double rotation, const CarSiz
     object.properties.push_back({"car", "int", "", static_cast<double>(car.vehicleID)});
 }
 
-void LevelBuilder::Perimeter(double thickness) {
-    Kerb({widthM_ / 2.0, thickness / 2.0, widthM_, thickness, 0.0});
-    Kerb({widthM_ / 2.0, heightM_ - thickness / 2.0, widthM_, thickness, 0.0});
-    Kerb({thickness / 2.0, heightM_ / 2.0, thickness, heightM_ - 2.0 * thickness, 0.0});
-    Kerb({widthM_ - thickness / 2.0, heightM_ / 2.0, thickness, heightM_ - 2.0 * thickness, 0.0});
+void LevelBuilder::Boundary(double thickness, Edge edge) {
+    const bool wall = edge == Edge::Wall;
+    const auto piece = [&](const Rect& rect) {
+        Add(wall ? "wall" : "barrier", wall ? "Edge Wall" : "Edge Barrier", rect);
+    };
+    piece({widthM_ / 2.0, thickness / 2.0, widthM_, thickness, 0.0});
+    piece({widthM_ / 2.0, heightM_ - thickness / 2.0, widthM_, thickness, 0.0});
+    piece({thickness / 2.0, heightM_ / 2.0, thickness, heightM_ - 2.0 * thickness, 0.0});
+    piece({widthM_ - thickness / 2.0, heightM_ / 2.0, thickness, heightM_ - 2.0 * thickness, 0.0});
 }
 
 std::string LevelBuilder::Write() const {

@@ -45,8 +45,11 @@ public:
     void Kerb(const Rect& rect);
     // The car's length lies along the rectangle's y axis.
     void ParkedCar(double cx, double cy, double rotation, const CarSize& car);
-    // Kerbs of `thickness` along the map's four edges, meeting without overlap.
-    void Perimeter(double thickness);
+    // What closes the lot along the map's edge; both stop a car.
+    enum class Edge { Wall, Barrier };
+    // The lot's closed edge: four pieces of `thickness` along the map's edges, meeting without
+    // overlap, named "Edge Wall <n>" or "Edge Barrier <n>" apart from the lot's own objects.
+    void Boundary(double thickness, Edge edge);
 
     int TargetCount() const { return targetCount_; }
     // The Tiled JSON text.

@@ -1,16 +1,18 @@
 // A level's set-up on the shipped catalogue, car templates and level files: the object tree the
 // builder makes (names and order, the bay's trigger, the start, the gate's lifting arm, the
-// obstacles' colliders and layers), every career address reaching its file, the parking manager
-// placing the car and playing three targets in order to the win, the mirrors button turning the
-// player's mirror views on and off, the fallback car for an unknown id, and a level that cannot
-// load.
+// obstacles' colliders and layers, as high as the level checker takes them), every career
+// address reaching its file, the parking manager placing the car and playing three targets in
+// order to the win, the mirrors button turning the player's mirror views on and off, the fallback
+// car for an unknown id, and a level that cannot load.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ClosedEdge.h"
 #include "career/CareerProgress.h"
 #include "career/GameSceneManager.h"
 #include "career/LevelBuilder.h"
@@ -28,10 +30,13 @@
 #include "platform/content/LevelContent.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/RectTransform.h"
 #include "unit/career/ParkingTestScene.h"
+#include "unit/career/ShippedContent.h"
 
 namespace velmora {
 namespace {
@@ -74,13 +79,9 @@ LevelDescription ThreeBayLot() {
 class ParkingLevelTest : public ::testing::Test, public ParkingTestScene {
 protected:
     void SetUp() override {
-        previousContent = Application::contentPath();
-        Application::SetContentPath(VELMORA_BUILT_CONTENT);
         ASSERT_NE(AllVehicles::Instance(), nullptr);
-        CarTemplates::RegisterAll();
         Ground(LevelBuilder::NO_COLLISION_LAYER);
     }
-    void TearDown() override { Application::SetContentPath(previousContent); }
 
     // The selection's address plays `level`; the managers start on the next frame.
     void Play(const LevelDescription& level) {
@@ -102,7 +103,7 @@ protected:
         Seconds(ParkTarget::PARK_SECONDS + 0.1F);
     }
 
-    std::filesystem::path previousContent;
+    testing::ShippedContent content;
     GameSceneManager* manager = nullptr;
     ParkingManager* parking = nullptr;
 };
@@ -162,6 +163,87 @@ TEST_F(ParkingLevelTest, BuildsTheTargetsFirstInPlayOrderThenTheStartGatesAndObs
                 1e-5F);
     EXPECT_NEAR(tree.Find("Parked Car 1")->gameObject().GetComponent<BoxCollider>()->size().y, 1.5F,
                 1e-5F);
+}
+
+// The level checker closes a lot's edge only with what stops a car in the game: every kind it
+// counts as solid is built as a collider on the counted layer at least as high as the checker
+// assumes, for a parked car of every catalogue car too; the kerb is low enough to drive over and
+// never counts.
+TEST_F(ParkingLevelTest, TheCheckersSolidObstaclesAreTheCollidersThatStopACar) {
+    using Kind = LevelObstacle::Kind;
+    LevelDescription level = ThreeBayLot();
+    level.obstacles.clear();
+    const OrientedBox footprint{{0.0F, 0.0F}, {1.0F, 2.3F}, 0.0F};
+    for (const Kind kind : {Kind::Cone, Kind::Barrier, Kind::Wall, Kind::ParkedCar, Kind::Kerb}) {
+        level.obstacles.push_back({kind, "", footprint, std::nullopt});
+    }
+    for (const AllVehicles::AllVehiclesDatas& car : AllVehicles::Instance()->Data) {
+        level.obstacles.push_back({Kind::ParkedCar, "", footprint, car.vehicleID});
+    }
+    const GameObject& root = LevelBuilder::Build(level, "Level (1)", nullptr);
+    // The builder names each obstacle after its kind, in the kinds' order, and numbers it.
+    const std::array<const char*, 5> KIND_NAMES = {"Cone", "Barrier", "Wall", "Parked Car", "Kerb"};
+    std::array<int, 5> numbers{};
+    for (const LevelObstacle& obstacle : level.obstacles) {
+        const int number = ++numbers[static_cast<std::size_t>(obstacle.kind)];
+        const std::string name =
+            KIND_NAMES[static_cast<std::size_t>(obstacle.kind)] + (" " + std::to_string(number));
+        SCOPED_TRACE(name);
+        const Transform* built = root.transform().Find(name);
+        ASSERT_NE(built, nullptr);
+        const auto* collider = built->gameObject().GetComponent<BoxCollider>();
+        ASSERT_NE(collider, nullptr);
+        EXPECT_FALSE(collider->isTrigger());
+        const float height = collider->size().y;
+        if (levelcheck::IsSolid(obstacle.kind)) {
+            EXPECT_GE(height + 1e-5F, levelcheck::ColliderHeightM(obstacle.kind));
+            EXPECT_GT(height, levelcheck::CLIMBABLE_STEP_M);
+            EXPECT_EQ(built->gameObject().layer, 0);
+        } else {
+            EXPECT_LE(height, levelcheck::CLIMBABLE_STEP_M);
+            EXPECT_EQ(built->gameObject().layer, LevelBuilder::NO_COLLISION_LAYER);
+        }
+    }
+}
+
+// A barrier's blocks run along its footprint's longer side, across the map or down it, as the lot's
+// edge barriers at its four sides do.
+TEST_F(ParkingLevelTest, ABarrierIsDrawnAlongItsLongerSide) {
+    LevelDescription level = ThreeBayLot();
+    level.obstacles = {
+        {LevelObstacle::Kind::Barrier,
+         "Across",
+         {{0.0F, 20.0F}, {6.0F, 0.15F}, 0.0F},
+         std::nullopt},
+        {LevelObstacle::Kind::Barrier, "Down", {{15.0F, 0.0F}, {0.15F, 6.0F}, 0.0F}, std::nullopt}};
+    const GameObject& root = LevelBuilder::Build(level, "Level (1)", nullptr);
+    struct Case {
+        const char* name;
+        Vector3 size;
+    };
+    for (const Case c :
+         {Case{"Barrier 1", {12.0F, 1.0F, 0.3F}}, Case{"Barrier 2", {0.3F, 1.0F, 12.0F}}}) {
+        SCOPED_TRACE(c.name);
+        const Transform* barrier = root.transform().Find(c.name);
+        ASSERT_NE(barrier, nullptr);
+        EXPECT_EQ(barrier->gameObject().GetComponent<BoxCollider>()->size(), c.size);
+        // The drawn blocks, in world axes: as long as the collider, within the gaps between them.
+        Vector3 low{1e9F, 1e9F, 1e9F};
+        Vector3 high{-1e9F, -1e9F, -1e9F};
+        for (const char* part : {"Model/Red", "Model/White"}) {
+            const Transform* model = barrier->Find(part);
+            ASSERT_NE(model, nullptr);
+            const Bounds bounds =
+                model->gameObject().GetComponent<MeshFilter>()->sharedMesh()->bounds;
+            for (const Float3& corner : {bounds.min, bounds.max}) {
+                const Vector3 world = model->TransformPoint({corner.x, corner.y, corner.z});
+                low = Vector3::Min(low, world);
+                high = Vector3::Max(high, world);
+            }
+        }
+        EXPECT_NEAR(high.x - low.x, c.size.x, 0.25F);
+        EXPECT_NEAR(high.z - low.z, c.size.z, 0.25F);
+    }
 }
 
 // Both hinges: the pivot sits at the hinge end, the closed arm spans the rectangle, and the final

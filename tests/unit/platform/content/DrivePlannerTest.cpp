@@ -145,8 +145,8 @@ TEST(DriveCheckTest, TheCheckerFailsTheUndrivableFixtureOnlyForItsTurn) {
     ASSERT_TRUE(catalogue.error.empty()) << catalogue.error;
     const velmora::levelcheck::LevelChecker checker(
         velmora::levelcheck::OptionsForCatalogue(catalogue));
-    const auto good = checker.CheckFile(fixtures / "good.tmj");
-    EXPECT_TRUE(good.empty()) << velmora::levelcheck::FormatIssues("good.tmj", good);
+    const auto good = checker.CheckFile(fixtures / "closed-lot.tmj");
+    EXPECT_TRUE(good.empty()) << velmora::levelcheck::FormatIssues("closed-lot.tmj", good);
     const auto issues = checker.CheckFile(fixtures / "broken-undrivable.tmj");
     ASSERT_EQ(issues.size(), 1U) << velmora::levelcheck::FormatIssues("broken-undrivable", issues);
     EXPECT_EQ(issues[0].fault, velmora::levelcheck::LevelIssue::Fault::Undrivable);

@@ -1,13 +1,16 @@
-// The level checker's rules: each broken fixture level fails with exactly its own fault, the good
-// one passes, and the geometry behind the rules (heading of the start, the car's width through a
-// gap, open gates, turned bays) decides the way a driver would.
+// The level checker's rules: each broken fixture level fails with exactly its own fault, the
+// closed lot (the reader's good fixture with walls round it) passes, and the geometry behind the
+// rules (heading of the start, the car's width through a gap, open gates, turned bays, the solid
+// things that close the lot's edge) decides the way a driver would.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "ClosedEdge.h"
 #include "LevelChecks.h"
 
 namespace {
@@ -27,6 +30,7 @@ LevelChecker CatalogueChecker() {
     velmora::levelcheck::LevelCheckOptions options;
     options.carLengthM = catalogue.MaxLengthM();
     options.carWidthM = catalogue.MaxWidthM();
+    options.narrowestCarWidthM = catalogue.MinWidthM();
     return LevelChecker(options);
 }
 
@@ -38,10 +42,10 @@ std::set<Fault> Faults(const std::vector<LevelIssue>& issues) {
     return faults;
 }
 
-TEST(LevelCheckerTest, TheGoodFixturePassesAndEachBrokenOneFailsWithItsOwnFault) {
+TEST(LevelCheckerTest, TheClosedLotPassesAndEachBrokenFixtureFailsWithItsOwnFault) {
     const LevelChecker checker = CatalogueChecker();
-    const auto good = checker.CheckFile(FIXTURES / "good.tmj");
-    EXPECT_TRUE(good.empty()) << velmora::levelcheck::FormatIssues("good.tmj", good);
+    const auto good = checker.CheckFile(FIXTURES / "closed-lot.tmj");
+    EXPECT_TRUE(good.empty()) << velmora::levelcheck::FormatIssues("closed-lot.tmj", good);
 
     struct Case {
         const char* file;
@@ -58,6 +62,9 @@ TEST(LevelCheckerTest, TheGoodFixturePassesAndEachBrokenOneFailsWithItsOwnFault)
         {"broken-time-limit.tmj", Fault::TimeLimit, "time limit 120.00 s, expected 180.00 s"},
         {"broken-structure.tmj", Fault::Structure, "unknown object type \"tree\""},
         {"broken-gate.tmj", Fault::Gate, "opens for target 2, which does not exist"},
+        // The closed lot with a one-car gap in its top wall.
+        {"broken-open-edge.tmj", Fault::OpenEdge,
+         "the lot's edge is open on its top side at x 7.98 to 10.50 m: a 1.72 m wide car"},
         {"no-such-level.tmj", Fault::Unreadable, "no such file"},
     };
     for (const Case& c : cases) {
@@ -69,7 +76,8 @@ TEST(LevelCheckerTest, TheGoodFixturePassesAndEachBrokenOneFailsWithItsOwnFault)
     }
 }
 
-// A closed 20 x 30 m lot with the start near the bottom and one roomy bay near the top.
+// A 20 x 30 m lot with the start near the bottom and one roomy bay near the top, closed by walls
+// just outside the map's edge (so that the lot's own walls can run up to the edge).
 class LevelGeometryTest : public ::testing::Test {
 protected:
     LevelGeometryTest() {
@@ -81,6 +89,10 @@ protected:
         level_.heightM = 30.0F;
         level_.starts.push_back({{0.0F, -10.0F}, 0.0F});
         level_.targets.push_back({1, "Target 1", "P", {{0.0F, 10.0F}, {2.0F, 4.0F}, 0.0F}});
+        AddWall(-10.3F, -15.3F, 10.3F, -15.0F);
+        AddWall(-10.3F, -15.0F, -10.0F, 15.0F);
+        AddWall(10.0F, -15.0F, 10.3F, 15.0F);
+        AddWall(-10.3F, 15.0F, 10.3F, 15.3F);
     }
 
     void AddWall(float x0, float z0, float x1, float z1) {
@@ -92,6 +104,9 @@ protected:
     }
 
     std::set<Fault> Check() const { return Faults(LevelChecker(options_).Check(level_)); }
+
+    // The four walls round the lot come first.
+    static constexpr std::size_t EDGE_PIECES = 4;
 
     velmora::levelcheck::LevelCheckOptions options_;
     LevelDescription level_;
@@ -105,7 +120,7 @@ TEST_F(LevelGeometryTest, TheStartFootprintFollowsTheHeading) {
     level_.starts[0].headingDegrees = 90.0F;
     EXPECT_EQ(Check(), std::set<Fault>{Fault::StartBlocked});
     // Facing the right at the lot's left edge, the car's back would stick out of the map.
-    level_.obstacles.clear();
+    level_.obstacles.resize(EDGE_PIECES);
     level_.starts[0].position.x = -8.0F;
     EXPECT_EQ(Check(), std::set<Fault>{Fault::StartBlocked});
 }
@@ -116,7 +131,7 @@ TEST_F(LevelGeometryTest, APassageMustTakeTheCarsWidth) {
         bool reachable;
     };
     for (const Case c : {Case{1.9F, false}, Case{2.3F, true}, Case{4.0F, true}}) {
-        level_.obstacles.clear();
+        level_.obstacles.resize(EDGE_PIECES);
         AddWall(-10.0F, 0.0F, -c.gapM / 2.0F, 0.5F);
         AddWall(c.gapM / 2.0F, 0.0F, 10.0F, 0.5F);
         EXPECT_EQ(Check().count(Fault::Unreachable) == 0, c.reachable) << c.gapM;
@@ -160,6 +175,52 @@ TEST_F(LevelGeometryTest, BaySizeComparesShortWithWidthAndLongWithLength) {
           Case{3.1F, 7.0F, 0.0F, false}, Case{3.4F, 6.1F, 30.0F, false}}) {
         level_.targets[0].bay = {{0.0F, 10.0F}, {c.width / 2.0F, c.length / 2.0F}, c.yaw};
         EXPECT_EQ(Check().count(Fault::BaySize) == 0, c.fits) << c.width << " x " << c.length;
+    }
+}
+
+TEST_F(LevelGeometryTest, OnlySolidCollidersCloseTheLotsEdge) {
+    // The top wall is replaced by two walls along the map's top edge with a gap from x = -1 m
+    // (map x 9 m) that may hold something; the narrowest car is 1.8 m wide.
+    options_.narrowestCarWidthM = 1.8F;
+    using Kind = LevelObstacle::Kind;
+    struct Case {
+        const char* what;
+        float gapM;
+        std::optional<Kind> filler;
+        bool gate;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"a gap narrower than the car", 1.7F, std::nullopt, false, true},
+        {"a gap the car gets through", 2.0F, std::nullopt, false, false},
+        {"a kerb, which the car drives over", 3.0F, Kind::Kerb, false, false},
+        {"a gate, which lifts", 3.0F, std::nullopt, true, false},
+        {"a barrier", 3.0F, Kind::Barrier, false, true},
+        {"a parked car", 3.0F, Kind::ParkedCar, false, true},
+    };
+    for (const Case& c : cases) {
+        level_.obstacles.resize(EDGE_PIECES - 1);
+        level_.gates.clear();
+        AddWall(-10.3F, 14.7F, -1.0F, 15.0F);
+        AddWall(-1.0F + c.gapM, 14.7F, 10.3F, 15.0F);
+        const OrientedBox inGap{{-1.0F + c.gapM / 2.0F, 14.85F}, {c.gapM / 2.0F, 0.15F}, 0.0F};
+        if (c.filler) {
+            level_.obstacles.push_back({*c.filler, "Filler", inGap, std::nullopt});
+        }
+        if (c.gate) {
+            level_.gates.push_back(
+                {"Gate 1", inGap, velmora::LevelGate::Hinge::Left, 1, -80.0F, 2.0F});
+        }
+        const auto issues = LevelChecker(options_).Check(level_);
+        EXPECT_EQ(Faults(issues).count(Fault::OpenEdge) == 0, c.closed) << c.what;
+        if (!c.closed) {
+            // The gap is named where it is, in map metres.
+            const auto gaps = velmora::levelcheck::FindEdgeGaps(level_, {1.8F, 0.1F, 0.05F});
+            ASSERT_EQ(gaps.size(), 1U) << c.what;
+            EXPECT_EQ(gaps[0].side, velmora::levelcheck::EdgeGap::Side::Top) << c.what;
+            EXPECT_NEAR(gaps[0].fromM, 9.0F, 0.15F) << c.what;
+            EXPECT_NEAR(gaps[0].toM, 9.0F + c.gapM, 0.15F) << c.what;
+        }
     }
 }
 
