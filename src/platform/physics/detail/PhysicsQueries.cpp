@@ -5,6 +5,8 @@
 #include <optional>
 #include <unordered_set>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "platform/physics/Collider.h"
 #include "platform/physics/detail/PhysicsWorld.h"
 
@@ -62,7 +64,11 @@ bool MakeRay(const Vector3& origin, const Vector3& direction, float maxDistance,
 // a hit (null when the filter refuses its collider).
 struct FilteredRay : btCollisionWorld::RayResultCallback {
     FilteredRay(const PhysicsWorld::QueryFilter& queryFilter, const Ray& queryRay)
-        : filter(queryFilter), ray(queryRay) {}
+        : filter(queryFilter), ray(queryRay) {
+        // Bullet's default ray against a convex shape stops anywhere inside the shape's margin (4
+        // cm on a box); GJK meets the face itself, which wheel rays resting on the ground need.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return ObjectPasses(*static_cast<btCollisionObject*>(proxy->m_clientObject), filter);

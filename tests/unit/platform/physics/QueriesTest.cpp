@@ -1,9 +1,10 @@
 // Queries: layer masks that pass over the nearest collider (static, or a child of a compound
-// body), triggers ignored unless asked, the hit distance of every collider kind under scale, and
-// sphere casts and overlaps with masks.
+// body), triggers ignored unless asked, the hit distance of every collider kind under scale, rays
+// onto a wide box to the millimetre, and sphere casts and overlaps with masks.
 #include <gtest/gtest.h>
 
-#include <cmath>       // NAN, INFINITY
+#include <algorithm>   // std::max
+#include <cmath>       // NAN, INFINITY, std::abs
 #include <functional>  // std::function
 #include <memory>      // std::make_shared
 #include <ostream>
@@ -188,6 +189,25 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   8.99F}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+
+// A car's wheel rays land on a lot hundreds of metres wide: the hit is on its top face to the
+// millimetre wherever they land, never somewhere inside the box's collision margin, or a resting
+// car's suspension would jitter by centimetres from step to step.
+TEST(RayPrecisionTest, ARayDownOntoAWideBoxHitsItsTopFace) {
+    PhysicsScene scene;
+    PhysicsScene::StaticBox("Lot", {0.0F, -0.5F, 0.0F}, {600.0F, 1.0F, 600.0F});
+    float worst = 0.0F;
+    for (int i = 0; i < 200; ++i) {
+        const Vector3 from{-0.74F + 0.37F * static_cast<float>(i % 5),
+                           0.6F + 0.001F * static_cast<float>(i),
+                           -250.0F + 0.13F * static_cast<float>(i)};
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(from, Vector3::Down, 1.0F, Physics::AllLayers, hit));
+        worst = std::max(worst, std::abs(hit.point.y));
+        EXPECT_NEAR(hit.distance, from.y, 1e-3F);
+    }
+    EXPECT_LT(worst, 1e-3F);
+}
 
 TEST(MeshColliderTest, ABrokenMeshMakesNoShapeAndIsLogged) {
     PhysicsScene scene;
