@@ -1,5 +1,5 @@
 // Ray, sphere-sweep and overlap queries on the world, filtered per collider (layer mask, triggers,
-// one body left out), also for the children of compound bodies.
+// one body left out or all bodies), also for the children of compound bodies.
 #include <algorithm>  // std::sort, std::min
 #include <cmath>      // std::isfinite
 #include <optional>
@@ -21,7 +21,7 @@ bool Finite(const Vector3& v) {
 // A body is let through whole (its children are filtered per hit); a single collider here.
 bool ObjectPasses(const btCollisionObject& object, const PhysicsWorld::QueryFilter& filter) {
     if (const BodyProxy* body = PhysicsWorld::BodyProxyOf(object)) {
-        return body != filter.ignore;
+        return !filter.staticOnly && body != filter.ignore;
     }
     const ColliderProxy* proxy = PhysicsWorld::ColliderProxyOf(object);
     return proxy == nullptr || filter.Accepts(proxy);
@@ -203,7 +203,7 @@ bool PhysicsWorld::QueryFilter::Accepts(const ColliderProxy* proxy) const {
     if (proxy == nullptr || proxy->component == nullptr) {
         return false;
     }
-    if (ignore != nullptr && proxy->owner == ignore) {
+    if ((ignore != nullptr && proxy->owner == ignore) || (staticOnly && proxy->owner != nullptr)) {
         return false;
     }
     if (proxy->trigger && !hitTriggers) {

@@ -108,6 +108,26 @@ TEST_P(LayeredRowTest, SphereCastAndOverlapsKeepToTheMask) {
               2U);
 }
 
+// A body in the way (dynamic or kinematic) is passed over; the static box beyond it is met.
+TEST(SphereCastStaticTest, PassesOverBodiesToTheScenery) {
+    PhysicsScene scene;
+    GameObject& crate = PhysicsScene::Object("Crate", {0.0F, 0.0F, 3.0F});
+    PhysicsScene::Box(crate, Vector3::One);
+    PhysicsScene::Body(crate).SetUseGravity(false);
+    GameObject& door = PhysicsScene::Object("Door", {0.0F, 0.0F, 4.5F});
+    PhysicsScene::Box(door, Vector3::One);
+    PhysicsScene::Body(door).SetIsKinematic(true);
+    PhysicsScene::StaticBox("Wall", {0.0F, 0.0F, 8.0F}, Vector3::One);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast(Vector3::Zero, 0.3F, Vector3::Forward, hit, 20.0F));
+    EXPECT_EQ(hit.collider->gameObject().name, "Crate");
+    ASSERT_TRUE(Physics::SphereCastStatic(Vector3::Zero, 0.3F, Vector3::Forward, hit, 20.0F));
+    EXPECT_EQ(hit.collider->gameObject().name, "Wall");
+    EXPECT_NEAR(hit.distance, 7.2F, 0.02F);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_FALSE(Physics::SphereCastStatic(Vector3::Zero, 0.3F, Vector3::Forward, hit, 7.0F));
+}
+
 INSTANTIATE_TEST_SUITE_P(Placement, LayeredRowTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "ChildrenOfOneBody" : "StaticColliders";
