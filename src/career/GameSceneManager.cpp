@@ -126,7 +126,7 @@ velmora::Routine GameSceneManager::ForceFirstPersonCamera() {
         velmora::VehicleSceneRegistry* registry = velmora::VehicleSceneRegistry::Instance();
         if (velmora::VehicleCamera* camera =
                 registry != nullptr ? registry->activePlayerCamera() : nullptr) {
-            camera->ChangeCamera(velmora::VehicleCamera::CameraMode::FPS);
+            camera->LockMode(velmora::VehicleCamera::CameraMode::FPS);
             co_return;
         }
         co_await velmora::WaitForSeconds{FIRST_PERSON_RETRY_SECONDS};

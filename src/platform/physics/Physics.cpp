@@ -112,6 +112,18 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
                                                  world->MakeFilter(layerMask, query), &hit);
 }
 
+bool Physics::SphereCastStatic(const Vector3& origin, float radius, const Vector3& direction,
+                               RaycastHit& hit, float maxDistance, int layerMask,
+                               QueryTriggerInteraction query) {
+    detail::PhysicsWorld* world = World("SphereCastStatic");
+    if (world == nullptr) {
+        return false;
+    }
+    detail::PhysicsWorld::QueryFilter filter = world->MakeFilter(layerMask, query);
+    filter.staticOnly = true;
+    return world->SphereCast(origin, radius, direction, maxDistance, filter, &hit);
+}
+
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float radius, int layerMask,
                                               QueryTriggerInteraction query) {
     detail::PhysicsWorld* world = World("OverlapSphere");

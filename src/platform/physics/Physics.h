@@ -75,6 +75,12 @@ public:
                            RaycastHit& hit, float maxDistance = MaxQueryDistance,
                            int layerMask = DefaultRaycastLayers,
                            QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
+    // SphereCast over static colliders only (those without a Rigidbody): the scenery, not the
+    // cars and props that move, nor a body the sphere starts in.
+    static bool SphereCastStatic(
+        const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+        float maxDistance = MaxQueryDistance, int layerMask = DefaultRaycastLayers,
+        QueryTriggerInteraction query = QueryTriggerInteraction::UseGlobal);
     // The colliders overlapping the sphere or the box, each once.
     static std::vector<Collider*> OverlapSphere(
         const Vector3& position, float radius, int layerMask = AllLayers,

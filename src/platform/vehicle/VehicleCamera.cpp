@@ -1,10 +1,25 @@
 // VehicleCamera: places its object for the current mode relative to the target car.
 #include "platform/vehicle/VehicleCamera.h"
 
+#include <algorithm>  // std::max, std::min
+#include <cmath>      // std::exp
+
 #include "platform/runtime/Time.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace velmora {
+
+namespace {
+
+// Where the chase view looks: above the car's origin, about the roof.
+const Vector3 CHASE_PIVOT{0.0F, 1.0F, 0.0F};
+
+// The share of the way to a target that easing at `rate` per second covers in `dt`.
+float EaseShare(float rate, float dt) {
+    return 1.0F - std::exp(-std::max(0.0F, rate) * dt);
+}
+
+}  // namespace
 
 void VehicleCamera::SetTarget(VehicleController* vehicle) {
     target_ = vehicle;
@@ -12,6 +27,9 @@ void VehicleCamera::SetTarget(VehicleController* vehicle) {
 }
 
 void VehicleCamera::ChangeCamera() {
+    if (lockedMode_) {
+        return;
+    }
     switch (cameraMode) {
         case CameraMode::TPS:
             cameraMode = CameraMode::Orbit;
@@ -29,6 +47,48 @@ void VehicleCamera::ChangeCamera() {
     placed_ = false;
 }
 
+void VehicleCamera::ChangeCamera(CameraMode mode) {
+    if (!lockedMode_) {
+        cameraMode = mode;
+    }
+}
+
+void VehicleCamera::LockMode(CameraMode mode) {
+    lockedMode_ = mode;
+    if (cameraMode != mode) {
+        cameraMode = mode;
+        placed_ = false;
+    }
+}
+
+Vector3 VehicleCamera::ClearOfScenery(const Vector3& pivot, const Vector3& wanted, float dt) {
+    const Vector3 offset = wanted - pivot;
+    const float full = offset.Length();
+    if (full <= 1e-4F) {
+        return wanted;
+    }
+    const Vector3 outward = offset / full;
+    float allowed = full;
+    RaycastHit hit;
+    // The sphere's centre stops one radius short of the surface it meets, so the near plane
+    // stays out of it.
+    if (Physics::SphereCastStatic(pivot, tpsCollisionRadius, outward, hit, full, tpsCollisionMask,
+                                  QueryTriggerInteraction::Ignore)) {
+        allowed = std::max(std::min(tpsMinDistance, full), hit.distance);
+    }
+    if (!placed_) {
+        chaseReach_ = allowed;
+    } else if (allowed < chaseReach_) {
+        chaseReach_ = Mathf::Lerp(chaseReach_, allowed, EaseShare(tpsPullInRate, dt));
+        // However fast the way closes, the camera's centre never passes the surface itself.
+        chaseReach_ = std::min(chaseReach_, allowed + tpsCollisionRadius);
+    } else {
+        chaseReach_ = Mathf::Lerp(chaseReach_, allowed, EaseShare(tpsEaseOutRate, dt));
+    }
+    chaseReach_ = std::min(chaseReach_, full);
+    return pivot + outward * chaseReach_;
+}
+
 void VehicleCamera::LateUpdate() {
     VehicleController* vehicle = target_.get();
     if (vehicle == nullptr) {
@@ -37,6 +97,9 @@ void VehicleCamera::LateUpdate() {
     const Transform& car = vehicle->transform();
     const Vector3 carPosition = car.position();
     const float dt = Time::deltaTime();
+    if (lockedMode_) {
+        cameraMode = *lockedMode_;
+    }
     switch (cameraMode) {
         case CameraMode::TPS: {
             // Heading only, so the view does not pitch and roll with the body.
@@ -44,8 +107,9 @@ void VehicleCamera::LateUpdate() {
             const Vector3 wanted = carPosition + heading * Vector3{0.0F, tpsHeight, -tpsDistance};
             chasePosition_ =
                 placed_ ? Vector3::Lerp(chasePosition_, wanted, dt * tpsFollowRate) : wanted;
-            transform().SetPosition(chasePosition_);
-            transform().LookAt(carPosition + Vector3{0.0F, 1.0F, 0.0F});
+            const Vector3 pivot = carPosition + CHASE_PIVOT;
+            transform().SetPosition(ClearOfScenery(pivot, chasePosition_, dt));
+            transform().LookAt(pivot);
             break;
         }
         case CameraMode::Orbit: {
@@ -63,8 +127,8 @@ void VehicleCamera::LateUpdate() {
             break;
         }
         case CameraMode::FPS:
-            transform().SetPositionAndRotation(car.TransformPoint(vehicle->definition.driverEyePosition),
-                                               car.rotation());
+            transform().SetPositionAndRotation(
+                car.TransformPoint(vehicle->definition.driverEyePosition), car.rotation());
             break;
     }
     placed_ = true;

@@ -2,8 +2,17 @@
 // Camera. Modes: a chase view that trails the car, an orbit around it (turned by `orbitX` and
 // `orbitY`, or slowly on its own), a top-down view, and the first-person view from the driver's
 // eye. It moves its own object after every frame's updates.
+//
+// The chase view keeps out of the scenery: a sphere swept from the point it looks at to where it
+// wants to be, against static colliders only (not the cars, nor triggers), pulls it in quickly in
+// front of what is in the way, and it eases back out slowly once the way is clear.
+//
+// A locked mode (LockMode) holds whatever asks for another one, every input alike.
 #pragma once
 
+#include <optional>
+
+#include "platform/physics/Physics.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
@@ -21,6 +30,14 @@ public:
     float tpsDistance = 6.0F;
     float tpsHeight = 2.2F;
     float tpsFollowRate = 6.0F;
+    // Chase view against the scenery: the sphere kept clear around the camera (metres), the
+    // nearest it comes to the point it looks at, the layers that stop it, and how fast (per
+    // second) it pulls in and eases back out.
+    float tpsCollisionRadius = 0.3F;
+    float tpsMinDistance = 1.2F;
+    int tpsCollisionMask = Physics::DefaultRaycastLayers;
+    float tpsPullInRate = 25.0F;
+    float tpsEaseOutRate = 2.0F;
     // Orbit: degrees of yaw and pitch around the car, distance, and yaw per second on its own.
     float orbitX = 0.0F;
     float orbitY = 20.0F;
@@ -33,15 +50,25 @@ public:
 
     VehicleController* target() const { return target_.get(); }
     void SetTarget(VehicleController* vehicle);
-    // Chase, orbit, top-down, first-person, then chase again.
+    // Chase, orbit, top-down, first-person, then chase again; nothing while a mode is locked.
     void ChangeCamera();
-    void ChangeCamera(CameraMode mode) { cameraMode = mode; }
+    void ChangeCamera(CameraMode mode);
+    // Switches to `mode` and keeps it there until Unlock, whoever asks for another.
+    void LockMode(CameraMode mode);
+    void Unlock() { lockedMode_.reset(); }
+    std::optional<CameraMode> lockedMode() const { return lockedMode_; }
 
     void LateUpdate() override;
 
 private:
+    // The chase position pulled in front of the scenery between `pivot` and `wanted`.
+    Vector3 ClearOfScenery(const Vector3& pivot, const Vector3& wanted, float dt);
+
     Ref<VehicleController> target_;
     Vector3 chasePosition_;
+    // How far from the point it looks at the chase view is now.
+    float chaseReach_ = 0.0F;
+    std::optional<CameraMode> lockedMode_;
     bool placed_ = false;
 };
 

@@ -85,7 +85,8 @@ const std::vector<VehicleController*>& VehicleController::All() {
 
 VehicleController::VehicleController() = default;
 
-VehicleController::VehicleController(VehicleDefinition vehicleDefinition) : definition(std::move(vehicleDefinition)) {}
+VehicleController::VehicleController(VehicleDefinition vehicleDefinition)
+    : definition(std::move(vehicleDefinition)) {}
 
 VehicleController::~VehicleController() {
     std::erase(LiveControllers(), this);
@@ -168,8 +169,9 @@ bool VehicleController::EnsureVehicle() {
     tuning.m_maxSuspensionTravelCm = definition.maxSuspensionTravel * 100.0F;
     tuning.m_frictionSlip = definition.frictionSlip;
     // Room for bumps: three times a wheel's share of the car's weight.
-    tuning.m_maxSuspensionForce = 3.0F * definition.mass * GRAVITY /
-                                  static_cast<float>(std::max<std::size_t>(1, definition.wheels.size()));
+    tuning.m_maxSuspensionForce =
+        3.0F * definition.mass * GRAVITY /
+        static_cast<float>(std::max<std::size_t>(1, definition.wheels.size()));
     vehicle_ = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster_.get());
     vehicle_->setCoordinateSystem(0, 1, 2);
     // The chassis body's frame sits at the centre of mass, in the object's axes.
@@ -247,15 +249,19 @@ void VehicleController::UpdateDirectionAndInputs() {
     const float throttle = accepting ? Mathf::Clamp01(throttleInput) : 0.0F;
     const float brake = std::max(0.0F, brakeInput);
     const bool hold = brake > 1.0F;
-    const bool standing = std::abs(ForwardSpeed()) < STANDSTILL_SPEED;
-    // A pedal still held from before the car stopped only holds it there: the other way takes a
-    // fresh press, so braking to a stop in a bay never backs the car out of it.
-    brakeHeldSinceMoving_ = brake > 0.1F && (brakeHeldSinceMoving_ || !standing);
-    throttleHeldSinceMoving_ = throttle > 0.1F && (throttleHeldSinceMoving_ || !standing);
+    const float forwardSpeed = std::abs(ForwardSpeed());
+    const bool standing = forwardSpeed < STANDSTILL_SPEED;
+    const bool moving = forwardSpeed >= MOVING_SPEED;
+    // A press that began while the car still rolled, however slowly, only brakes and then holds it
+    // at the stop: the other way takes a fresh press at rest, so a tap at walking pace or braking
+    // to a stop in a bay never backs the car out of it.
+    brakeHeldSinceMoving_ = brake > 0.1F && (brakeHeldSinceMoving_ || moving);
+    throttleHeldSinceMoving_ = throttle > 0.1F && (throttleHeldSinceMoving_ || moving);
     if (semiAutomaticGear && !hold && standing) {
         if (direction == 1 && brake > 0.1F && throttle < 0.1F && !brakeHeldSinceMoving_) {
             ShiftDirection(-1);
-        } else if (direction == -1 && throttle > 0.1F && brake < 0.1F && !throttleHeldSinceMoving_) {
+        } else if (direction == -1 && throttle > 0.1F && brake < 0.1F &&
+                   !throttleHeldSinceMoving_) {
             ShiftDirection(1);
         }
     }
@@ -272,6 +278,11 @@ void VehicleController::UpdateDirectionAndInputs() {
     if (!engineRunning) {
         vehicleThrottleInput = 0.0F;
     }
+    // Creep off: with no pedal a slow car in gear is braked to a stop and held there, as an
+    // automatic gearbox's hold does, instead of rolling on after every tap or reverse.
+    idleHolding_ = engineRunning && !NGear && vehicleThrottleInput <= 0.0F &&
+                   vehicleBrakeInput <= 0.1F && Mathf::Clamp01(handbrakeInput) <= 0.5F &&
+                   forwardSpeed < IDLE_HOLD_SPEED;
 }
 
 void VehicleController::UpdateGearbox(float dt) {
@@ -317,8 +328,8 @@ float VehicleController::GearRatio(int gear, int gearDirection) const {
 }
 
 void VehicleController::UpdateEngine(float dt) {
-    const float wheelRPM =
-        std::abs(ForwardSpeed()) / std::max(0.05F, definition.wheelRadius) * RPM_PER_RADIAN_PER_SECOND;
+    const float wheelRPM = std::abs(ForwardSpeed()) / std::max(0.05F, definition.wheelRadius) *
+                           RPM_PER_RADIAN_PER_SECOND;
     wheelEngineRPM_ = wheelRPM * GearRatio(currentGear, direction);
     const bool coupled = !changingGear && !NGear;
     float target = 0.0F;
@@ -326,14 +337,16 @@ void VehicleController::UpdateEngine(float dt) {
         target = 0.0F;
     } else if (coupled) {
         // The clutch slips below launch revolutions: pulling away never stalls the engine.
-        target =
-            std::max(wheelEngineRPM_, definition.minEngineRPM + vehicleThrottleInput *
-                                                              (definition.launchRPM - definition.minEngineRPM));
+        target = std::max(wheelEngineRPM_, definition.minEngineRPM +
+                                               vehicleThrottleInput * (definition.launchRPM -
+                                                                       definition.minEngineRPM));
     } else if (changingGear) {
         // The revolutions meet the next gear's while the clutch is open.
-        target = std::max(definition.minEngineRPM, wheelRPM * GearRatio(targetGear_, targetDirection_));
+        target =
+            std::max(definition.minEngineRPM, wheelRPM * GearRatio(targetGear_, targetDirection_));
     } else {
-        target = definition.minEngineRPM + vehicleThrottleInput * (definition.maxEngineRPM - definition.minEngineRPM);
+        target = definition.minEngineRPM +
+                 vehicleThrottleInput * (definition.maxEngineRPM - definition.minEngineRPM);
     }
     engineRPM = Mathf::Lerp(engineRPM, target, dt * (coupled ? 20.0F : 10.0F));
     engineRPM = std::clamp(engineRPM, 0.0F, definition.maxEngineRPM + 250.0F);
@@ -349,7 +362,8 @@ void VehicleController::ApplyForces(float dt) {
         torque = definition.EngineTorqueAt(engineRPM) * vehicleThrottleInput;
     }
     const float driveForce = torque * GearRatio(currentGear, direction) *
-                             definition.drivetrainEfficiency / std::max(0.05F, definition.wheelRadius);
+                             definition.drivetrainEfficiency /
+                             std::max(0.05F, definition.wheelRadius);
     int driven = 0;
     int handbraked = 0;
     for (const VehicleDefinition::WheelDefinition& wheel : definition.wheels) {
@@ -359,6 +373,9 @@ void VehicleController::ApplyForces(float dt) {
     const float wheelCount = static_cast<float>(std::max<std::size_t>(1, definition.wheels.size()));
     const float handbrake = Mathf::Clamp01(handbrakeInput);
     const float rolling = definition.rollingResistance * definition.mass * GRAVITY / wheelCount;
+    // The idle hold brakes only while the car rolls: at rest HoldStill keeps it, and a brake on
+    // tyres that stand only shakes the suspension.
+    const bool idleRolling = idleHolding_ && std::abs(ForwardSpeed()) >= MOVING_SPEED;
     for (std::size_t i = 0; i < definition.wheels.size(); ++i) {
         const VehicleDefinition::WheelDefinition& wheel = definition.wheels[i];
         float engineForce = wheel.drive && driven > 0 ? static_cast<float>(direction) * driveForce /
@@ -366,7 +383,11 @@ void VehicleController::ApplyForces(float dt) {
                                                       : 0.0F;
         // Inputs above 1 ask to hold still (HoldStill does that near standstill); on the move
         // they brake as a full pedal does.
-        float brake = rolling + definition.brakeForce * std::min(1.0F, vehicleBrakeInput) / wheelCount;
+        float brake =
+            rolling + definition.brakeForce * std::min(1.0F, vehicleBrakeInput) / wheelCount;
+        if (idleRolling) {
+            brake += definition.mass * IDLE_HOLD_DECELERATION / wheelCount;
+        }
         if (wheel.handbrake && handbraked > 0) {
             brake += definition.handbrakeForce * handbrake / static_cast<float>(handbraked);
         }
@@ -385,14 +406,15 @@ void VehicleController::ApplyForces(float dt) {
     const btVector3 velocity = chassis_->getLinearVelocity();
     const float v = velocity.length();
     if (v > 0.01F) {
-        const float drag = 0.5F * AIR_DENSITY * definition.dragCoefficient * definition.frontalArea * v * v;
+        const float drag =
+            0.5F * AIR_DENSITY * definition.dragCoefficient * definition.frontalArea * v * v;
         chassis_->applyCentralForce(velocity * (-drag / v));
     }
 }
 
 void VehicleController::HoldStill(float dt) {
     const bool braking = vehicleBrakeInput > 0.1F || Mathf::Clamp01(handbrakeInput) > 0.5F;
-    if (!braking || vehicleThrottleInput > 0.05F) {
+    if ((!braking && !idleHolding_) || vehicleThrottleInput > 0.05F) {
         return;
     }
     int grounded = 0;
@@ -400,13 +422,17 @@ void VehicleController::HoldStill(float dt) {
         grounded += vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
     }
     const btVector3 velocity = chassis_->getLinearVelocity();
-    if (grounded < 3 || velocity.length() > STANDSTILL_SPEED) {
+    const Vector3 forward = transform().forward();
+    const Vector3 right = transform().right();
+    // The idle hold's brake does the stopping; it takes over once the car rolls no more, whatever
+    // the suspension still bounces.
+    const float rolling = std::abs(velocity.dot(btVector3(forward.x, forward.y, forward.z)));
+    if (grounded < 3 ||
+        (braking ? velocity.length() > STANDSTILL_SPEED : rolling >= MOVING_SPEED)) {
         return;
     }
     // Bullet's wheel friction lets a braked car creep down a slope; locked tyres grip statically.
     // So the velocity in the floor's plane is set to what the coming step's gravity cancels.
-    const Vector3 forward = transform().forward();
-    const Vector3 right = transform().right();
     const btVector3 gravity = chassis_->getGravity();
     btVector3 change(0.0F, 0.0F, 0.0F);
     for (const Vector3& axis : {forward, right}) {
@@ -545,7 +571,9 @@ float VehicleController::TyreScreech() const {
             slide = std::max(slide, 1.0F - static_cast<float>(info.m_skidInfo));
         }
     }
-    return slide > SCREECH_SLIDE ? std::min(1.0F, (slide - SCREECH_SLIDE) / (1.0F - SCREECH_SLIDE) + 0.3F) : 0.0F;
+    return slide > SCREECH_SLIDE
+               ? std::min(1.0F, (slide - SCREECH_SLIDE) / (1.0F - SCREECH_SLIDE) + 0.3F)
+               : 0.0F;
 }
 
 void VehicleController::LateUpdate() {
@@ -574,7 +602,8 @@ void VehicleController::PlaceWheelModels() {
 
 void VehicleController::OnCollisionEnter(const Collision& collision) {
     const float impact = collision.relativeVelocity.Length();
-    if (impact > COLLISION_SOUND_MIN_SPEED && collisionSource_ && collisionSource_->isActiveAndEnabled()) {
+    if (impact > COLLISION_SOUND_MIN_SPEED && collisionSource_ &&
+        collisionSource_->isActiveAndEnabled()) {
         collisionSource_->volume = std::min(1.0F, impact / COLLISION_SOUND_FULL_SPEED);
         collisionSource_->Play();
     }

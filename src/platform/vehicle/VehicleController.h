@@ -4,7 +4,7 @@
 // brakes and steering: an engine with a torque curve, idle revolutions and a rev limiter, a gearbox
 // with neutral, reverse and forward gears (semi-automatic: shifts on revolutions, each shift leaves
 // `changingGear` set for `shiftTime`; a change of direction at a standstill engages at once, on a
-// pedal pressed afresh there),
+// pedal pressed afresh there; with no pedal a slow car is braked to a stop and held, creep off),
 // speed-limited steering, brakes and a handbrake.
 //
 // A wheel may have a WheelCollider object on the body (SetWheelCollider): the wheel then takes
@@ -64,6 +64,13 @@ public:
     // Below this forward speed (m/s) the car counts as standing: the semi-automatic box may change
     // direction, and a change of direction needs no shift's pause.
     static constexpr float STANDSTILL_SPEED = 0.5F;
+    // At or above this speed (m/s) the car rolls: a pedal pressed then only brakes and holds it at
+    // the stop, and never selects the other direction, however slow the roll.
+    static constexpr float MOVING_SPEED = 0.1F;
+    // With no pedal, in gear and with the engine running, below this speed (m/s) the car is braked
+    // at this deceleration (m/s², on top of rolling and engine braking) and held once at rest.
+    static constexpr float IDLE_HOLD_SPEED = 2.0F;
+    static constexpr float IDLE_HOLD_DECELERATION = 0.3F;
 
     // Raised when the scene's player vehicle starts touching something: (vehicle, collision).
     static Event<VehicleController&, const Collision&> OnPlayerCollision;
@@ -74,8 +81,8 @@ public:
 
     // Editor data; call ApplyDefinition after changing it on a live car.
     VehicleDefinition definition;
-    // Rebuilds the wheels and sets the chassis mass and centre of mass from `definition`, keeping the
-    // pose and velocity (the body box is the definition's only when the car made its own).
+    // Rebuilds the wheels and sets the chassis mass and centre of mass from `definition`, keeping
+    // the pose and velocity (the body box is the definition's only when the car made its own).
     void ApplyDefinition();
 
     // --- Control ---
@@ -206,6 +213,8 @@ private:
     // The brake or the gas pedal held without a break since the car last moved.
     bool brakeHeldSinceMoving_ = false;
     bool throttleHeldSinceMoving_ = false;
+    // No pedal, slow, in gear: the creep-off hold brakes the car.
+    bool idleHolding_ = false;
     bool keyboardDriving_ = false;
     bool lastLit_ = false;
 };

@@ -1,9 +1,11 @@
 // Ray, sphere-sweep and overlap queries on the world, filtered per collider (layer mask, triggers,
-// one body left out), also for the children of compound bodies.
+// one body left out or all bodies), also for the children of compound bodies.
 #include <algorithm>  // std::sort, std::min
 #include <cmath>      // std::isfinite
 #include <optional>
 #include <unordered_set>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/detail/PhysicsWorld.h"
@@ -19,7 +21,7 @@ bool Finite(const Vector3& v) {
 // A body is let through whole (its children are filtered per hit); a single collider here.
 bool ObjectPasses(const btCollisionObject& object, const PhysicsWorld::QueryFilter& filter) {
     if (const BodyProxy* body = PhysicsWorld::BodyProxyOf(object)) {
-        return body != filter.ignore;
+        return !filter.staticOnly && body != filter.ignore;
     }
     const ColliderProxy* proxy = PhysicsWorld::ColliderProxyOf(object);
     return proxy == nullptr || filter.Accepts(proxy);
@@ -62,7 +64,11 @@ bool MakeRay(const Vector3& origin, const Vector3& direction, float maxDistance,
 // a hit (null when the filter refuses its collider).
 struct FilteredRay : btCollisionWorld::RayResultCallback {
     FilteredRay(const PhysicsWorld::QueryFilter& queryFilter, const Ray& queryRay)
-        : filter(queryFilter), ray(queryRay) {}
+        : filter(queryFilter), ray(queryRay) {
+        // Bullet's default ray against a convex shape stops anywhere inside the shape's margin (4
+        // cm on a box); GJK meets the face itself, which wheel rays resting on the ground need.
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return ObjectPasses(*static_cast<btCollisionObject*>(proxy->m_clientObject), filter);
@@ -197,7 +203,7 @@ bool PhysicsWorld::QueryFilter::Accepts(const ColliderProxy* proxy) const {
     if (proxy == nullptr || proxy->component == nullptr) {
         return false;
     }
-    if (ignore != nullptr && proxy->owner == ignore) {
+    if ((ignore != nullptr && proxy->owner == ignore) || (staticOnly && proxy->owner != nullptr)) {
         return false;
     }
     if (proxy->trigger && !hitTriggers) {

@@ -138,6 +138,8 @@ public:
         std::uint32_t layerMask = ~0U;
         bool hitTriggers = false;
         const BodyProxy* ignore = nullptr;
+        // Only colliders without a Rigidbody.
+        bool staticOnly = false;
         bool Accepts(const ColliderProxy* proxy) const;
     };
     QueryFilter MakeFilter(int layerMask, QueryTriggerInteraction query) const;

@@ -1,9 +1,10 @@
 // Queries: layer masks that pass over the nearest collider (static, or a child of a compound
-// body), triggers ignored unless asked, the hit distance of every collider kind under scale, and
-// sphere casts and overlaps with masks.
+// body), triggers ignored unless asked, the hit distance of every collider kind under scale, rays
+// onto a wide box to the millimetre, and sphere casts and overlaps with masks.
 #include <gtest/gtest.h>
 
-#include <cmath>       // NAN, INFINITY
+#include <algorithm>   // std::max
+#include <cmath>       // NAN, INFINITY, std::abs
 #include <functional>  // std::function
 #include <memory>      // std::make_shared
 #include <ostream>
@@ -107,6 +108,26 @@ TEST_P(LayeredRowTest, SphereCastAndOverlapsKeepToTheMask) {
               2U);
 }
 
+// A body in the way (dynamic or kinematic) is passed over; the static box beyond it is met.
+TEST(SphereCastStaticTest, PassesOverBodiesToTheScenery) {
+    PhysicsScene scene;
+    GameObject& crate = PhysicsScene::Object("Crate", {0.0F, 0.0F, 3.0F});
+    PhysicsScene::Box(crate, Vector3::One);
+    PhysicsScene::Body(crate).SetUseGravity(false);
+    GameObject& door = PhysicsScene::Object("Door", {0.0F, 0.0F, 4.5F});
+    PhysicsScene::Box(door, Vector3::One);
+    PhysicsScene::Body(door).SetIsKinematic(true);
+    PhysicsScene::StaticBox("Wall", {0.0F, 0.0F, 8.0F}, Vector3::One);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast(Vector3::Zero, 0.3F, Vector3::Forward, hit, 20.0F));
+    EXPECT_EQ(hit.collider->gameObject().name, "Crate");
+    ASSERT_TRUE(Physics::SphereCastStatic(Vector3::Zero, 0.3F, Vector3::Forward, hit, 20.0F));
+    EXPECT_EQ(hit.collider->gameObject().name, "Wall");
+    EXPECT_NEAR(hit.distance, 7.2F, 0.02F);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_FALSE(Physics::SphereCastStatic(Vector3::Zero, 0.3F, Vector3::Forward, hit, 7.0F));
+}
+
 INSTANTIATE_TEST_SUITE_P(Placement, LayeredRowTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "ChildrenOfOneBody" : "StaticColliders";
@@ -188,6 +209,25 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   8.99F}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+
+// A car's wheel rays land on a lot hundreds of metres wide: the hit is on its top face to the
+// millimetre wherever they land, never somewhere inside the box's collision margin, or a resting
+// car's suspension would jitter by centimetres from step to step.
+TEST(RayPrecisionTest, ARayDownOntoAWideBoxHitsItsTopFace) {
+    PhysicsScene scene;
+    PhysicsScene::StaticBox("Lot", {0.0F, -0.5F, 0.0F}, {600.0F, 1.0F, 600.0F});
+    float worst = 0.0F;
+    for (int i = 0; i < 200; ++i) {
+        const Vector3 from{-0.74F + 0.37F * static_cast<float>(i % 5),
+                           0.6F + 0.001F * static_cast<float>(i),
+                           -250.0F + 0.13F * static_cast<float>(i)};
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(from, Vector3::Down, 1.0F, Physics::AllLayers, hit));
+        worst = std::max(worst, std::abs(hit.point.y));
+        EXPECT_NEAR(hit.distance, from.y, 1e-3F);
+    }
+    EXPECT_LT(worst, 1e-3F);
+}
 
 TEST(MeshColliderTest, ABrokenMeshMakesNoShapeAndIsLogged) {
     PhysicsScene scene;

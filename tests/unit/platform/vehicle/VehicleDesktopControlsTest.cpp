@@ -1,5 +1,6 @@
 // Driving with a game controller: sticks and triggers past their dead zones, buttons for the
-// handbrake, horn, lights, indicators and camera, and a controller that goes away mid-drive.
+// handbrake, horn, lights, indicators and camera, a controller that goes away mid-drive, and a
+// locked camera mode that no camera input leaves.
 #include <gtest/gtest.h>
 
 #include "platform/runtime/Application.h"
@@ -110,6 +111,37 @@ TEST_F(VehicleDesktopControlsTest, ButtonsWorkTheSwitchesAndTheCamera) {
     Input::FeedKey(VehicleDesktopControls::CAMERA_KEY, false);
     Steps(2);
     EXPECT_EQ(camera->cameraMode, VehicleCamera::CameraMode::TOP);
+}
+
+// A locked first-person view (hardcore mode's driver's view) holds for the controller's Y, the
+// keyboard's C and the on-screen button's call alike; unlocked, they cycle the modes again.
+TEST_F(VehicleDesktopControlsTest, ALockedModeHoldsForEveryCameraInput) {
+    using Mode = VehicleCamera::CameraMode;
+    camera->LockMode(Mode::FPS);
+    ASSERT_EQ(camera->cameraMode, Mode::FPS);
+    Tap(VehicleDesktopControls::CAMERA_BUTTON);
+    EXPECT_EQ(camera->cameraMode, Mode::FPS) << "the controller's Y left the locked view";
+    Input::FeedKey(VehicleDesktopControls::CAMERA_KEY, true);
+    Input::FeedKey(VehicleDesktopControls::CAMERA_KEY, false);
+    Steps(2);
+    EXPECT_EQ(camera->cameraMode, Mode::FPS) << "the C key left the locked view";
+    camera->ChangeCamera();
+    Steps(1);
+    EXPECT_EQ(camera->cameraMode, Mode::FPS) << "the camera button left the locked view";
+    camera->ChangeCamera(Mode::TOP);
+    Steps(1);
+    EXPECT_EQ(camera->cameraMode, Mode::FPS);
+    // First person means the driver's eye, also after the attempts.
+    const Vector3 eye = car->transform().TransformPoint(car->definition.driverEyePosition);
+    EXPECT_LT(Vector3::Distance(camera->transform().position(), eye), 1e-3F);
+
+    camera->Unlock();
+    Tap(VehicleDesktopControls::CAMERA_BUTTON);
+    EXPECT_EQ(camera->cameraMode, Mode::TPS);
+    Input::FeedKey(VehicleDesktopControls::CAMERA_KEY, true);
+    Input::FeedKey(VehicleDesktopControls::CAMERA_KEY, false);
+    Steps(2);
+    EXPECT_EQ(camera->cameraMode, Mode::Orbit);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Driving the default hatchback on the flat lot: pulling away to 100 km/h, braking from 50 km/h,
 // the turning circle at walking pace, resting on a slope, reversing and its speed limit, the gear
-// display during every shift, and the pedals changing direction at once only when standing.
+// display during every shift, the pedals changing direction at once only when standing, and short
+// taps while rolling slowly.
 #include <gtest/gtest.h>
 
 #include <algorithm>  // std::max
-#include <cmath>      // std::abs, std::lround
+#include <cmath>      // std::abs, std::hypot, std::lround
 #include <iostream>
 #include <string>
 #include <vector>
@@ -66,8 +67,8 @@ TEST_P(BrakeInputTest, BrakesFromFiftyWithinAPlausibleDistance) {
         seconds += Step;
     }
     const float distance = Vector3::Distance(car->transform().position(), from);
-    std::cout << "[ hatchback ] 50-0 km/h with brake " << GetParam() << " in " << distance << " m, " << seconds
-              << " s\n";
+    std::cout << "[ hatchback ] 50-0 km/h with brake " << GetParam() << " in " << distance << " m, "
+              << seconds << " s\n";
     RecordProperty("fiftyToZeroMetres", std::to_string(distance));
     // Dry tarmac: about 0.8 to 1.1 g, so 9 to 13 m; a car without working brakes rolls far on.
     EXPECT_GT(distance, 7.0F);
@@ -246,13 +247,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Braking to a stop in a bay and holding the pedal keeps the car there: the brake held from before
-// the stop never turns into reverse; let go and pressed again, it does. The gas mirrors it backwards.
+// the stop never turns into reverse; let go and pressed again, it does. The gas mirrors it
+// backwards.
 TEST_F(VehicleDrivingTest, APedalHeldThroughTheStopOnlyHoldsTheCar) {
     for (const int way : {1, -1}) {
         SCOPED_TRACE(way == 1 ? "stopping from forward" : "stopping from reverse");
         float& stopPedal = way == 1 ? car->brakeInput : car->throttleInput;
         car->direction = way;
-        car->rigidbody()->SetVelocity(car->transform().forward() * (3.0F * static_cast<float>(way)));
+        car->rigidbody()->SetVelocity(car->transform().forward() *
+                                      (3.0F * static_cast<float>(way)));
         car->throttleInput = 0.0F;
         car->brakeInput = 0.0F;
         stopPedal = 1.0F;
@@ -270,6 +273,86 @@ TEST_F(VehicleDrivingTest, APedalHeldThroughTheStopOnlyHoldsTheCar) {
         Seconds(2.0F);
     }
 }
+
+struct TapCase {
+    // 1: rolling forward in first, tapping the brake; -1: rolling back in reverse, tapping the gas.
+    int way;
+    float rollingKmh;
+    // Steps the pedal is held.
+    int pressSteps;
+};
+
+class PedalTapTest : public ::testing::TestWithParam<TapCase>, public VehicleScene {};
+
+// A press that begins while the car rolls, however slowly and however short, only brakes: the car
+// keeps its gear, stops without rolling back and is at rest 2 s after the pedal is up. At rest the
+// same press selects the other way at once. Either way, a car that has stopped stays put.
+TEST_P(PedalTapTest, APressThatBeganRollingNeverChangesDirectionAndTheCarStaysWhereItStops) {
+    const TapCase& c = GetParam();
+    Ground();
+    VehicleController& car = Car();
+    Seconds(1.0F);
+    const Vector3 along = car.transform().forward() * static_cast<float>(c.way);
+    car.direction = c.way;
+    car.rigidbody()->SetVelocity(along * (c.rollingKmh / 3.6F));
+    float& pedal = c.way == 1 ? car.brakeInput : car.throttleInput;
+    pedal = 1.0F;
+    const Vector3 start = car.transform().position();
+    const bool rolling = c.rollingKmh > 0.0F;
+    float furthest = 0.0F;
+    float mostBack = 0.0F;
+    const int pedalUpSteps = static_cast<int>(2.0F / Step + 0.5F);
+    for (int step = 0; step < c.pressSteps + pedalUpSteps; ++step) {
+        if (step == c.pressSteps) {
+            pedal = 0.0F;
+        }
+        Steps(1);
+        if (rolling) {
+            ASSERT_EQ(car.direction, c.way) << "changed direction at step " << step;
+            const float progress = Vector3::Dot(car.transform().position() - start, along);
+            furthest = std::max(furthest, progress);
+            mostBack = std::max(mostBack, furthest - progress);
+        }
+    }
+    if (rolling) {
+        EXPECT_LT(mostBack, 0.03F) << "rolled back the other way";
+        EXPECT_LT(std::abs(car.ForwardSpeed()), 0.01F) << "not at rest with no pedal";
+    } else {
+        EXPECT_EQ(car.direction, -c.way) << "a press at rest selects the other way";
+        // A long press drove the car off; it comes to rest by itself once it is slow.
+        for (int step = 0; step < 500 && std::abs(car.ForwardSpeed()) >= 0.01F; ++step) {
+            Steps(1);
+        }
+        EXPECT_LT(std::abs(car.ForwardSpeed()), 0.01F) << "never came to rest with no pedal";
+    }
+    const Vector3 stopped = car.transform().position();
+    Seconds(1.0F);
+    const Vector3 drift = car.transform().position() - stopped;
+    EXPECT_LT(std::hypot(drift.x, drift.z), 0.01F) << "a stopped car crept";
+}
+
+std::vector<TapCase> TapCases() {
+    std::vector<TapCase> cases;
+    for (const int way : {1, -1}) {
+        for (const float kmh : {0.0F, 0.5F, 1.0F, 2.0F, 3.0F, 5.0F}) {
+            // One frame, 0.1, 0.25, 0.5 and 1 s.
+            for (const int steps : {1, 5, 13, 25, 50}) {
+                cases.push_back({way, kmh, steps});
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicle, PedalTapTest, ::testing::ValuesIn(TapCases()),
+                         [](const auto& info) {
+                             const TapCase& c = info.param;
+                             const int tenths = static_cast<int>(c.rollingKmh * 10.0F);
+                             return std::string(c.way == 1 ? "ForwardBrake_" : "ReverseGas_") +
+                                    std::to_string(tenths / 10) + "_" +
+                                    std::to_string(tenths % 10) + "kmh_" +
+                                    std::to_string(c.pressSteps) + "steps";
+                         });
 
 // Held in reverse for long enough to pass any limit: the engine is cut above the reverse limit,
 // so the car settles just under it instead of racing backwards.
