@@ -5,9 +5,9 @@
 #include <cmath>  // std::isfinite
 #include <string>
 
-#include "career/LevelsMenu.h"
 #include "core/PreferenceKeys.h"
 #include "core/StaticVariables.h"
+#include "persistence/GameServicesManager.h"
 #include "platform/runtime/Log.h"
 #include "platform/store/PreferenceStore.h"
 
@@ -18,7 +18,7 @@ bool IsCareerMode(std::int32_t type) {
 }
 
 std::int32_t LevelsIn(std::int32_t type) {
-    return IsCareerMode(type) ? LevelsMenu::levelsCount[static_cast<std::size_t>(type)] : 0;
+    return IsCareerMode(type) ? CareerProgress::LEVELS_PER_MODE[static_cast<std::size_t>(type)] : 0;
 }
 
 enum class Outcome { NotACareerLevel, LevelFollows, CareerComplete };
@@ -39,7 +39,7 @@ Outcome Advance(std::string_view operation, std::int32_t type, std::int32_t last
         nextType = type + 1;
         nextLevel = 0;
     }
-    LevelsMenu::SetLevelUnlocked(nextType, nextLevel, true);
+    CareerProgress::SetLevelUnlocked(nextType, nextLevel, true);
     CareerProgress::SetSelection(nextType, nextLevel);
     return IsCareerMode(nextType) ? Outcome::LevelFollows : Outcome::CareerComplete;
 }
@@ -66,8 +66,8 @@ void CareerProgress::SetSelection(std::int32_t type, std::int32_t level) {
 bool CareerProgress::AdvanceAfterWin() {
     const std::int32_t type = SelectedType();
     const Outcome outcome = Advance("AdvanceAfterWin", type, LevelsIn(type) - 1);
-    if (outcome != Outcome::NotACareerLevel && updateSavedGame) {
-        updateSavedGame();
+    if (outcome != Outcome::NotACareerLevel) {
+        GameServicesManager::UpdateSavedGame();
     }
     return outcome == Outcome::LevelFollows;
 }
@@ -82,15 +82,23 @@ bool CareerProgress::AdvanceAfterSkip() {
     return outcome == Outcome::LevelFollows;
 }
 
+bool CareerProgress::IsLevelUnlocked(std::int32_t type, std::int32_t level) {
+    return PreferenceFlags::Get(CompositeKeys::LevelUnlocked(type, level));
+}
+
+void CareerProgress::SetLevelUnlocked(std::int32_t type, std::int32_t level, bool unlocked) {
+    PreferenceFlags::Set(CompositeKeys::LevelUnlocked(type, level), unlocked);
+}
+
 bool CareerProgress::IsModeOpen(std::int32_t type) {
     if (!IsCareerMode(type)) {
         return false;
     }
-    return type == 0 || LevelsMenu::IsLevelUnlocked(type, 0);
+    return type == 0 || IsLevelUnlocked(type, 0);
 }
 
 bool CareerProgress::IsCareerComplete() {
-    return LevelsMenu::IsLevelUnlocked(COMPLETED_MARK_MODE, 0);
+    return IsLevelUnlocked(COMPLETED_MARK_MODE, 0);
 }
 
 std::int32_t CareerProgress::CompletedPercent(std::int32_t type) {
@@ -100,11 +108,11 @@ std::int32_t CareerProgress::CompletedPercent(std::int32_t type) {
     }
     std::int32_t completed = 0;
     for (std::int32_t n = 0; n < levels - 1; ++n) {
-        if (LevelsMenu::IsLevelUnlocked(type, n + 1)) {
+        if (IsLevelUnlocked(type, n + 1)) {
             ++completed;
         }
     }
-    if (LevelsMenu::IsLevelUnlocked(type + 1, 0)) {
+    if (IsLevelUnlocked(type + 1, 0)) {
         ++completed;
     }
     return completed * 100 / levels;
@@ -147,8 +155,7 @@ bool CareerProgress::IsLevelCompleted(std::int32_t type, std::int32_t level) {
     }
     const bool last = level == LevelsIn(type) - 1;
     return BestTime(type, level).has_value() ||
-           (last ? LevelsMenu::IsLevelUnlocked(type + 1, 0)
-                 : LevelsMenu::IsLevelUnlocked(type, level + 1));
+           (last ? IsLevelUnlocked(type + 1, 0) : IsLevelUnlocked(type, level + 1));
 }
 
 std::int32_t CareerProgress::LevelReward(std::int32_t type, std::int32_t level) {

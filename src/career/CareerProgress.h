@@ -1,19 +1,20 @@
 // CareerProgress: the career's rules that the level menu and the parking scene share: the current
 // selection, advancing after a win or a skip, when a mode opens, the completion percentage per
 // mode (with the mark that mode 3 is done), the mode names and warnings, the reward lookup, and
-// the record of won levels with their best times. The unlock record itself is
-// LevelsMenu::IsLevelUnlocked / SetLevelUnlocked.
+// the record of unlocked and won levels with their best times (LevelsMenu forwards the unlock
+// record's calls to it).
 #pragma once
 
-#include <array>       // std::array
-#include <cstdint>     // std::int32_t
-#include <functional>  // std::function
+#include <array>    // std::array
+#include <cstdint>  // std::int32_t
 #include <optional>
 #include <string>
 #include <string_view>
 
 struct CareerProgress {
     static constexpr std::int32_t MODE_COUNT = 4;
+    // Levels per mode.
+    static constexpr std::array<std::int32_t, MODE_COUNT> LEVELS_PER_MODE = {24, 24, 24, 24};
     // The mode past the last one: only its level 0 is ever written, as the mark that mode 3 is
     // done.
     static constexpr std::int32_t COMPLETED_MARK_MODE = MODE_COUNT;
@@ -30,9 +31,10 @@ struct CareerProgress {
     // (0-based, decimal), in seconds: "CAREER_BEST_TIME_0_4".
     static constexpr std::string_view BEST_TIME_PREFIX = "CAREER_BEST_TIME_";
 
-    // Asked after a win has advanced the career, to upload a fresh snapshot to the cloud save
-    // slot; empty (nothing is uploaded) until the cloud synchronisation installs it.
-    static inline std::function<void()> updateSavedGame;
+    // The unlock key "LEVEL_TYPE_<type>_LEVEL_<level>" holds exactly 1.
+    static bool IsLevelUnlocked(std::int32_t type, std::int32_t level);
+    // Writes 1 or 0 to the unlock key.
+    static void SetLevelUnlocked(std::int32_t type, std::int32_t level, bool unlocked);
 
     // The selection the parking scene plays next ("PLAYER_LEVEL_SELECTED_TYPE" / "_NUMBER").
     static std::int32_t SelectedType();
@@ -40,9 +42,9 @@ struct CareerProgress {
     static void SetSelection(std::int32_t type, std::int32_t level);
 
     // After a win (the reward already paid): unlocks and selects the next level, or the next
-    // mode's first level after a mode's last one, then asks for the upload. Returns whether a
-    // playable level is selected now: false after the last level of mode 3 (mode 4 is selected
-    // and marked), and false, changing nothing, when the selection is not a career level.
+    // mode's first level after a mode's last one, then asks the cloud sync for an upload. Returns
+    // whether a playable level is selected now: false after the last level of mode 3 (mode 4 is
+    // selected and marked), and false, changing nothing, when the selection is not a career level.
     static bool AdvanceAfterWin();
     // After a skip: the same unlock and selection, without reward and upload. The parking scene
     // loads the selected level only when this returns true; after a skip of the last level of

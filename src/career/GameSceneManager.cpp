@@ -10,6 +10,7 @@
 #include "core/StaticVariables.h"
 #include "garage/Currency.h"
 #include "meta/GameSettingsMenu.h"
+#include "persistence/GameServicesManager.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneManager.h"
@@ -64,9 +65,7 @@ void GameSceneManager::Awake() {
     restartRequested_ =
         GameSettingsMenu::RestartLevelRequested.Subscribe([this] { NextLevel(true); });
     skipRequested_ = GameSettingsMenu::SkipLevelRequested.Subscribe([this] {
-        if (CareerProgress::updateSavedGame) {
-            CareerProgress::updateSavedGame();
-        }
+        GameServicesManager::UpdateSavedGame();
         SkipLevel(false);
     });
     skipPossible_ = GameSettingsMenu::SkipLevelPossible.Subscribe(

@@ -55,11 +55,11 @@ bool IsCareerMode(std::int32_t type) {
 // --- The unlock record -------------------------------------------------------------------------
 
 bool LevelsMenu::IsLevelUnlocked(std::int32_t type, std::int32_t level) {
-    return PreferenceFlags::Get(CompositeKeys::LevelUnlocked(type, level));
+    return CareerProgress::IsLevelUnlocked(type, level);
 }
 
 void LevelsMenu::SetLevelUnlocked(std::int32_t type, std::int32_t level, bool unlocked) {
-    PreferenceFlags::Set(CompositeKeys::LevelUnlocked(type, level), unlocked);
+    CareerProgress::SetLevelUnlocked(type, level, unlocked);
 }
 
 // --- The menu's flow ---------------------------------------------------------------------------

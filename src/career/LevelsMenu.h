@@ -27,12 +27,12 @@ class LevelSelectionList;
 
 class LevelsMenu final : public velmora::Component {
 public:
-    // Levels per mode; code that walks levels reads this.
-    static constexpr std::array<std::int32_t, CareerProgress::MODE_COUNT> levelsCount = {24, 24, 24, 24};
+    // Levels per mode.
+    static constexpr std::array<std::int32_t, CareerProgress::MODE_COUNT> levelsCount =
+        CareerProgress::LEVELS_PER_MODE;
 
-    // The unlock key "LEVEL_TYPE_<type>_LEVEL_<level>" holds exactly 1.
+    // The career's unlock record (CareerProgress), as the level menu offers it.
     static bool IsLevelUnlocked(std::int32_t type, std::int32_t level);
-    // Writes 1 or 0 to the unlock key.
     static void SetLevelUnlocked(std::int32_t type, std::int32_t level, bool unlocked);
     // The level list panel is open: back should close it before leaving the screen.
     static bool IsLevelSelectionOpen() { return isLevelSelectionOpen; }

@@ -5,13 +5,23 @@
 #include "platform/runtime/Log.h"
 #include "platform/services/GameServicesClient.h"
 
-bool GameServicesManager::IsInitialized() { return velmora::GameServicesClient::Current().IsInitialized(); }
+bool GameServicesManager::IsInitialized() {
+    return velmora::GameServicesClient::Current().IsInitialized();
+}
 
-GameServicesManager* GameServicesManager::Instance() { return instance.get(); }
+GameServicesManager* GameServicesManager::Instance() {
+    return instance.get();
+}
 
 void GameServicesManager::Initialize() {
     velmora::Log::Info("GAMESERVICES: Initializing...");
     velmora::GameServicesClient::Current().Initialize();
+}
+
+void GameServicesManager::UpdateSavedGame() {
+    velmora::Log::Info(
+        "GAMESERVICES: UpdateSavedGame | no cloud save slot yet; the progress stays on this "
+        "device");
 }
 
 void GameServicesManager::Awake() {

@@ -23,6 +23,11 @@ public:
     // Starts sign-in through the game services.
     void Initialize();
 
+    // Asked after every change worth keeping (a won or skipped level, a purchase, a claimed
+    // gift) to upload a fresh snapshot to the cloud save slot. There is no slot in this build
+    // yet: the progress stays on this device, and the log says so each time.
+    static void UpdateSavedGame();
+
     // The first manager survives scene changes; a later copy removes its own object.
     void Awake() override;
 

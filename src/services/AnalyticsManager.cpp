@@ -22,7 +22,8 @@ using velmora::PreferenceStore;
 
 namespace {
 
-// The career as it ships: four modes of 24 levels.
+// The career as it ships: four modes of 24 levels. The career's own record sits in a module above
+// this one, so the count reads the same stored unlock flags the career writes.
 std::vector<std::int32_t> ShippedLevelsCount() {
     return {24, 24, 24, 24};
 }
@@ -163,14 +164,11 @@ void AnalyticsManager::SetTotalTimeSpentInGame(float time) {
 }
 
 std::int32_t AnalyticsManager::GetCompletedLevelsCount() const {
-    const std::vector<std::int32_t> levelsCount =
-        careerLevelsCount ? careerLevelsCount() : ShippedLevelsCount();
-    const auto& isLevelUnlocked =
-        careerIsLevelUnlocked ? careerIsLevelUnlocked : StoredLevelUnlocked;
+    const std::vector<std::int32_t> levelsCount = ShippedLevelsCount();
     std::int32_t completed = 0;
     for (std::size_t type = 0; type < levelsCount.size(); ++type) {
         for (std::int32_t level = 0; level < levelsCount[type]; ++level) {
-            if (isLevelUnlocked(static_cast<std::int32_t>(type), level)) {
+            if (StoredLevelUnlocked(static_cast<std::int32_t>(type), level)) {
                 ++completed;
             }
         }

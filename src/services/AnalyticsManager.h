@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>     // std::int32_t
-#include <functional>  // std::function
 #include <string_view>
 #include <vector>
 
@@ -39,12 +38,6 @@ public:
     // Running counts of this process, not yet added to the stored totals.
     static inline float drivenDistanceInMeters = 0.0F;
     static inline float timeSpentOnGame = 0.0F;
-
-    // How the completed-levels count reads the career: the number of levels of every mode, and
-    // whether a level of a mode is unlocked. The career installs its own; until then (and when
-    // one is left empty) four modes of 24 levels and the stored unlock flags are read.
-    static inline std::function<std::vector<std::int32_t>()> careerLevelsCount;
-    static inline std::function<bool(std::int32_t type, std::int32_t level)> careerIsLevelUnlocked;
 
     velmora::Ref<velmora::VehicleController> activePlayerVehicle;
     velmora::Vector3 activePlayerVehiclePreviousPosition;

@@ -19,10 +19,10 @@ namespace {
 
 class CareerProgressTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        CareerProgress::updateSavedGame = [this] { ++uploads; };
+    // The uploads the career asked the cloud sync for.
+    std::size_t Uploads() const {
+        return uploadsLog.Count(velmora::LogLevel::Info, "GAMESERVICES: UpdateSavedGame");
     }
-    void TearDown() override { CareerProgress::updateSavedGame = nullptr; }
 
     // Unlocks levels 0 .. count - 1 of a mode.
     static void UnlockFirst(int type, int count) {
@@ -34,7 +34,7 @@ protected:
 
     velmora::MemoryPreferenceStore store;
     velmora::ScopedPreferenceStore scope{store};
-    int uploads = 0;
+    velmora::LogCapture uploadsLog;
 };
 
 TEST_F(CareerProgressTest, TheUnlockRecordIsOneFlagPerLevelUnderItsPlainDecimalKey) {
@@ -106,7 +106,7 @@ TEST_F(CareerProgressTest, WinningALevelUnlocksAndSelectsTheNextAndAsksForTheUpl
     EXPECT_TRUE(LevelsMenu::IsLevelUnlocked(0, 1));
     EXPECT_EQ(Int("PLAYER_LEVEL_SELECTED_TYPE"), 0);
     EXPECT_EQ(Int("PLAYER_LEVEL_SELECTED_NUMBER"), 1);
-    EXPECT_EQ(uploads, 1);
+    EXPECT_EQ(Uploads(), 1U);
     EXPECT_EQ(CareerProgress::CompletedPercent(0), 4);
 }
 
@@ -133,7 +133,7 @@ TEST_F(CareerProgressTest, WinningTheLastHardcoreLevelWritesTheMarkAndNoLevelFol
     EXPECT_EQ(CareerProgress::SelectedLevel(), 0);
     EXPECT_EQ(CareerProgress::CompletedPercent(3), 100);
     EXPECT_TRUE(CareerProgress::IsCareerComplete());
-    EXPECT_EQ(uploads, 1);
+    EXPECT_EQ(Uploads(), 1U);
 }
 
 TEST_F(CareerProgressTest, ReplayingAWonLevelMovesTheSelectionToTheOneAfterIt) {
@@ -169,7 +169,7 @@ TEST_F(CareerProgressTest, ASkipCountsAsCompletedWithoutAnUpload) {
         EXPECT_EQ(CareerProgress::SelectedLevel(), c.nextLevel);
         EXPECT_EQ(CareerProgress::CompletedPercent(c.type), (c.level + 1) * 100 / 24);
     }
-    EXPECT_EQ(uploads, 0);
+    EXPECT_EQ(Uploads(), 0U);
 }
 
 TEST_F(CareerProgressTest, SkippingTheLastHardcoreLevelCompletesTheCareerAndSaysNoLevelFollows) {
@@ -180,7 +180,7 @@ TEST_F(CareerProgressTest, SkippingTheLastHardcoreLevelCompletesTheCareerAndSays
     EXPECT_TRUE(CareerProgress::IsCareerComplete());
     EXPECT_EQ(CareerProgress::CompletedPercent(3), 100);
     EXPECT_EQ(CareerProgress::SelectedType(), 4);
-    EXPECT_EQ(uploads, 0);
+    EXPECT_EQ(Uploads(), 0U);
     EXPECT_TRUE(log.Contains(
         "CareerProgress | AdvanceAfterSkip | the last level was skipped, the career is complete"));
 }
@@ -194,7 +194,7 @@ TEST_F(CareerProgressTest, ASelectionPastTheCareerAdvancesNothing) {
     EXPECT_FALSE(LevelsMenu::IsLevelUnlocked(5, 0));
     EXPECT_EQ(CareerProgress::SelectedType(), 4);
     EXPECT_EQ(CareerProgress::SelectedLevel(), 0);
-    EXPECT_EQ(uploads, 0);
+    EXPECT_EQ(Uploads(), 0U);
     EXPECT_EQ(log.Count(velmora::LogLevel::Warning, "is not a career level"), 2U);
 }
 

@@ -68,7 +68,6 @@ protected:
     void TearDown() override {
         VehicleSettings::Instance() = saved;
         SettingsData::ResetInstance();
-        CareerProgress::updateSavedGame = nullptr;
         velmora::Time::SetTimeScale(1.0F);
     }
 
@@ -300,13 +299,13 @@ TEST_F(GameSettingsCareerTest, SkippingCostsFiftyFiveGoldAndNeedsAllOfThem) {
         SCOPED_TRACE(c.gold);
         velmora::MemoryPreferenceStore caseStore;
         velmora::ScopedPreferenceStore caseScope{caseStore};
-        int uploads = 0;
-        CareerProgress::updateSavedGame = [&uploads] { ++uploads; };
+        velmora::LogCapture uploads;
         MakeLevel();
         QUARVEN::Economy::CurrencyManager::GoldCurrency().SetBalance(c.gold);
         menu->SkipLevel();
         EXPECT_EQ(QUARVEN::Economy::CurrencyManager::GoldCurrency().GetBalance(), c.goldAfter);
-        EXPECT_EQ(uploads, c.skips ? 1 : 0);
+        EXPECT_EQ(uploads.Count(velmora::LogLevel::Info, "GAMESERVICES: UpdateSavedGame"),
+                  c.skips ? 1U : 0U);
         EXPECT_EQ(LevelsMenu::IsLevelUnlocked(0, 5), c.skips);
         EXPECT_EQ(caseStore.GetInt(StaticVariables::PLAYER_SELECTED_LEVEL, -1), c.skips ? 5 : 4);
         EXPECT_EQ(GameLoader::Instance() != nullptr, c.skips)

@@ -55,12 +55,8 @@ protected:
     void SetUp() override {
         AnalyticsManager::drivenDistanceInMeters = 0.0F;
         AnalyticsManager::timeSpentOnGame = 0.0F;
-        AnalyticsManager::careerLevelsCount = nullptr;
-        AnalyticsManager::careerIsLevelUnlocked = nullptr;
     }
     void TearDown() override {
-        AnalyticsManager::careerLevelsCount = nullptr;
-        AnalyticsManager::careerIsLevelUnlocked = nullptr;
     }
 
     void Frames(int count) {
@@ -251,15 +247,6 @@ TEST_F(AnalyticsManagerTest, CompletedLevelsCountTheUnlockedOnesOfEveryMode) {
     store.SetInt("LEVEL_TYPE_2_LEVEL_24", 1);  // past the mode's last level
     store.SetInt("LEVEL_TYPE_4_LEVEL_0", 1);   // no such mode
     EXPECT_EQ(manager.GetCompletedLevelsCount(), 3);
-
-    std::vector<std::pair<int, int>> asked;
-    AnalyticsManager::careerLevelsCount = [] { return std::vector<std::int32_t>{2, 0, 3}; };
-    AnalyticsManager::careerIsLevelUnlocked = [&asked](std::int32_t type, std::int32_t level) {
-        asked.emplace_back(type, level);
-        return level != 1;
-    };
-    EXPECT_EQ(manager.GetCompletedLevelsCount(), 3);
-    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {2, 0}, {2, 1}, {2, 2}}));
 }
 
 TEST_F(AnalyticsManagerTest, OwnedVehiclesAreThePaidAndThePurchasedCars) {
