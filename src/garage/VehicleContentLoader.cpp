@@ -8,6 +8,7 @@
 #include <cmath>    // std::isfinite
 #include <cstdint>  // std::uintmax_t
 #include <fstream>  // std::ifstream
+#include <limits>
 #include <map>
 #include <mutex>
 #include <sstream>       // std::ostringstream
@@ -77,7 +78,8 @@ public:
         }
         const auto number = value.get<double>();
         const bool inRange = above < 0.0F ? number >= 0.0 : number > above;
-        if (!std::isfinite(number) || !inRange) {
+        // Beyond a float's range the value would turn infinite.
+        if (!std::isfinite(number) || !inRange || number > std::numeric_limits<float>::max()) {
             Fail(name, "is out of range");
             return 0.0F;
         }

@@ -22,6 +22,9 @@ constexpr int MAX_LOT_SIDE_M = 1000;
 constexpr double MAX_OBJECT_REACH_M = 10000.0;
 // Ten full turns either way: the editor writes -360 to 360.
 constexpr double MAX_TURN_DEGREES = 3600.0;
+// Numeric properties (orders, car ids, headings, angles, durations, the time limit) beyond this
+// are corrupt: as floats they would be infinite, as ints cut to another number.
+constexpr double MAX_PROPERTY_VALUE = 1e6;
 
 // Map pixels (y down, origin top-left) to world ground metres (origin at the map's centre, +Z at
 // the top of the map).
@@ -60,6 +63,26 @@ bool WithinReach(const TiledObject& object, double pixelsPerMetre) {
         }
     }
     return std::abs(object.rotation) <= MAX_TURN_DEGREES;
+}
+
+// The first int or float property beyond MAX_PROPERTY_VALUE either way, or null.
+const TiledProperty* PropertyBeyondRange(const TiledProperties& properties) {
+    for (const TiledProperty& property : properties.items) {
+        const auto* number = std::get_if<double>(&property.value);
+        const auto* integer = std::get_if<std::int64_t>(&property.value);
+        const double value = number != nullptr    ? *number
+                             : integer != nullptr ? static_cast<double>(*integer)
+                                                  : 0.0;
+        if (std::abs(value) > MAX_PROPERTY_VALUE) {
+            return &property;
+        }
+    }
+    return nullptr;
+}
+
+std::string BeyondRange(const TiledProperty& property) {
+    return "property \"" + property.name + "\" lies beyond " +
+           std::to_string(static_cast<int>(MAX_PROPERTY_VALUE)) + " either way";
 }
 
 std::string Describe(std::string_view source, const TiledObject& object) {
@@ -194,6 +217,10 @@ LevelContentResult LevelContent::FromMap(const TiledMap& map, std::string_view s
     } else {
         level.level = static_cast<int>(*number);
     }
+    if (const TiledProperty* beyond = PropertyBeyondRange(map.properties)) {
+        result.errors.push_back(source + ": map " + BeyondRange(*beyond));
+        return result;
+    }
     level.timeLimitSeconds = static_cast<float>(map.properties.GetFloat("timeLimit").value_or(0.0));
     level.title = map.properties.GetString("title").value_or("");
 
@@ -205,6 +232,10 @@ LevelContentResult LevelContent::FromMap(const TiledMap& map, std::string_view s
             result.errors.push_back(where + ": its place or size lies beyond " +
                                     std::to_string(static_cast<int>(MAX_OBJECT_REACH_M)) +
                                     " m or it turns more than ten times");
+            continue;
+        }
+        if (const TiledProperty* beyond = PropertyBeyondRange(object.properties)) {
+            result.errors.push_back(where + ": " + BeyondRange(*beyond));
             continue;
         }
         if (object.type == "target") {

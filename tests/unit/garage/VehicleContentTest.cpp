@@ -177,6 +177,8 @@ TEST(VehicleContentParseTest, ABrokenRecordIsLeftOutAndTheRestKeepTheirOrder) {
         WithChange("\"drive\": \"Front\"", "\"drive\": \"Sideways\""),
         WithChange("\"gearRatios\": [3.5, 2.0, 1.3, 1.0]", "\"gearRatios\": []"),
         WithChange(", \"frontalAreaM2\": 2.1", ""),
+        // Finite as a double, infinite as a float.
+        WithChange("\"massKg\": 1300", "\"massKg\": 1e300"),
     };
     for (const std::string& record : broken) {
         SCOPED_TRACE(record);

@@ -173,7 +173,7 @@ TEST(LevelContentTest, ReportsStructuralFaultsAndKeepsTheRest) {
     }
 }
 
-TEST(LevelContentTest, LeavesOutObjectsBeyondReachOfTheLot) {
+TEST(LevelContentTest, LeavesOutObjectsBeyondReachAndNumbersBeyondRange) {
     const std::string kept =
         R"({"id": 1, "type": "barrier", "x": 0, "y": 0, "width": 64, "height": 16})";
     const char* const objects[] = {
@@ -191,6 +191,22 @@ TEST(LevelContentTest, LeavesOutObjectsBeyondReachOfTheLot) {
         EXPECT_EQ(result.level->obstacles.size(), 1U) << object;
         EXPECT_TRUE(result.level->starts.empty()) << object;
     }
+
+    // Numbers a float would hold as infinite, or an int cut to another number.
+    const auto heading = Read(MapWith(kept + "," + R"({"id": 4, "type": "start", "point": true,
+        "x": 0, "y": 0, "properties": [{"name": "heading", "type": "float", "value": 1e300}]})"));
+    EXPECT_TRUE(HasError(heading, "object 4: property \"heading\" lies beyond 1000000 either way"));
+    EXPECT_TRUE(heading.level->starts.empty());
+    const auto order = Read(MapWith(kept + "," + R"({"id": 4, "type": "target", "x": 0, "y": 0,
+        "width": 32, "height": 32, "properties": [{"name": "order", "type": "int", "value": 4294967297}]})"));
+    EXPECT_TRUE(HasError(order, "object 4: property \"order\" lies beyond 1000000 either way"));
+    EXPECT_TRUE(order.level->targets.empty());
+    const auto limit =
+        Read(R"({"type": "map", "version": "1.8", "orientation": "orthogonal", "width": 4,
+        "height": 4, "tilewidth": 32, "tileheight": 32, "layers": [],
+        "properties": [{"name": "timeLimit", "type": "float", "value": -1e39}]})");
+    EXPECT_FALSE(limit.level.has_value());
+    EXPECT_TRUE(HasError(limit, "map property \"timeLimit\" lies beyond 1000000 either way"));
 }
 
 TEST(LevelContentTest, RejectsMapsWithoutAUsableFrameOrSlot) {
