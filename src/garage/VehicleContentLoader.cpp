@@ -6,9 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>    // std::isfinite
+#include <cstdint>  // std::uintmax_t
 #include <fstream>  // std::ifstream
-#include <sstream>  // std::ostringstream
-#include <utility>  // std::move
+#include <limits>
+#include <map>
+#include <mutex>
+#include <sstream>       // std::ostringstream
+#include <system_error>  // std::error_code
+#include <utility>       // std::move
 
 #include "garage/PatternTexture.h"
 #include "platform/render/Image.h"
@@ -73,7 +78,8 @@ public:
         }
         const auto number = value.get<double>();
         const bool inRange = above < 0.0F ? number >= 0.0 : number > above;
-        if (!std::isfinite(number) || !inRange) {
+        // Beyond a float's range the value would turn infinite.
+        if (!std::isfinite(number) || !inRange || number > std::numeric_limits<float>::max()) {
             Fail(name, "is out of range");
             return 0.0F;
         }
@@ -245,9 +251,21 @@ bool ReadRecord(const json& record, AllVehicles::AllVehiclesDatas& car, std::str
 }
 
 // File reading and registration
-bool ReadFile(const std::filesystem::path& path, std::string& text) {
+
+// The catalogue and the finish list are a few kilobytes; a file beyond this is not one of them.
+constexpr std::uintmax_t MAX_FILE_BYTES = std::uintmax_t{16} << 20;
+
+bool ReadFile(const std::filesystem::path& path, std::string& text, std::string& error) {
+    std::error_code code;
+    if (const std::uintmax_t bytes = std::filesystem::file_size(path, code);
+        !code && bytes > MAX_FILE_BYTES) {
+        error = path.string() + ": " + std::to_string(bytes) + " bytes is beyond the limit of " +
+                std::to_string(MAX_FILE_BYTES) + " bytes";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
+        error = "cannot read " + path.string();
         return false;
     }
     std::ostringstream contents;
@@ -256,27 +274,98 @@ bool ReadFile(const std::filesystem::path& path, std::string& text) {
     return true;
 }
 
+// What a file looked like when it failed to load: absent, or its size and time of writing.
+struct FileStamp {
+    bool exists = false;
+    std::uintmax_t bytes = 0;
+    std::filesystem::file_time_type written;
+
+    bool operator==(const FileStamp&) const = default;
+
+    static FileStamp Of(const std::filesystem::path& path) {
+        std::error_code code;
+        FileStamp stamp;
+        stamp.exists = std::filesystem::exists(path, code);
+        if (stamp.exists) {
+            stamp.bytes = std::filesystem::file_size(path, code);
+            stamp.written = std::filesystem::last_write_time(path, code);
+        }
+        return stamp;
+    }
+};
+
+// Files that failed to load, as they were then. A failed file is not read (nor its fault logged)
+// again while it stays so: without this, each access of a missing catalogue read the disk and
+// logged the same error again. A file written since is read afresh.
+class FailedFiles {
+public:
+    bool StillFailing(const std::filesystem::path& path, const FileStamp& stamp) {
+        const std::lock_guard lock(mutex_);
+        const auto found = failed_.find(path.string());
+        return found != failed_.end() && found->second == stamp;
+    }
+    void Record(const std::filesystem::path& path, const FileStamp& stamp) {
+        const std::lock_guard lock(mutex_);
+        failed_.insert_or_assign(path.string(), stamp);
+    }
+    void Forget(const std::filesystem::path& path) {
+        const std::lock_guard lock(mutex_);
+        failed_.erase(path.string());
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, FileStamp> failed_;
+};
+
+FailedFiles& Failed() {
+    static FailedFiles failed;
+    return failed;
+}
+
 template <typename T, typename Parse>
 std::shared_ptr<const T> LoadAndRegister(const char* operation, const char* relativeFile,
                                          const char* resourcePath, Parse parse) {
     const std::filesystem::path path = velmora::Application::contentPath() / relativeFile;
-    std::string text;
-    if (!ReadFile(path, text)) {
-        velmora::Log::Error(std::string("VehicleContentLoader | ") + operation + " | cannot read " +
-                            path.string());
+    const FileStamp stamp = FileStamp::Of(path);
+    if (Failed().StillFailing(path, stamp)) {
         return nullptr;
+    }
+    const auto fail = [&](const std::string& why) {
+        velmora::Log::Error(std::string("VehicleContentLoader | ") + operation + " | " + why);
+        Failed().Record(path, stamp);
+        return nullptr;
+    };
+    std::string text;
+    std::string error;
+    if (!ReadFile(path, text, error)) {
+        return fail(error);
     }
     VehicleContentLoader::Result<T> result = parse(text, path.parent_path());
     if (!result.asset) {
-        velmora::Log::Error(std::string("VehicleContentLoader | ") + operation + " | " +
-                            path.string() + ": " + result.error);
-        return nullptr;
+        return fail(path.string() + ": " + result.error);
     }
+    Failed().Forget(path);
     // Registered, the asset lives as long as the runtime: kept for the run.
     if (velmora::Runtime::Current() != nullptr) {
         velmora::Resources::Register<T>(resourcePath, result.asset);
     }
     return result.asset;
+}
+
+// A finish names its pattern relative to the pattern folder; a path that leaves the folder is
+// refused rather than read.
+bool InsidePatternFolder(const std::string& pattern) {
+    const std::filesystem::path path(pattern);
+    if (path.is_absolute() || path.has_root_name() || path.has_root_directory()) {
+        return false;
+    }
+    for (const std::filesystem::path& part : path) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -351,7 +440,11 @@ VehicleContentLoader::Result<VehicleMaterialType> VehicleContentLoader::ParseMat
                                   " left out: " + reader.error());
             continue;
         }
-        if (!pattern.empty()) {
+        if (!pattern.empty() && !InsidePatternFolder(pattern)) {
+            velmora::Log::Warning("VehicleContentLoader | ParseMaterialsTypes | " + where + " (" +
+                                  finish.title + ") stays plain: the pattern " + pattern +
+                                  " lies outside its folder");
+        } else if (!pattern.empty()) {
             std::optional<velmora::Image> picture =
                 velmora::ReadPng((patternFolder / pattern).string());
             if (picture) {

@@ -26,13 +26,14 @@ public:
     // A record that breaks a rule is left out with a warning naming it; a file without one usable
     // record, or that is not the expected JSON, is an error.
     static Result<AllVehicles> ParseAllVehicles(std::string_view json);
-    // Pattern pictures are read relative to `patternFolder`; a missing picture leaves the finish
-    // plain, with a warning.
+    // Pattern pictures are read relative to `patternFolder`; a missing picture, or a name that
+    // leaves the folder, leaves the finish plain, with a warning.
     static Result<VehicleMaterialType> ParseMaterialsTypes(
         std::string_view json, const std::filesystem::path& patternFolder);
 
     // Reads the file under the content folder, registers the asset when a runtime is alive and
-    // returns it; null (logged) when the file is missing or malformed.
+    // returns it; null (logged) when the file is missing, malformed or over 16 MiB. A file that
+    // failed is not read or logged again while it stays as it was.
     static std::shared_ptr<const AllVehicles> LoadAllVehicles();
     static std::shared_ptr<const VehicleMaterialType> LoadMaterialsTypes();
 };

@@ -3,10 +3,12 @@
 
 #include <algorithm>  // std::min
 #include <atomic>
-#include <cstring>  // std::memcpy
+#include <cstring>     // std::memcpy
+#include <filesystem>  // std::filesystem::file_size
 #include <fstream>
-#include <iterator>  // std::istreambuf_iterator
-#include <utility>   // std::move
+#include <iterator>      // std::istreambuf_iterator
+#include <system_error>  // std::error_code
+#include <utility>       // std::move
 
 #include "platform/runtime/Log.h"
 
@@ -15,6 +17,9 @@ namespace velmora {
 namespace {
 
 constexpr int MAX_FREQUENCY = 384000;
+// A WAV file is read whole into memory: a file beyond this (over five minutes of CD-quality
+// stereo) is no sound of the game's but a wrong or broken file.
+constexpr std::uintmax_t MAX_WAV_BYTES = std::uintmax_t{64} << 20;
 constexpr std::uint16_t WAVE_FORMAT_PCM = 1;
 constexpr std::uint16_t WAVE_FORMAT_IEEE_FLOAT = 3;
 constexpr std::uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
@@ -127,6 +132,13 @@ float AudioClip::Sample(std::size_t frame, int channel) const {
 }
 
 AudioClipResult AudioClip::LoadWav(const std::string& path) {
+    std::error_code code;
+    if (const std::uintmax_t bytes = std::filesystem::file_size(path, code);
+        !code && bytes > MAX_WAV_BYTES) {
+        return Failure("LoadWav", path,
+                       std::to_string(bytes) + " bytes is beyond the limit of " +
+                           std::to_string(MAX_WAV_BYTES) + " bytes");
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return Failure("LoadWav", path, "the file cannot be opened");

@@ -34,7 +34,8 @@ public:
                                      std::vector<float> samples);
 
     // Reads a RIFF WAVE file: PCM of 8, 16, 24 or 32 bits or 32-bit float, plain or extensible,
-    // one or two channels. 16-bit data stays 16-bit; everything else becomes float.
+    // one or two channels. 16-bit data stays 16-bit; everything else becomes float. A file over
+    // 64 MiB is refused unread.
     static AudioClipResult LoadWav(const std::string& path);
     static AudioClipResult ParseWav(std::span<const std::byte> bytes, std::string name);
     // Writes the clip as a WAV file in its own format; false (logged) when the file cannot be

@@ -3,7 +3,7 @@
 
 #include <algorithm>     // std::sort, std::min, std::max
 #include <charconv>      // std::from_chars
-#include <cmath>         // std::cos, std::sin, std::abs
+#include <cmath>         // std::cos, std::sin, std::abs, std::isfinite
 #include <system_error>  // std::errc
 
 namespace velmora {
@@ -15,6 +15,16 @@ constexpr std::string_view ADDRESS_MIDDLE = "/Level (";
 constexpr std::string_view ADDRESS_SUFFIX = ").prefab";
 constexpr int TYPE_COUNT = 4;
 constexpr int LEVELS_PER_TYPE = 24;
+// A lot side beyond this is a corrupt map, not a level: the game builds its ground from it.
+constexpr int MAX_LOT_SIDE_M = 1000;
+// Objects farther out than this from the lot's centre (or larger) are faults; in metres, well
+// inside the range where a float still places a car to the millimetre.
+constexpr double MAX_OBJECT_REACH_M = 10000.0;
+// Ten full turns either way: the editor writes -360 to 360.
+constexpr double MAX_TURN_DEGREES = 3600.0;
+// Numeric properties (orders, car ids, headings, angles, durations, the time limit) beyond this
+// are corrupt: as floats they would be infinite, as ints cut to another number.
+constexpr double MAX_PROPERTY_VALUE = 1e6;
 
 // Map pixels (y down, origin top-left) to world ground metres (origin at the map's centre, +Z at
 // the top of the map).
@@ -42,6 +52,38 @@ struct MapFrame {
         return box;
     }
 };
+
+// Position and size within reach of the lot (in metres), the turn within MAX_TURN_DEGREES.
+bool WithinReach(const TiledObject& object, double pixelsPerMetre) {
+    const double metres[] = {object.x / pixelsPerMetre, object.y / pixelsPerMetre,
+                             object.width / pixelsPerMetre, object.height / pixelsPerMetre};
+    for (const double value : metres) {
+        if (!std::isfinite(value) || std::abs(value) > MAX_OBJECT_REACH_M) {
+            return false;
+        }
+    }
+    return std::abs(object.rotation) <= MAX_TURN_DEGREES;
+}
+
+// The first int or float property beyond MAX_PROPERTY_VALUE either way, or null.
+const TiledProperty* PropertyBeyondRange(const TiledProperties& properties) {
+    for (const TiledProperty& property : properties.items) {
+        const auto* number = std::get_if<double>(&property.value);
+        const auto* integer = std::get_if<std::int64_t>(&property.value);
+        const double value = number != nullptr    ? *number
+                             : integer != nullptr ? static_cast<double>(*integer)
+                                                  : 0.0;
+        if (std::abs(value) > MAX_PROPERTY_VALUE) {
+            return &property;
+        }
+    }
+    return nullptr;
+}
+
+std::string BeyondRange(const TiledProperty& property) {
+    return "property \"" + property.name + "\" lies beyond " +
+           std::to_string(static_cast<int>(MAX_PROPERTY_VALUE)) + " either way";
+}
 
 std::string Describe(std::string_view source, const TiledObject& object) {
     std::string text(source);
@@ -150,6 +192,13 @@ LevelContentResult LevelContent::FromMap(const TiledMap& map, std::string_view s
         result.errors.push_back(source + ": tiles must be square (1 tile = 1 m)");
         return result;
     }
+    if (map.width < 1 || map.height < 1 || map.width > MAX_LOT_SIDE_M ||
+        map.height > MAX_LOT_SIDE_M) {
+        result.errors.push_back(source + ": the lot of " + std::to_string(map.width) + "x" +
+                                std::to_string(map.height) + " m is not between 1 and " +
+                                std::to_string(MAX_LOT_SIDE_M) + " m a side");
+        return result;
+    }
     const MapFrame frame{static_cast<double>(map.tileWidth), static_cast<double>(map.width),
                          static_cast<double>(map.height)};
 
@@ -168,6 +217,10 @@ LevelContentResult LevelContent::FromMap(const TiledMap& map, std::string_view s
     } else {
         level.level = static_cast<int>(*number);
     }
+    if (const TiledProperty* beyond = PropertyBeyondRange(map.properties)) {
+        result.errors.push_back(source + ": map " + BeyondRange(*beyond));
+        return result;
+    }
     level.timeLimitSeconds = static_cast<float>(map.properties.GetFloat("timeLimit").value_or(0.0));
     level.title = map.properties.GetString("title").value_or("");
 
@@ -175,6 +228,16 @@ LevelContentResult LevelContent::FromMap(const TiledMap& map, std::string_view s
         const TiledObject& object = *objectPointer;
         const std::string where = Describe(source, object);
         const bool rectangle = object.IsRectangle();
+        if (!WithinReach(object, frame.pixelsPerMetre)) {
+            result.errors.push_back(where + ": its place or size lies beyond " +
+                                    std::to_string(static_cast<int>(MAX_OBJECT_REACH_M)) +
+                                    " m or it turns more than ten times");
+            continue;
+        }
+        if (const TiledProperty* beyond = PropertyBeyondRange(object.properties)) {
+            result.errors.push_back(where + ": " + BeyondRange(*beyond));
+            continue;
+        }
         if (object.type == "target") {
             const auto order = object.properties.GetInt("order");
             if (!rectangle) {

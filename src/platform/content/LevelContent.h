@@ -100,8 +100,9 @@ class LevelContent {
 public:
     static constexpr float CONE_SIZE_M = 0.4F;
 
-    // Reads what it can: a fault in one object is reported and that object left out; a map that
-    // is not orthogonal or has no usable scale yields no level.
+    // Reads what it can: a fault in one object (an object more than 10 km out, or larger, among
+    // them) is reported and that object left out; a map that is not orthogonal, has no usable
+    // scale or a lot side outside 1 to 1000 m yields no level.
     static LevelContentResult FromMap(const TiledMap& map, std::string_view sourceName);
     static LevelContentResult Load(const std::filesystem::path& file);
 

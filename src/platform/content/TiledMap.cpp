@@ -2,8 +2,9 @@
 // the read with a message naming where it is.
 #include "platform/content/TiledMap.h"
 
-#include <fstream>  // std::ifstream
-#include <sstream>  // std::ostringstream
+#include <algorithm>  // std::max
+#include <fstream>    // std::ifstream
+#include <sstream>    // std::ostringstream
 #include <stdexcept>
 #include <system_error>  // std::error_code
 
@@ -14,6 +15,37 @@ namespace velmora {
 namespace {
 
 using Json = nlohmann::json;
+
+// Far beyond any level the editor writes, and far below what would make a read slow or hungry.
+constexpr std::uintmax_t MAX_FILE_BYTES = std::uintmax_t{16} << 20;
+// Arrays and objects nested deeper than this are refused before the walk: group layers are read
+// recursively and a class property's value is written out recursively, so a deep file would
+// otherwise run the stack out. Maps the editor writes nest fewer than ten levels.
+constexpr int MAX_NESTING = 64;
+
+// The deepest nesting of arrays and objects in the JSON text, strings skipped.
+int NestingDepth(std::string_view json) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
 // Thrown inside the walk only; Parse turns it into a TiledMapError.
 struct StructureFault : std::runtime_error {
@@ -294,6 +326,11 @@ std::vector<const TiledObject*> TiledMap::AllObjects() const {
 TiledMapResult TiledMapReader::Parse(std::string_view json, std::string_view sourceName) {
     const std::string where(sourceName);
     TiledMapResult result;
+    if (NestingDepth(json) > MAX_NESTING) {
+        result.error = {TiledMapError::Kind::BadStructure,
+                        where + ": nested deeper than " + std::to_string(MAX_NESTING) + " levels"};
+        return result;
+    }
     const Json document = Json::parse(json.begin(), json.end(), nullptr, false);
     if (document.is_discarded()) {
         result.error = {TiledMapError::Kind::BadJson, where + ": not valid JSON"};
@@ -340,6 +377,14 @@ TiledMapResult TiledMapReader::Load(const std::filesystem::path& file) {
     std::error_code code;
     if (!std::filesystem::is_regular_file(file, code)) {
         result.error = {TiledMapError::Kind::FileMissing, file.string() + ": no such file"};
+        return result;
+    }
+    if (const std::uintmax_t bytes = std::filesystem::file_size(file, code);
+        !code && bytes > MAX_FILE_BYTES) {
+        result.error = {TiledMapError::Kind::ReadFailed,
+                        file.string() + ": " + std::to_string(bytes) +
+                            " bytes is beyond the limit of " + std::to_string(MAX_FILE_BYTES) +
+                            " bytes"};
         return result;
     }
     std::ifstream in(file, std::ios::binary);

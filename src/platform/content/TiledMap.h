@@ -1,7 +1,8 @@
 // A reader of Tiled maps in JSON form (.tmj) into plain records: the map's header and properties,
 // its layers (object groups, tile layers, image layers and groups) and the objects of the object
 // groups with their shape, pose and custom properties. Nothing here throws: a missing file, bad
-// JSON, an unsupported version or a malformed field comes back as a `TiledMapError`.
+// JSON, an unsupported version or a malformed field comes back as a `TiledMapError`, and so do a
+// file over 16 MiB and arrays or objects nested deeper than 64 levels.
 #pragma once
 
 #include <cstdint>     // std::int64_t

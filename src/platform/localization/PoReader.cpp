@@ -3,15 +3,21 @@
 // its msgstr, or the keyword of the next entry.
 #include "platform/localization/PoReader.h"
 
-#include <cstddef>   // std::size_t
-#include <fstream>   // std::ifstream
-#include <iterator>  // std::istreambuf_iterator
+#include <cstddef>     // std::size_t
+#include <cstdint>     // std::uintmax_t
+#include <filesystem>  // std::filesystem::file_size
+#include <fstream>     // std::ifstream
+#include <iterator>    // std::istreambuf_iterator
 #include <set>
-#include <utility>  // std::pair
+#include <system_error>  // std::error_code
+#include <utility>       // std::pair
 
 namespace velmora {
 
 namespace {
+
+// A catalogue is read whole into memory; the game's are a few hundred kilobytes.
+constexpr std::uintmax_t MAX_FILE_BYTES = std::uintmax_t{16} << 20;
 
 std::string_view TrimLeft(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -393,6 +399,16 @@ PoCatalogue ParsePo(std::string_view text, std::string_view fileName) {
 }
 
 PoCatalogue ReadPoFile(const std::string& path) {
+    std::error_code code;
+    if (const std::uintmax_t bytes = std::filesystem::file_size(path, code);
+        !code && bytes > MAX_FILE_BYTES) {
+        PoCatalogue catalogue;
+        catalogue.errors.push_back(PoError{path, 0,
+                                           std::to_string(bytes) +
+                                               " bytes is beyond the limit of " +
+                                               std::to_string(MAX_FILE_BYTES) + " bytes"});
+        return catalogue;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         PoCatalogue catalogue;

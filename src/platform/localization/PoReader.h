@@ -44,7 +44,7 @@ struct PoCatalogue {
 };
 
 PoCatalogue ParsePo(std::string_view text, std::string_view fileName);
-// A file that cannot be read yields one error at line 0.
+// A file that cannot be read, or is over 16 MiB, yields one error at line 0.
 PoCatalogue ReadPoFile(const std::string& path);
 
 }  // namespace velmora

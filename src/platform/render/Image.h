@@ -2,8 +2,10 @@
 #pragma once
 
 #include <array>    // std::array
+#include <cstddef>  // std::size_t
 #include <cstdint>  // std::uint8_t
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,15 @@ struct Image {
     std::array<std::uint8_t, 4> At(int x, int y) const;
 };
 
-// A missing, unreadable or malformed file is logged and yields no image.
+// The largest picture the readers accept: a file claiming more is refused before any pixel memory
+// is taken, so a few corrupt header bytes cannot make the game ask for gigabytes.
+inline constexpr int MAX_IMAGE_SIDE = 8192;
+inline constexpr std::size_t MAX_IMAGE_BYTES = std::size_t{64} << 20;
+
+// A missing, unreadable, malformed or oversized file is logged and yields no image.
 std::optional<Image> ReadPng(const std::string& path);
+// The same for a PNG held in memory; `name` stands for it in the log.
+std::optional<Image> DecodePng(std::span<const std::uint8_t> bytes, const std::string& name);
 bool WritePng(const std::string& path, const Image& image);
 
 }  // namespace velmora

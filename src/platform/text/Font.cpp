@@ -3,6 +3,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include <hb-ot.h>  // hb_ot_font_set_funcs
 #include <hb.h>
 
@@ -29,6 +30,21 @@ FT_Library SharedLibrary() {
 }
 
 std::atomic<std::uint32_t> nextFontId{1};
+
+// Far above any glyph a label draws; a broken or hostile font file can describe a glyph of tens of
+// thousands of pixels a side, whose bitmap would take gigabytes.
+constexpr long MAX_GLYPH_SIDE = 1024;
+
+// The glyph's outline, once rendered, fits MAX_GLYPH_SIDE (an outline's box is in 1/64 pixel).
+bool OutlineFits(FT_GlyphSlot glyph) {
+    if (glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return true;
+    }
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&glyph->outline, &box);
+    const auto side = [](FT_Pos low, FT_Pos high) { return high / 64 - low / 64; };
+    return side(box.xMin, box.xMax) < MAX_GLYPH_SIDE && side(box.yMin, box.yMax) < MAX_GLYPH_SIDE;
+}
 
 }  // namespace
 
@@ -115,14 +131,25 @@ FontMetrics Font::Metrics(int pixelSize) const {
 GlyphBitmap Font::Rasterize(std::uint32_t glyphId, int pixelSize) const {
     GlyphBitmap bitmap;
     FT_Face face = handles_->face;
-    if (!handles_->SetPixelSize(pixelSize) || FT_Load_Glyph(face, glyphId, FT_LOAD_DEFAULT) != 0 ||
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
-        Log::Warning("Font | Rasterize | glyph " + std::to_string(glyphId) + " of " + path_ +
-                     " failed");
+    const auto refuse = [&](const std::string& why) {
+        Log::Warning("Font | Rasterize | glyph " + std::to_string(glyphId) + " of " + path_ + " " +
+                     why);
         return bitmap;
+    };
+    if (!handles_->SetPixelSize(pixelSize) || FT_Load_Glyph(face, glyphId, FT_LOAD_DEFAULT) != 0) {
+        return refuse("failed");
+    }
+    if (!OutlineFits(face->glyph)) {
+        return refuse("is larger than " + std::to_string(MAX_GLYPH_SIDE) + " px");
+    }
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+        return refuse("failed");
     }
     const FT_Bitmap& source = face->glyph->bitmap;
-    if (source.pixel_mode != FT_PIXEL_MODE_GRAY || source.width == 0 || source.rows == 0) {
+    // Rows are copied top down: a bitmap stored bottom up (negative pitch) is left out.
+    if (source.pixel_mode != FT_PIXEL_MODE_GRAY || source.width == 0 || source.rows == 0 ||
+        source.pitch < static_cast<int>(source.width) || source.width > MAX_GLYPH_SIDE ||
+        source.rows > MAX_GLYPH_SIDE) {
         return bitmap;
     }
     bitmap.width = static_cast<int>(source.width);

@@ -177,6 +177,8 @@ TEST(VehicleContentParseTest, ABrokenRecordIsLeftOutAndTheRestKeepTheirOrder) {
         WithChange("\"drive\": \"Front\"", "\"drive\": \"Sideways\""),
         WithChange("\"gearRatios\": [3.5, 2.0, 1.3, 1.0]", "\"gearRatios\": []"),
         WithChange(", \"frontalAreaM2\": 2.1", ""),
+        // Finite as a double, infinite as a float.
+        WithChange("\"massKg\": 1300", "\"massKg\": 1e300"),
     };
     for (const std::string& record : broken) {
         SCOPED_TRACE(record);
@@ -249,6 +251,71 @@ TEST(VehicleContentParseTest, AMalformedFileIsLoggedAndTheGameGoesOn) {
         EXPECT_EQ(VehicleMaterialType::Instance(), nullptr);
         EXPECT_GE(log.Count(velmora::LogLevel::Error, "holds no usable car"), 1u);
         EXPECT_GE(log.Count(velmora::LogLevel::Error, "cannot read"), 1u);
+    }
+    velmora::Application::SetContentPath(previous);
+    std::filesystem::remove_all(folder);
+}
+
+// A pattern is a picture inside the pattern folder: a name that leaves it is not read, even when a
+// picture is there.
+TEST(VehicleContentParseTest, APatternOutsideItsFolderStaysPlainUnread) {
+    const auto folder = TempFolder("patterns");
+    std::filesystem::copy_file(
+        std::filesystem::path(VELMORA_BUILT_CONTENT) / "vehicles/patterns/carbon_weave.png",
+        folder / "weave.png", std::filesystem::copy_options::overwrite_existing);
+    const std::string outside[] = {"../weave.png", (folder / "weave.png").string(),
+                                   "vehicles/../../weave.png"};
+    for (const std::string& pattern : outside) {
+        SCOPED_TRACE(pattern);
+        velmora::LogCapture log;
+        const auto result = VehicleContentLoader::ParseMaterialsTypes(
+            R"({"materialsTypes": [{"title": "Weave", "id": 3, "metallic": 0.2, "smoothness": 0.8,
+                "detailAlbedoTexture": ")" +
+                pattern + R"("}]})",
+            folder / "vehicles");
+        ASSERT_NE(result.asset, nullptr) << result.error;
+        EXPECT_EQ(result.asset->GetMaterial(3)->detailAlbedoTexture, nullptr);
+        EXPECT_EQ(log.Count(velmora::LogLevel::Warning, "lies outside its folder"), 1u);
+        EXPECT_EQ(log.Count(velmora::LogLevel::Error, "Image | ReadPng"), 0u);
+    }
+    const auto inside = VehicleContentLoader::ParseMaterialsTypes(
+        R"({"materialsTypes": [{"title": "Weave", "id": 3, "metallic": 0.2, "smoothness": 0.8,
+            "detailAlbedoTexture": "weave.png"}]})",
+        folder);
+    ASSERT_NE(inside.asset, nullptr) << inside.error;
+    EXPECT_NE(inside.asset->GetMaterial(3)->detailAlbedoTexture, nullptr);
+    std::filesystem::remove_all(folder);
+}
+
+// Every car lookup asks for the catalogue: a missing or broken file is read and logged once, not on
+// every access, and read again once it is written.
+TEST(VehicleContentParseTest, AFailedCatalogueIsReadAndLoggedOnceUntilItChanges) {
+    const auto folder = TempFolder("once");
+    const auto previous = velmora::Application::contentPath();
+    velmora::Application::SetContentPath(folder);
+    {
+        velmora::Runtime runtime;
+        velmora::LogCapture log;
+        for (int access = 0; access < 3; ++access) {
+            EXPECT_EQ(AllVehicles::Instance(), nullptr);
+            EXPECT_EQ(VehicleMaterialType::Instance(), nullptr);
+        }
+        EXPECT_EQ(log.Count(velmora::LogLevel::Error, "LoadAllVehicles | cannot read"), 1u);
+        EXPECT_EQ(log.Count(velmora::LogLevel::Error, "LoadMaterialsTypes | cannot read"), 1u);
+
+        std::ofstream(folder / "vehicles" / "all_vehicles.json")
+            << R"({"Data": [{"vehicleID": 3}]})";
+        for (int access = 0; access < 3; ++access) {
+            EXPECT_EQ(AllVehicles::Instance(), nullptr);
+        }
+        EXPECT_EQ(log.Count(velmora::LogLevel::Error, "holds no usable car"), 1u);
+
+        std::ofstream(folder / "vehicles" / "all_vehicles.json")
+            << std::string(R"({"Data": [)") + VALID_RECORD + "]}";
+        const auto catalogue = AllVehicles::Instance();
+        ASSERT_NE(catalogue, nullptr);
+        EXPECT_EQ(catalogue->Data.at(0).vehicleDirName, "Good");
+        EXPECT_EQ(AllVehicles::Instance(), catalogue);
     }
     velmora::Application::SetContentPath(previous);
     std::filesystem::remove_all(folder);

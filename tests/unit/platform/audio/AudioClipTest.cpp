@@ -2,8 +2,12 @@
 // malformed input, which must give an error and never a clip or a crash.
 #include <gtest/gtest.h>
 
+#include <unistd.h>  // getpid
 #include <cstdint>
+
 #include <cstdio>  // std::remove
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -163,6 +167,20 @@ TEST(AudioClipTest, MalformedInputGivesAnErrorAndNoClip) {
     EXPECT_FALSE(AudioClip::FromPcm16("Odd", 2, 44100, {1, 2, 3}));
     EXPECT_FALSE(AudioClip::FromFloat("Surround", 6, 44100, std::vector<float>(12)));
     EXPECT_FALSE(AudioClip::FromFloat("Rate", 1, 0, {0.0F}));
+}
+
+// A WAV file is read whole: one beyond the limit is refused by its size, unread.
+TEST(AudioClipTest, RefusesAFileBeyondTheSizeLimitUnread) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("velmora-huge-" + std::to_string(::getpid()) + ".wav");
+    std::ofstream(file) << "RIFF";
+    std::filesystem::resize_file(file, (std::uintmax_t{64} << 20) + 1);
+    LogCapture log;
+    const AudioClipResult loaded = AudioClip::LoadWav(file.string());
+    std::filesystem::remove(file);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(loaded.error, "67108865 bytes is beyond the limit of 67108864 bytes");
+    EXPECT_EQ(log.Count(LogLevel::Error, "AudioClip | LoadWav | "), 1U);
 }
 
 }  // namespace

@@ -173,6 +173,42 @@ TEST(LevelContentTest, ReportsStructuralFaultsAndKeepsTheRest) {
     }
 }
 
+TEST(LevelContentTest, LeavesOutObjectsBeyondReachAndNumbersBeyondRange) {
+    const std::string kept =
+        R"({"id": 1, "type": "barrier", "x": 0, "y": 0, "width": 64, "height": 16})";
+    const char* const objects[] = {
+        R"({"id": 4, "type": "wall", "x": 1e300, "y": 0, "width": 32, "height": 32})",
+        R"({"id": 4, "type": "wall", "x": 0, "y": -320032, "width": 32, "height": 32})",
+        R"({"id": 4, "type": "wall", "x": 0, "y": 0, "width": 1e39, "height": 32})",
+        R"({"id": 4, "type": "wall", "x": 0, "y": 0, "width": 32, "height": 32, "rotation": 1e40})",
+        R"({"id": 4, "type": "start", "point": true, "x": -1e20, "y": 0,
+            "properties": [{"name": "heading", "type": "float", "value": 0}]})",
+    };
+    for (const char* object : objects) {
+        const auto result = Read(MapWith(kept + "," + object));
+        ASSERT_TRUE(result.level.has_value()) << object;
+        EXPECT_TRUE(HasError(result, "object 4: its place or size lies beyond 10000 m")) << object;
+        EXPECT_EQ(result.level->obstacles.size(), 1U) << object;
+        EXPECT_TRUE(result.level->starts.empty()) << object;
+    }
+
+    // Numbers a float would hold as infinite, or an int cut to another number.
+    const auto heading = Read(MapWith(kept + "," + R"({"id": 4, "type": "start", "point": true,
+        "x": 0, "y": 0, "properties": [{"name": "heading", "type": "float", "value": 1e300}]})"));
+    EXPECT_TRUE(HasError(heading, "object 4: property \"heading\" lies beyond 1000000 either way"));
+    EXPECT_TRUE(heading.level->starts.empty());
+    const auto order = Read(MapWith(kept + "," + R"({"id": 4, "type": "target", "x": 0, "y": 0,
+        "width": 32, "height": 32, "properties": [{"name": "order", "type": "int", "value": 4294967297}]})"));
+    EXPECT_TRUE(HasError(order, "object 4: property \"order\" lies beyond 1000000 either way"));
+    EXPECT_TRUE(order.level->targets.empty());
+    const auto limit =
+        Read(R"({"type": "map", "version": "1.8", "orientation": "orthogonal", "width": 4,
+        "height": 4, "tilewidth": 32, "tileheight": 32, "layers": [],
+        "properties": [{"name": "timeLimit", "type": "float", "value": -1e39}]})");
+    EXPECT_FALSE(limit.level.has_value());
+    EXPECT_TRUE(HasError(limit, "map property \"timeLimit\" lies beyond 1000000 either way"));
+}
+
 TEST(LevelContentTest, RejectsMapsWithoutAUsableFrameOrSlot) {
     const auto isometric =
         Read(R"({"type": "map", "version": "1.8", "orientation": "isometric", "width": 4,
@@ -192,6 +228,16 @@ TEST(LevelContentTest, RejectsMapsWithoutAUsableFrameOrSlot) {
         "properties": [{"name": "mode", "type": "int", "value": 4}]})");
     EXPECT_TRUE(HasError(noSlot, "\"mode\" must be an int from 0 to 3"));
     EXPECT_TRUE(HasError(noSlot, "\"level\" must be an int from 1 to 24"));
+
+    for (const char* size :
+         {R"("width": 0, "height": 4)", R"("width": 4, "height": -3)",
+          R"("width": 1001, "height": 4)", R"("width": 4, "height": 2000000000)"}) {
+        const auto lot =
+            Read(std::string(R"({"type": "map", "version": "1.8", "orientation": "orthogonal", )") +
+                 size + R"(, "tilewidth": 32, "tileheight": 32, "layers": []})");
+        EXPECT_FALSE(lot.level.has_value()) << size;
+        EXPECT_TRUE(HasError(lot, "is not between 1 and 1000 m a side")) << size;
+    }
 }
 
 TEST(OrientedBoxTest, PenetrationSeparatesTouchingOverlappingAndDiagonalBoxes) {

@@ -2,7 +2,11 @@
 // kind of bad input comes back as the right error instead of escaping the reader.
 #include <gtest/gtest.h>
 
+#include <unistd.h>  // getpid
+
+#include <cstdint>  // std::uintmax_t
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/content/TiledMap.h"
@@ -138,6 +142,57 @@ TEST(TiledMapReaderTest, ReportsEachKindOfBadInput) {
             << result.error.message;
         EXPECT_NE(result.error.message.find(c.fragment), std::string::npos) << result.error.message;
     }
+}
+
+// Group layers are read, and a class property's value written out, recursively: a deep file is
+// refused before either can run the stack out.
+TEST(TiledMapReaderTest, RefusesNestingDeeperThanAnyMap) {
+    const auto nested = [](const std::string& open, const std::string& close, int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) {
+            text += open;
+        }
+        for (int i = 0; i < depth; ++i) {
+            text += close;
+        }
+        return text;
+    };
+    const std::string head = R"({"type": "map", "version": "1.8", "layers": [)";
+    const std::string group = R"({"name": "g", "type": "group", "layers": [)";
+    const std::string classValue =
+        R"({"type": "objectgroup", "objects": [], "properties": [{"name": "c", "type": "class", "value": )";
+    const std::string deepGroups = head + nested(group, "]}", 100000) + "]}";
+    const std::string deepClass = head + classValue + nested("[", "]", 100000) + "}]}]}";
+    for (const std::string& json : {deepGroups, deepClass}) {
+        const auto result = TiledMapReader::Parse(json, "deep.tmj");
+        ASSERT_FALSE(result.Ok());
+        EXPECT_EQ(result.error.kind, TiledMapError::Kind::BadStructure);
+        EXPECT_NE(result.error.message.find("deep.tmj: nested deeper than 64 levels"),
+                  std::string::npos)
+            << result.error.message;
+    }
+    // Brackets inside strings are text, not nesting.
+    const auto quoted = TiledMapReader::Parse(
+        head + R"({"name": ")" + nested("[", "", 100) + R"(\"{{{\\", "type": "tilelayer"}]})",
+        "quoted.tmj");
+    EXPECT_TRUE(quoted.Ok()) << quoted.error.message;
+    const auto shallow =
+        TiledMapReader::Parse(head + nested(group, "]}", 30) + "]}", "shallow.tmj");
+    EXPECT_TRUE(shallow.Ok()) << shallow.error.message;
+}
+
+TEST(TiledMapReaderTest, RefusesAFileBeyondTheSizeLimitUnread) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("velmora-huge-" + std::to_string(::getpid()) + ".tmj");
+    std::ofstream(file) << " ";
+    std::filesystem::resize_file(file, (std::uintmax_t{16} << 20) + 1);
+    const auto result = TiledMapReader::Load(file);
+    std::filesystem::remove(file);
+    ASSERT_FALSE(result.Ok());
+    EXPECT_EQ(result.error.kind, TiledMapError::Kind::ReadFailed);
+    EXPECT_NE(result.error.message.find("16777217 bytes is beyond the limit of 16777216 bytes"),
+              std::string::npos)
+        << result.error.message;
 }
 
 TEST(TiledMapReaderTest, LoadsFilesAndReportsAMissingOne) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>  // getpid
+
+#include <cstdint>  // std::uintmax_t
+#include <filesystem>
+#include <fstream>
 #include <iterator>  // std::size
 #include <random>    // std::mt19937
 #include <string>
@@ -135,6 +140,19 @@ TEST(PoReaderTest, SurvivesGarbageAndMissingFiles) {
     const PoCatalogue missing = ReadPoFile("/nonexistent/xx.po");
     ASSERT_EQ(missing.errors.size(), 1U);
     EXPECT_EQ(missing.errors[0].ToString(), "/nonexistent/xx.po:0: cannot open the file");
+
+    // A catalogue is read whole: one beyond the limit is refused by its size, unread.
+    const std::string huge = (std::filesystem::temp_directory_path() /
+                              ("velmora-huge-" + std::to_string(::getpid()) + ".po"))
+                                 .string();
+    std::ofstream(huge) << "msgid \"\"\n";
+    std::filesystem::resize_file(huge, (std::uintmax_t{16} << 20) + 1);
+    const PoCatalogue oversized = ReadPoFile(huge);
+    std::filesystem::remove(huge);
+    ASSERT_EQ(oversized.errors.size(), 1U);
+    EXPECT_EQ(oversized.errors[0].ToString(),
+              huge + ":0: 16777217 bytes is beyond the limit of 16777216 bytes");
+    EXPECT_TRUE(oversized.entries.empty());
 
     const PoCatalogue latin1 =
         ParsePo("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n", "l.po");
