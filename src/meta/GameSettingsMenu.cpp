@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>  // std::move
 
+#include "core/AudioManager.h"
 #include "core/GameLoader.h"
 #include "core/GameManager.h"
 #include "core/PreferenceKeys.h"
@@ -126,6 +127,7 @@ void GameSettingsMenu::ApplyPedalVisibility() {
 }
 
 void GameSettingsMenu::ApplyVoiceEffects(bool enabled) {
+    SetInterfaceSoundsEnabled(enabled);
     if (enabled) {
         VehicleAudioMute::ResumeVehicleAudio();
         SettingsManager::ResumeCarsSounds();
@@ -329,6 +331,7 @@ UiImage& ChoiceCard(std::vector<velmora::Event<>::Subscription>& clicks, const s
     mark.raycastTarget = false;
     Centre(mark.rectTransform(), offset, {size.x + 12.0F, size.y + 12.0F});
     Button& card = UiFactory::CreateButton(name, page, "");
+    card.clickKind = velmora::ui::ClickKind::Option;
     card.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
     auto* background = card.GetComponent<UiImage>();
     background->SetColor(palette.surfaceRaised);
@@ -352,6 +355,7 @@ UiImage& StateRow(std::vector<velmora::Event<>::Subscription>& clicks, const std
                   std::function<void()> press) {
     const UiTheme::Palette& palette = UiTheme::palette();
     Button& row = UiFactory::CreateButton(name, page, "");
+    row.clickKind = velmora::ui::ClickKind::Option;
     row.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
     auto* background = row.GetComponent<UiImage>();
     background->SetColor(palette.surfaceRaised);
@@ -461,6 +465,7 @@ GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
                 .rectTransform(),
             {0.0F, 1.0F}, {430.0F, -66.0F}, {640.0F, 80.0F});
     Button& close = UiFactory::CreateButton("Close Button", main.transform(), "");
+    close.clickKind = velmora::ui::ClickKind::Back;
     close.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
     close.GetComponent<UiImage>()->SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
     close.GetComponent<UiImage>()->SetColor(palette.surfaceRaised);
@@ -482,13 +487,16 @@ GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
     Transform& at = list.transform();
     ListButton(menu, clicks, "Driving Options Button", at, {0.0F, 260.0F}, entry,
                palette.surfaceRaised, ControlSprites::Get(ControlSprites::Kind::SteeringWheel),
-               Upper("Driving Options"), palette.text, &GameSettingsMenu::DrivingOptionsClicked);
+               Upper("Driving Options"), palette.text, &GameSettingsMenu::DrivingOptionsClicked)
+        .clickKind = velmora::ui::ClickKind::Option;
     ListButton(menu, clicks, "Sound Settings Button", at, {0.0F, 156.0F}, entry,
                palette.surfaceRaised, ControlSprites::Get(ControlSprites::Kind::Horn),
-               Upper("Sound Settings"), palette.text, &GameSettingsMenu::SoundSettingsClicked);
+               Upper("Sound Settings"), palette.text, &GameSettingsMenu::SoundSettingsClicked)
+        .clickKind = velmora::ui::ClickKind::Option;
     ListButton(menu, clicks, "Graphics Quality Button", at, {0.0F, 52.0F}, entry,
                palette.surfaceRaised, UiTheme::IconSprite(UiTheme::Icon::Star),
-               Upper("Graphics Quality"), palette.text, &GameSettingsMenu::GraphicsQualityClicked);
+               Upper("Graphics Quality"), palette.text, &GameSettingsMenu::GraphicsQualityClicked)
+        .clickKind = velmora::ui::ClickKind::Option;
     UiImage& rule = UiFactory::CreateImage("Separator", at, {1.0F, 1.0F, 1.0F, 0.1F});
     rule.raycastTarget = false;
     Centre(rule.rectTransform(), {0.0F, -14.0F}, {440.0F, 2.0F});
