@@ -193,6 +193,7 @@ GameObject& DrivingView::Build(Transform* parent) {
     view.dashboard = BuildDashboard(root);
 
     Button& horn = DiscButton("HornButton", root, BOTTOM_LEFT, {640.0F, 420.0F}, 160.0F);
+    horn.clickKind = velmora::ui::ClickKind::Silent;
     Picture("Icon", horn.transform(), Sprites::Kind::Horn, {92.0F, 92.0F}, ICON);
     view.hornButton = horn.gameObject().AddComponent<CarHornButton>();
 

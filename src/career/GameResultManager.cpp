@@ -13,6 +13,7 @@
 
 #include "career/GameSceneManager.h"
 #include "career/Utils.h"
+#include "core/AudioManager.h"
 #include "core/LoadingViewAnimatino.h"
 #include "garage/Currency.h"
 #include "platform/render/Image.h"
@@ -112,6 +113,9 @@ void GameResultManager::ShowResult(const GameResult& results) {
     // The level's manager shows the view first; a caller that did not still gets a working view.
     if (!gameObject().activeSelf()) {
         gameObject().SetActive(true);
+    }
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlaySound(AudioManager::SoundType::ResultShown);
     }
     if (auto* canvas = GetComponent<velmora::ui::Canvas>();
         canvas != nullptr && !canvas->enabled()) {

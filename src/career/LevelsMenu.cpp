@@ -289,6 +289,7 @@ void FitToBox(Text& text, int minSize) {
 void BuildBackButton(velmora::Transform& at, LevelsMenu& menu) {
     const UiTheme::Palette& palette = UiTheme::palette();
     Button& back = UiFactory::CreateButton("Back Button", at, Upper("Back"));
+    back.clickKind = velmora::ui::ClickKind::Back;
     back.GetComponent<Image>()->SetColor(palette.surfaceRaised);
     back.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
     Place(*back.GetComponent<RectTransform>(), {0.0F, 1.0F}, {0.0F, 1.0F}, {72.0F, -60.0F},

@@ -6,6 +6,7 @@
 #include <cstddef>  // std::size_t
 #include <string>
 
+#include "core/PreferenceKeys.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
@@ -13,6 +14,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Resources.h"
+#include "platform/store/PreferenceStore.h"
 
 using velmora::AudioClip;
 using velmora::AudioMixer;
@@ -113,6 +115,7 @@ AudioManager& BuildAudioManager(velmora::GameObject& parent) {
     if (const auto mixer = Resources::Load<AudioMixer>(AudioManager::INTERFACE_MIXER_PATH)) {
         manager.audioMixerGroup = mixer->master();
     }
+    ApplyInterfaceSoundSetting();
     for (const StandardSound& standard : STANDARD_SOUNDS) {
         AudioManager::Sound sound;
         sound.soundType = standard.soundType;
@@ -121,4 +124,20 @@ AudioManager& BuildAudioManager(velmora::GameObject& parent) {
         manager.sounds.push_back(sound);
     }
     return manager;
+}
+
+void SetInterfaceSoundsEnabled(bool enabled) {
+    if (!Resources::Has(AudioManager::INTERFACE_MIXER_PATH)) {
+        return;
+    }
+    if (const auto mixer = Resources::Load<AudioMixer>(AudioManager::INTERFACE_MIXER_PATH)) {
+        mixer->SetFloat(AudioMixer::VOLUME_PARAMETER, enabled ? 0.0F : AudioMixer::SILENCE_DB);
+    }
+}
+
+void ApplyInterfaceSoundSetting() {
+    // Flags are set only when they hold exactly 1.
+    SetInterfaceSoundsEnabled(
+        velmora::PreferenceStore::Current().GetInt(PreferenceKeys::VOICE_EFFECTS_ENABLED,
+                                                   PreferenceDefaults::VOICE_EFFECTS_ENABLED) == 1);
 }

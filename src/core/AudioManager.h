@@ -75,6 +75,14 @@ private:
 
 // The interface sounds as the game's scenes carry them: an "AudioManager" object under `parent`
 // with one entry per kind, its synthesised clip from the resources, all routed to the master
-// group of the interface mixer. Needs SoundSynth::RegisterAll and
-// AudioMixer::RegisterStandardMixers; what is missing is logged and stays silent.
+// group of the interface mixer, whose level is set from the stored sound setting. Needs
+// SoundSynth::RegisterAll and AudioMixer::RegisterStandardMixers; what is missing is logged and
+// stays silent.
 AudioManager& BuildAudioManager(velmora::GameObject& parent);
+
+// The interface sounds follow the game's one sound switch, "VOICE_EFFECTS_ENABLED": the interface
+// mixer's "volume" is 0 dB when it is on and silence when it is off. The settings menus call this
+// when the switch changes; without the interface mixer it does nothing.
+void SetInterfaceSoundsEnabled(bool enabled);
+// The same from the stored value (default on).
+void ApplyInterfaceSoundSetting();

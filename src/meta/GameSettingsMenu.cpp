@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>  // std::move
 
+#include "core/AudioManager.h"
 #include "core/GameLoader.h"
 #include "core/GameManager.h"
 #include "core/PreferenceKeys.h"
@@ -143,6 +144,7 @@ void GameSettingsMenu::ApplyPedalVisibility() {
 }
 
 void GameSettingsMenu::ApplyVoiceEffects(bool enabled) {
+    SetInterfaceSoundsEnabled(enabled);
     if (enabled) {
         VehicleAudioMute::ResumeVehicleAudio();
         SettingsManager::ResumeCarsSounds();
@@ -378,6 +380,7 @@ Button& ListButton(GameSettingsMenu& menu, std::vector<velmora::Event<>::Subscri
 // The selected look of a section button, a tab of the section list: an accent wash over the
 // button with a bar down its leading edge, under the button's icon and caption.
 QUARVEN::UISystem::UITab& SectionTab(Button& button) {
+    button.clickKind = velmora::ui::ClickKind::Option;
     const UiTheme::Palette& palette = UiTheme::palette();
     RectTransform& look = UiFactory::CreateRect("Selected", button.transform());
     Stretch(look);
@@ -406,6 +409,7 @@ UiImage& ChoiceCard(std::vector<velmora::Event<>::Subscription>& clicks, const s
     mark.raycastTarget = false;
     Centre(mark.rectTransform(), offset, {size.x + 12.0F, size.y + 12.0F});
     Button& card = UiFactory::CreateButton(name, page, "");
+    card.clickKind = velmora::ui::ClickKind::Option;
     card.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
     auto* background = card.GetComponent<UiImage>();
     background->SetColor(palette.surfaceRaised);
@@ -429,6 +433,7 @@ UiImage& StateRow(std::vector<velmora::Event<>::Subscription>& clicks, const std
                   std::function<void()> press) {
     const UiTheme::Palette& palette = UiTheme::palette();
     Button& row = UiFactory::CreateButton(name, page, "");
+    row.clickKind = velmora::ui::ClickKind::Option;
     row.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
     auto* background = row.GetComponent<UiImage>();
     background->SetColor(palette.surfaceRaised);
@@ -539,6 +544,7 @@ GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
                 .rectTransform(),
             {0.0F, 1.0F}, {430.0F, -66.0F}, {640.0F, 80.0F});
     Button& close = UiFactory::CreateButton("Close Button", main.transform(), "");
+    close.clickKind = velmora::ui::ClickKind::Back;
     close.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
     close.GetComponent<UiImage>()->SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
     close.GetComponent<UiImage>()->SetColor(palette.surfaceRaised);

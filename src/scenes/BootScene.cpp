@@ -22,6 +22,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTheme.h"
+#include "scenes/InterfaceSounds.h"
 #include "services/AdManager.h"
 #include "services/AgeController.h"
 #include "services/AnalyticsManager.h"
@@ -150,6 +151,7 @@ AgeController& BuildAgeForm(Transform& parent) {
 }  // namespace
 
 void BuildBootScene() {
+    PlaceInterfaceSounds();
     GameObject& boot = GameObject::Create("Boot");
     boot.AddComponent<BootAnnouncer>();
     GameObject::Create("AdManager").AddComponent<AdManager>();

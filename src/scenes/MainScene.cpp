@@ -47,6 +47,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTheme.h"
+#include "scenes/InterfaceSounds.h"
 #include "scenes/SceneModels.h"
 #include "ui/ButtonScaleAnimator.h"
 #include "ui/UIManager.h"
@@ -474,6 +475,7 @@ void BuildModeChooser(Transform& parent, GameModeSelection& selection, MainScene
     Image& card = UiFactory::CreatePanel("Card", shade.transform(), palette.surface);
     Place(card.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 0.0F}, {1120.0F, 560.0F});
     Button& close = MenuButton("Close Button", card.transform(), "", false);
+    close.clickKind = ui::ClickKind::Back;
     Place(RectOf(close), {1.0F, 1.0F}, {1.0F, 1.0F}, {-24.0F, -24.0F}, {88.0F, 88.0F});
     Image& cross = UiFactory::CreateImage("Icon", close.transform(), palette.text);
     cross.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Close));
@@ -736,6 +738,7 @@ void BuildSignInRequiredView(Transform& parent, MainSceneController& controller)
         garage->SignInClicked();
     });
     Button& close = MenuButton("Close Button", card.transform(), Upper("Close"), false);
+    close.clickKind = ui::ClickKind::Cancel;
     Place(RectOf(close), {0.5F, 0.0F}, {0.5F, 0.0F}, {-210.0F, 40.0F}, {380.0F, 100.0F});
     const Ref<GameObject> view(shade.gameObject());
     close.onClick.Add([view] {
@@ -778,6 +781,7 @@ void BuildMenus(MainSceneController& controller) {
 }  // namespace
 
 void BuildMainScene() {
+    PlaceInterfaceSounds();
     // The cloud-sync manager lives for the whole run; the first visit makes it.
     if (GameServicesManager::Instance() == nullptr) {
         GameObject::Create("Game Services Manager").AddComponent<GameServicesManager>();

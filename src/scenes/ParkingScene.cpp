@@ -40,6 +40,7 @@
 #include "platform/ui/UiTheme.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleSceneRegistry.h"
+#include "scenes/InterfaceSounds.h"
 #include "scenes/SceneModels.h"
 #include "ui/ViewKit.h"
 
@@ -394,6 +395,7 @@ Vector2 LotSize(std::int32_t mode, std::int32_t level) {
 // --- The scene -----------------------------------------------------------------------------
 
 void BuildParkingScene() {
+    PlaceInterfaceSounds();
     LevelBuilder::RegisterLevels();
     const std::int32_t mode = CareerProgress::SelectedType();
     const std::int32_t level = CareerProgress::SelectedLevel();

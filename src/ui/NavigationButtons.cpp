@@ -28,6 +28,7 @@ void UIBackButton::OnEnable() {
         button = GetComponent<velmora::ui::Button>();
     }
     if (button) {
+        button->clickKind = velmora::ui::ClickKind::Back;
         clickSubscription_ = button->onClick.Subscribe([] {
             if (UIManager* manager = UIManager::Instance()) {
                 manager->OpenPreviosScreen();

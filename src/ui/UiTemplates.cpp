@@ -129,6 +129,7 @@ GameObject& BuildInputPopup(Transform* parent) {
     PlaceFromTop(*field.GetComponent<RectTransform>(), 282.0F, {POPUP_WIDTH - 160.0F, 112.0F});
 
     Button& cancel = PopupButton("Cancel Button", panel.transform(), "Cancel", false, -230.0F);
+    cancel.clickKind = velmora::ui::ClickKind::Cancel;
     Button& confirm = PopupButton("Confirm Button", panel.transform(), "Confirm", true, 230.0F);
 
     auto& popup = root.AddComponent<InputPopup>();

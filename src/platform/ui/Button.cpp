@@ -5,6 +5,7 @@ namespace velmora::ui {
 
 void Button::Press() {
     if (isActiveAndEnabled() && IsInteractable()) {
+        ClickFeedback::Raise(clickKind);
         onClick.Raise();
     }
 }

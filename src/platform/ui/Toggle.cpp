@@ -56,6 +56,7 @@ void Toggle::SetGroup(ToggleGroup* group) {
 
 void Toggle::OnPointerClick(PointerEventData&) {
     if (isActiveAndEnabled() && IsInteractable()) {
+        ClickFeedback::Raise(clickKind);
         SetIsOn(!isOn_);
     }
 }

@@ -1,12 +1,13 @@
 // Toggle: an on/off switch flipped by a click, showing its state with a check graphic; and
 // ToggleGroup, which keeps at most one of its toggles on (exactly one unless switching all off
-// is allowed).
+// is allowed). A click is announced through ClickFeedback with the toggle's clickKind.
 #pragma once
 
 #include <vector>
 
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Ref.h"
+#include "platform/ui/ClickFeedback.h"
 #include "platform/ui/Selectable.h"
 
 namespace velmora::ui {
@@ -17,6 +18,8 @@ class ToggleGroup;
 class Toggle final : public Selectable, public IPointerClickHandler {
 public:
     Event<bool> onValueChanged;
+    // A toggle picks an option (a tab, a setting) unless its builder says otherwise.
+    ClickKind clickKind = ClickKind::Option;
 
     bool isOn() const { return isOn_; }
     // A refused switch-off (the last toggle on in a group that needs one) leaves it on.

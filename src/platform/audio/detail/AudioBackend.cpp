@@ -13,6 +13,7 @@
 #include <atomic>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/detail/QuietDeviceProbe.h"
 #include "platform/runtime/Log.h"
 
 namespace velmora::detail {
@@ -84,9 +85,16 @@ void LoadTunnel(ALuint effect, bool eax) {
 
 std::unique_ptr<AudioBackend> AudioBackend::Open(const std::string& deviceName, int frequency,
                                                  std::string& error) {
+    // Until the output is open and has its context, library messages are kept for our warning.
+    const QuietDeviceProbe probe;
+    const auto withCause = [&probe](std::string text) {
+        const std::string cause = probe.LastLibraryError();
+        return cause.empty() ? text : text + " (" + cause + ")";
+    };
     ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (device == nullptr) {
-        error = deviceName.empty() ? "no output device" : "no output device \"" + deviceName + "\"";
+        error = withCause(deviceName.empty() ? "no output device"
+                                             : "no output device \"" + deviceName + "\"");
         return nullptr;
     }
     const bool efx = alcIsExtensionPresent(device, ALC_EXT_EFX_NAME) == ALC_TRUE;
@@ -100,7 +108,7 @@ std::unique_ptr<AudioBackend> AudioBackend::Open(const std::string& deviceName, 
     attributes.push_back(0);
     ALCcontext* context = alcCreateContext(device, attributes.data());
     if (context == nullptr || alcMakeContextCurrent(context) != ALC_TRUE) {
-        error = "the output device refused a context";
+        error = withCause("the output device refused a context");
         if (context != nullptr) {
             alcDestroyContext(context);
         }
