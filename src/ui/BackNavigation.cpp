@@ -12,6 +12,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/services/LocalConsentSdk.h"
 #include "platform/services/RewardedAdView.h"
+#include "platform/ui/ClickFeedback.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 
@@ -119,6 +120,8 @@ bool BackNavigation::Dispatch() {
         const bool stillRegistered = std::any_of(
             live.begin(), live.end(), [&entry](const Entry& e) { return e.id == entry.id; });
         if (stillRegistered && entry.handler && entry.handler()) {
+            // Heard like a back button: the key did what the button would have.
+            velmora::ui::ClickFeedback::Raise(velmora::ui::ClickKind::Back);
             return true;
         }
     }

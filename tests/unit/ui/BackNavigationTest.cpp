@@ -1,7 +1,8 @@
 // The back action's one dispatcher: the order of its chain (popups, panels, screens, the scene;
 // the latest registered first within a layer), a press going on past handlers with nothing to
-// close, a press read from the back key once per press, a focused text field keeping it, and the
-// quit confirmation at the root (back closes it, no keeps the game, yes quits).
+// close, a used press heard as a back click, a press read from the back key once per press, a
+// focused text field keeping it, and the quit confirmation at the root (back closes it, no keeps
+// the game, yes quits).
 #include "ui/BackNavigation.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/runtime/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ClickFeedback.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 #include "ui/QuitConfirmation.h"
@@ -80,6 +82,20 @@ TEST_F(BackNavigationTest, TheFirstHandlerThatUsesThePressEndsIt) {
         EXPECT_TRUE(BackNavigation::Dispatch());
         EXPECT_EQ(calls, c.asked);
     }
+}
+
+TEST_F(BackNavigationTest, AUsedPressIsHeardAsABackClickAndAnUnusedOneIsNot) {
+    std::vector<velmora::ui::ClickKind> heard;
+    auto listening = velmora::ui::ClickFeedback::clicked.Subscribe(
+        [&heard](velmora::ui::ClickKind kind) { heard.push_back(kind); });
+    {
+        auto idle = Handler(BackLayer::Screen, "screen", false);
+        EXPECT_FALSE(BackNavigation::Dispatch());
+        EXPECT_TRUE(heard.empty());
+    }
+    auto closing = Handler(BackLayer::Panel, "panel", true);
+    EXPECT_TRUE(BackNavigation::Dispatch());
+    EXPECT_EQ(heard, std::vector<velmora::ui::ClickKind>{velmora::ui::ClickKind::Back});
 }
 
 TEST_F(BackNavigationTest, AResetRegistrationIsNoLongerAsked) {
