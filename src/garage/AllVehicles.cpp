@@ -1,6 +1,9 @@
 // The catalogue's access point, its lookups by id and the ownership flags.
 #include "garage/AllVehicles.h"
 
+#include <string>
+#include <utility>  // std::exchange
+
 #include "core/PreferenceKeys.h"
 #include "core/StaticVariables.h"
 #include "garage/VehicleContentLoader.h"
@@ -57,12 +60,17 @@ const AllVehicles::AllVehiclesDatas& AllVehicles::FindVehicleByID(std::int32_t i
 }
 
 const AllVehicles::AllVehiclesDatas& AllVehicles::GetVehicleByID(std::int32_t id) {
+    // Said once while the catalogue stays missing: every car lookup of a frame would repeat it.
+    static bool missingReported = false;
     const std::shared_ptr<const AllVehicles> catalogue = Instance();
     if (!catalogue) {
-        velmora::Log::Error("AllVehicles | GetVehicleByID | no catalogue at \"" +
-                            std::string(RESOURCE_PATH) + "\"");
+        if (!std::exchange(missingReported, true)) {
+            velmora::Log::Error("AllVehicles | GetVehicleByID | no catalogue at \"" +
+                                std::string(RESOURCE_PATH) + "\"; every car reads as empty");
+        }
         return EmptyRecord();
     }
+    missingReported = false;
     return catalogue->FindVehicleByID(id);
 }
 

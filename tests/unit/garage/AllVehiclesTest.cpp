@@ -111,10 +111,16 @@ TEST_F(AllVehiclesTest, InstanceFollowsTheResourceAndIsNullForAnotherType) {
     velmora::LogCapture log;
     velmora::Resources::Register<int>(AllVehicles::RESOURCE_PATH, std::make_shared<const int>(3));
     EXPECT_EQ(AllVehicles::Instance(), nullptr);
-    // Every lookup still answers, with an empty record and an error.
+    // Every lookup still answers, with an empty record; the missing catalogue is said once, and
+    // again only after it has been back.
     EXPECT_EQ(AllVehicles::GetVehicleByID(7).vehicleDirName, "");
     EXPECT_EQ(AllVehicles::GetVehiclePath(7), "Vehicles/");
-    EXPECT_GE(log.Count(velmora::LogLevel::Error, "AllVehicles | GetVehicleByID"), 2u);
+    EXPECT_EQ(log.Count(velmora::LogLevel::Error, "AllVehicles | GetVehicleByID"), 1u);
+    velmora::Resources::Register<AllVehicles>(AllVehicles::RESOURCE_PATH, replacement);
+    EXPECT_EQ(AllVehicles::GetVehicleByID(7).vehicleDirName, "Replacement");
+    velmora::Resources::Register<int>(AllVehicles::RESOURCE_PATH, std::make_shared<const int>(3));
+    EXPECT_EQ(AllVehicles::GetVehicleByID(7).vehicleDirName, "");
+    EXPECT_EQ(log.Count(velmora::LogLevel::Error, "AllVehicles | GetVehicleByID"), 2u);
 }
 
 TEST_F(AllVehiclesTest, AnEmptyCatalogueAnswersWithAnEmptyRecord) {
