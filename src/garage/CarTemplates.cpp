@@ -19,6 +19,7 @@
 #include "garage/TyreSmoke.h"
 #include "garage/VehicleCustomizationController.h"
 #include "garage/VehicleVisuals.h"
+#include "platform/audio/EngineSound.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -29,6 +30,7 @@
 #include "platform/runtime/Resources.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleDefinition.h"
+#include "platform/vehicle/VehicleSettings.h"
 #include "platform/vehicle/WheelCollider.h"
 
 using velmora::Float2;
@@ -603,6 +605,9 @@ GameObject& CarTemplates::Build(const AllVehicles::AllVehiclesDatas& record, Tra
     BuildWheelParkTriggers(definition, car.transform());
 
     auto& controller = car.AddComponent<velmora::VehicleController>(definition);
+    // The engine is heard through the cars' mixer group, which the garage and the settings mute.
+    car.AddComponent<velmora::EngineSound>().outputAudioMixerGroup =
+        velmora::VehicleSettings::Instance().audioMixer;
     BuildWheels(size, car, controller, definition);
     BuildHeadlightBeams(shape, size, car.transform());
     BuildGroundShadow(size, car.transform());

@@ -531,6 +531,8 @@ void VehicleController::UpdateAudio() {
     if (engineSound_) {
         engineSound_->revolutions = engineRPM;
         engineSound_->load = vehicleThrottleInput;
+        // A stopped engine is silent; it is heard again as soon as it runs.
+        engineSound_->volume = engineRunning ? 1.0F : 0.0F;
     }
     if (hornSource_ && hornSource_->isActiveAndEnabled()) {
         if (hornOn && !hornSource_->isPlaying()) {

@@ -9,17 +9,20 @@
 #include <vector>
 
 #include "garage/AllVehicles.h"
-#include "garage/CarTemplates.h"
 #include "garage/CarController.h"
+#include "garage/CarTemplates.h"
 #include "garage/TyreSmoke.h"
 #include "garage/VehicleCustomizationController.h"
 #include "garage/VehicleVisuals.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/EngineSound.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Resources.h"
+#include "platform/vehicle/VehicleSettings.h"
 #include "platform/vehicle/WheelCollider.h"
 #include "unit/garage/CatalogueScene.h"
 
@@ -74,7 +77,8 @@ TEST_F(CarTemplatesTest, EveryCatalogueCarIsBuiltWithWhatTheGameExpects) {
         EXPECT_EQ(controller->definition.gearRatios, physics.gearRatios);
         const bool rearDriven = physics.drive != AllVehicles::DriveType::Front;
         EXPECT_EQ(controller->definition.wheels[3].drive, rearDriven);
-        EXPECT_EQ(controller->definition.wheels[0].drive, physics.drive != AllVehicles::DriveType::Rear);
+        EXPECT_EQ(controller->definition.wheels[0].drive,
+                  physics.drive != AllVehicles::DriveType::Rear);
 
         // The visual components, each wired to this car.
         const auto beams = car->GetComponentsInChildren<CarHeadlightController>();
@@ -109,6 +113,33 @@ TEST_F(CarTemplatesTest, EveryCatalogueCarIsBuiltWithWhatTheGameExpects) {
         EXPECT_FLOAT_EQ(own.z, record.paintColor.b);
         GameObject::Destroy(*car);
     }
+}
+
+// Every car is heard: its engine plays through the cars' mixer group while it runs and falls
+// silent when it stops.
+TEST_F(CarTemplatesTest, TheEngineIsHeardThroughTheCarsMixerGroupWhileItRuns) {
+    VehicleController* car = Spawn(AllVehicles::GetVehicleByID(19), {0.0F, 0.5F, 0.0F});
+    ASSERT_NE(car, nullptr);
+    const auto* engine = car->GetComponent<velmora::EngineSound>();
+    ASSERT_NE(engine, nullptr);
+    const auto layerGain = [car] {
+        float gain = 0.0F;
+        for (const velmora::AudioSource* source : car->GetComponents<velmora::AudioSource>()) {
+            if (source->loop && source->isPlaying() &&
+                source->outputAudioMixerGroup == velmora::VehicleSettings::Instance().audioMixer) {
+                gain += source->volume;
+            }
+        }
+        return gain;
+    };
+    car->SetEngine(true);
+    car->throttleInput = 1.0F;
+    Seconds(0.5F);
+    EXPECT_GT(layerGain(), 0.0F);
+    car->throttleInput = 0.0F;
+    car->SetEngine(false);
+    Seconds(0.1F);
+    EXPECT_EQ(layerGain(), 0.0F);
 }
 
 TEST_F(CarTemplatesTest, EveryCarSettlesOnItsWheelsWithTheBodyClearOfTheGround) {
@@ -174,8 +205,8 @@ TEST_F(CarTemplatesTest, EveryCarReachesHundredWithinATenthOfItsCatalogueTime) {
         }
     }
     for (const Run& run : runs) {
-        std::printf("%-24s catalogue %5.1f s  measured %5.2f s\n", run.record->vehicleDirName.c_str(),
-                    run.record->acceleration, run.seconds);
+        std::printf("%-24s catalogue %5.1f s  measured %5.2f s\n",
+                    run.record->vehicleDirName.c_str(), run.record->acceleration, run.seconds);
         EXPECT_GT(run.seconds, 0.0F) << run.record->vehicleDirName << " never reached 100 km/h";
         EXPECT_NEAR(run.seconds, run.record->acceleration, run.record->acceleration * 0.1F)
             << run.record->vehicleDirName;
