@@ -141,6 +141,9 @@ void GameSceneManager::Update() {
     } else if (const GameLoader* loader = GameLoader::Instance();
                loader == nullptr || !loader->isActiveAndEnabled()) {
         clockStarted_ = true;
+        // The clock no longer runs behind the loading view, so the two seconds between counted
+        // collisions would now forgive the first contact of the drive: it counts at once.
+        lastCollisionTime = timeCounter - COLLISION_INTERVAL_SECONDS;
     }
     timeCounter += dt;
 

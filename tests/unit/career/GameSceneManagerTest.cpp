@@ -50,8 +50,8 @@ TEST_F(GameSceneManagerTest, CountsContactsTwoSecondsApartAndNeverOnLayerFourtee
         const char* shown;
     };
     const Case cases[] = {
-        {"during the first two seconds", {{1.99F, 0}}, 0, "0/3"},
-        {"at two seconds", {{2.0F, 0}}, 1, "1/3"},
+        {"on the first drivable frame", {{0.0F, 0}}, 1, "1/3"},
+        {"1.99 s after the first", {{0.5F, 0}, {2.49F, 0}}, 1, "1/3"},
         {"1.9 s apart", {{2.5F, 0}, {4.4F, 0}}, 1, "1/3"},
         {"2.0 s apart", {{2.5F, 0}, {4.5F, 0}}, 2, "2/3"},
         {"on layer 14", {{5.0F, GameSceneManager::NO_COLLISION_LAYER}, {9.0F, 14}}, 0, "0/3"},
