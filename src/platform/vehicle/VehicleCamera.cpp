@@ -61,6 +61,38 @@ void VehicleCamera::LockMode(CameraMode mode) {
     }
 }
 
+float VehicleCamera::ClosedShare(const Vector3& pivot, const Vector3& wanted) const {
+    const Vector3 offset = wanted - pivot;
+    const float full = offset.Length();
+    RaycastHit hit;
+    if (full <= 1e-4F ||
+        !Physics::SphereCastStatic(pivot, tpsCollisionRadius, offset / full, hit, full,
+                                   tpsCollisionMask, QueryTriggerInteraction::Ignore)) {
+        return 0.0F;
+    }
+    return Mathf::Clamp01(1.0F - hit.distance / full);
+}
+
+Vector3 VehicleCamera::ChasePlace(const Vector3& pivot, const Quaternion& heading) const {
+    const Vector3 behind{0.0F, tpsHeight - CHASE_PIVOT.y, -tpsDistance};
+    const float reach = behind.Length();
+    const float level = std::atan2(behind.y, -behind.z);
+    Vector3 best = pivot + heading * behind;
+    float bestClosed = ClosedShare(pivot, best);
+    for (float rise = tpsRiseStepDegrees; bestClosed > 0.0F && rise <= tpsRiseMaxDegrees + 1e-3F;
+         rise += tpsRiseStepDegrees) {
+        const float angle = level + rise * Mathf::Deg2Rad;
+        const Vector3 place =
+            pivot + heading * Vector3{0.0F, reach * std::sin(angle), -reach * std::cos(angle)};
+        const float closed = ClosedShare(pivot, place);
+        if (closed < bestClosed) {
+            best = place;
+            bestClosed = closed;
+        }
+    }
+    return best;
+}
+
 Vector3 VehicleCamera::ClearOfScenery(const Vector3& pivot, const Vector3& wanted, float dt) {
     const Vector3 offset = wanted - pivot;
     const float full = offset.Length();
@@ -104,10 +136,10 @@ void VehicleCamera::LateUpdate() {
         case CameraMode::TPS: {
             // Heading only, so the view does not pitch and roll with the body.
             const Quaternion heading = Quaternion::Euler(0.0F, car.eulerAngles().y, 0.0F);
-            const Vector3 wanted = carPosition + heading * Vector3{0.0F, tpsHeight, -tpsDistance};
+            const Vector3 pivot = carPosition + CHASE_PIVOT;
+            const Vector3 wanted = ChasePlace(pivot, heading);
             chasePosition_ =
                 placed_ ? Vector3::Lerp(chasePosition_, wanted, dt * tpsFollowRate) : wanted;
-            const Vector3 pivot = carPosition + CHASE_PIVOT;
             transform().SetPosition(ClearOfScenery(pivot, chasePosition_, dt));
             transform().LookAt(pivot);
             break;

@@ -38,6 +38,10 @@ public:
     int tpsCollisionMask = Physics::DefaultRaycastLayers;
     float tpsPullInRate = 25.0F;
     float tpsEaseOutRate = 2.0F;
+    // Blocked behind, the chase view swings up over the car at its full distance (in these steps
+    // of degrees, up to the last) instead of pressing against the car's roof.
+    float tpsRiseStepDegrees = 15.0F;
+    float tpsRiseMaxDegrees = 75.0F;
     // Orbit: degrees of yaw and pitch around the car, distance, and yaw per second on its own.
     float orbitX = 0.0F;
     float orbitY = 20.0F;
@@ -63,6 +67,10 @@ public:
 private:
     // The chase position pulled in front of the scenery between `pivot` and `wanted`.
     Vector3 ClearOfScenery(const Vector3& pivot, const Vector3& wanted, float dt);
+    // The share (0 to 1) of the way from `pivot` to `wanted` that the scenery closes.
+    float ClosedShare(const Vector3& pivot, const Vector3& wanted) const;
+    // The chase place behind the car, swung up over it as far as the scenery asks.
+    Vector3 ChasePlace(const Vector3& pivot, const Quaternion& heading) const;
 
     Ref<VehicleController> target_;
     Vector3 chasePosition_;

@@ -76,9 +76,14 @@ TEST_P(ChaseCameraTest, KeepsInFrontOfTheSceneryAndReturnsWhenItIsGone) {
     Physics::SyncTransforms();
     Seconds(1.0F);
     if (c.pullsIn) {
-        EXPECT_LT(Behind(), WALL_NEAR_FACE - camera->tpsCollisionRadius * 0.5F)
-            << "the camera is not on the car's side of the wall";
-        EXPECT_GT(Behind(), camera->tpsMinDistance * 0.5F);
+        // On the car's side of the wall, or swung up over its top (4 m).
+        const bool carSide = Behind() < WALL_NEAR_FACE - camera->tpsCollisionRadius * 0.5F;
+        const bool overTop = camera->transform().position().y > 4.0F + camera->tpsCollisionRadius;
+        EXPECT_TRUE(carSide || overTop)
+            << "the camera is in or behind the wall, " << Behind() << " m behind the car at height "
+            << camera->transform().position().y;
+        EXPECT_GT((camera->transform().position() - car->transform().position()).Length(),
+                  camera->tpsMinDistance * 0.5F);
     } else {
         EXPECT_NEAR(Behind(), full, 0.1F) << "pulled in for what is no scenery";
     }
@@ -101,19 +106,26 @@ INSTANTIATE_TEST_SUITE_P(Vehicle, ChaseCameraTest,
                                                        false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Reversing into a wall whose near face is at z = -6: on no frame is the camera past the face,
-// and once the car stands against it the camera keeps its sphere's radius clear of it.
+// Reversing into a 4 m wall whose near face is at z = -6: on no frame is the camera in the wall or
+// behind it below its top, and once the car stands against it the camera looks down on the car
+// from above the wall or keeps its sphere's radius clear of the face.
 TEST_F(ChaseCameraTest, ReversingIntoAWallTheCameraStaysOnTheCarsSide) {
     StaticBox("Wall", {0.0F, 2.0F, -6.2F}, {12.0F, 4.0F, 0.4F});
     car->brakeInput = 1.0F;
-    float furthest = -100.0F;
+    const float radius = camera->tpsCollisionRadius;
+    // Short of the face by `margin`, or over the wall's top by as much.
+    const auto clearBy = [&](float margin) {
+        const Vector3 at = camera->transform().position();
+        return -at.z < 6.0F - margin || at.y > 4.0F + margin;
+    };
     for (int step = 0; step < 250; ++step) {
         Steps(1);
-        furthest = std::max(furthest, -camera->transform().position().z);
+        ASSERT_TRUE(clearBy(0.0F)) << "step " << step << ": the camera is in or behind the wall";
     }
+    EXPECT_TRUE(clearBy(radius * 0.9F));
     EXPECT_LT(car->transform().position().z, -3.5F) << "the car did not reach the wall";
-    EXPECT_LT(furthest, 6.0F);
-    EXPECT_LT(-camera->transform().position().z, 6.0F - camera->tpsCollisionRadius * 0.9F);
+    // Standing against the wall the car is still seen from a chase distance, not from its roof.
+    EXPECT_GT((camera->transform().position() - car->transform().position()).Length(), 4.0F);
 }
 
 }  // namespace
