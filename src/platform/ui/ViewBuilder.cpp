@@ -90,9 +90,6 @@ public:
             Create(child, &object.transform());
         }
         LinkParts(node, object);
-        if (!node.active) {
-            object.SetActive(false);
-        }
         return object;
     }
 

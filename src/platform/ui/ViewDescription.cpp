@@ -40,24 +40,13 @@ constexpr std::array<std::pair<std::string_view, TextAnchor>, 9> ANCHORS{{
     {"LowerRight", TextAnchor::LowerRight},
 }};
 
-const std::set<std::string, std::less<>> NODE_KEYS{"name",           "kind",
-                                                   "anchor",         "anchorMin",
-                                                   "anchorMax",      "stretch",
-                                                   "pivot",          "offset",
-                                                   "size",           "rotation",
-                                                   "colour",         "alpha",
-                                                   "sprite",         "imageType",
-                                                   "preserveAspect", "raycast",
-                                                   "term",           "text",
-                                                   "upper",          "fontSize",
-                                                   "bold",           "align",
-                                                   "overflow",       "sortingOrder",
-                                                   "canvasGroup",    "interactable",
-                                                   "standard",       "fill",
-                                                   "handle",         "children",
-                                                   "textColour",     "fillMethod",
-                                                   "fillAmount",     "overrideSorting",
-                                                   "active"};
+const std::set<std::string, std::less<>> NODE_KEYS{
+    "name",        "kind",         "anchor",         "anchorMin",      "anchorMax", "stretch",
+    "pivot",       "offset",       "size",           "rotation",       "colour",    "alpha",
+    "sprite",      "imageType",    "preserveAspect", "raycast",        "term",      "text",
+    "upper",       "fontSize",     "bold",           "align",          "overflow",  "sortingOrder",
+    "canvasGroup", "interactable", "standard",       "fill",           "handle",    "children",
+    "textColour",  "fillMethod",   "fillAmount",     "overrideSorting"};
 
 // Thrown inside the reader only, caught at its door.
 struct NodeError {
@@ -103,6 +92,15 @@ float ReadNumber(const json& value, const std::string& path, std::string_view ke
     return value.get<float>();
 }
 
+// Covers the parent, this many units in from each edge (true: none).
+void ReadStretch(const json& value, const std::string& path, ViewNode& node) {
+    const float inset = value.is_boolean() ? 0.0F : ReadNumber(value, path, "stretch");
+    node.anchorMin = Vector2::Zero;
+    node.anchorMax = Vector2::One;
+    node.offset = Vector2::Zero;
+    node.size = Vector2{-2.0F * inset, -2.0F * inset};
+}
+
 ViewNode ReadNode(const json& object, const std::string& parentPath) {
     if (!object.is_object()) {
         throw NodeError{parentPath + ": a node must be an object"};
@@ -114,9 +112,16 @@ ViewNode ReadNode(const json& object, const std::string& parentPath) {
     }
     node.name = name->get<std::string>();
     const std::string path = parentPath.empty() ? node.name : parentPath + "/" + node.name;
+    // Keys are read in name order; a stretch goes first, so an offset or size beside it refines it.
+    if (const auto stretch = object.find("stretch"); stretch != object.end()) {
+        ReadStretch(*stretch, path, node);
+    }
     for (const auto& [key, value] : object.items()) {
         if (!NODE_KEYS.contains(key)) {
             throw NodeError{path + ": unknown key \"" + key + "\""};
+        }
+        if (key == "stretch") {
+            continue;
         }
         if (key == "kind") {
             if (!Lookup(KINDS, ReadString(value, path, key), node.kind)) {
@@ -128,13 +133,6 @@ ViewNode ReadNode(const json& object, const std::string& parentPath) {
             node.anchorMin = ReadPair(value, path, key);
         } else if (key == "anchorMax") {
             node.anchorMax = ReadPair(value, path, key);
-        } else if (key == "stretch") {
-            // Covers the parent, this many units in from each edge.
-            const float inset = value.is_boolean() ? 0.0F : ReadNumber(value, path, key);
-            node.anchorMin = Vector2::Zero;
-            node.anchorMax = Vector2::One;
-            node.offset = Vector2::Zero;
-            node.size = Vector2{-2.0F * inset, -2.0F * inset};
         } else if (key == "pivot") {
             node.pivot = ReadPair(value, path, key);
         } else if (key == "offset") {
@@ -175,8 +173,6 @@ ViewNode ReadNode(const json& object, const std::string& parentPath) {
             node.fillAmount = ReadNumber(value, path, key);
         } else if (key == "overrideSorting") {
             node.overrideSorting = ReadBool(value, path, key);
-        } else if (key == "active") {
-            node.active = ReadBool(value, path, key);
         } else if (key == "preserveAspect") {
             node.preserveAspect = ReadBool(value, path, key);
         } else if (key == "raycast") {

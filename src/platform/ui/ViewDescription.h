@@ -81,7 +81,6 @@ struct ViewNode {
     // instead of a canvas keeping its own layout.
     bool overrideSorting = false;
     bool canvasGroup = false;
-    bool active = true;
     // Selectables: whether they can be pressed.
     std::optional<bool> interactable;
     // Widgets: false builds the bare component on a rect, its parts being the children; then
