@@ -160,7 +160,10 @@ TEST_F(ViewBuilderTest, AReloadMovesTheOpenTreeAndKeepsItsObjects) {
     ViewNode& card = description.root.children[0];
     card.children[0].offset = {40.0F, -50.0F};
     card.children[0].text = "ignored";
-    card.children.push_back(ViewNode{.name = "Badge", .kind = ViewNode::Kind::Image});
+    ViewNode badge;
+    badge.name = "Badge";
+    badge.kind = ViewNode::Kind::Image;
+    card.children.push_back(badge);
     ViewBuilder::Reapply(description, root);
     ASSERT_TRUE(title);
     EXPECT_EQ(title->rectTransform().anchoredPosition(), (Vector2{40.0F, -50.0F}));
