@@ -18,6 +18,7 @@
 #include "platform/render/ScreenSurface.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
+#include "platform/ui/ViewLibrary.h"  // the development reload key
 
 namespace velmora {
 
@@ -244,6 +245,10 @@ void DesktopHost::FeedInput(const SDL_Event& event) {
                 const std::string name =
                     back ? std::string(Input::BACK_KEY) : SDL_GetKeyName(event.key.keysym.sym);
                 Input::FeedKey(name, event.type == SDL_KEYDOWN);
+                // F5 rebuilds the open screens from their description files (a development key).
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F5) {
+                    ui::ViewLibrary::Reload();
+                }
             }
             break;
         case SDL_TEXTINPUT:

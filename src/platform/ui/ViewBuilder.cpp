@@ -1,0 +1,453 @@
+// ViewBuilder: widget trees from descriptions. Widgets come from UiFactory so a described button
+// looks and behaves as a hand-built one; the node's fields are then applied over the widget's
+// own defaults, a field left unset keeping them.
+#include "platform/ui/ViewBuilder.h"
+
+#include <array>
+#include <charconv>  // std::from_chars
+#include <string>
+#include <utility>  // std::pair
+
+#include "platform/localization/LocalizationService.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Resources.h"
+#include "platform/runtime/Transform.h"
+#include "platform/text/TextCase.h"  // velmora::ToUpper
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/DrawnSprites.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UiFactory.h"
+#include "platform/ui/UiTheme.h"
+#include "platform/ui/ViewDescription.h"
+
+namespace velmora::ui {
+
+namespace {
+
+using Icon = UiTheme::Icon;
+
+constexpr std::array<std::pair<std::string_view, Icon>, 10> ICONS{{
+    {"RoundedRect", Icon::RoundedRect},
+    {"Circle", Icon::Circle},
+    {"BackArrow", Icon::BackArrow},
+    {"Close", Icon::Close},
+    {"Check", Icon::Check},
+    {"Gear", Icon::Gear},
+    {"Lock", Icon::Lock},
+    {"Coin", Icon::Coin},
+    {"Star", Icon::Star},
+    {"Play", Icon::Play},
+}};
+
+constexpr std::string_view ICON_PREFIX = "icon:";
+
+bool FindIcon(std::string_view token, Icon& out) {
+    if (!token.starts_with(ICON_PREFIX)) {
+        return false;
+    }
+    token.remove_prefix(ICON_PREFIX.size());
+    for (const auto& [name, icon] : ICONS) {
+        if (name == token) {
+            out = icon;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseHex(std::string_view digits, float& out) {
+    unsigned value = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (error != std::errc{} || end != digits.data() + digits.size()) {
+        return false;
+    }
+    out = static_cast<float>(value) / 255.0F;
+    return true;
+}
+
+// One build or reapply: the screen's name for messages.
+class Applier {
+public:
+    explicit Applier(std::string_view screen) : screen_(screen) {}
+
+    GameObject& Create(const ViewNode& node, Transform* parent) {
+        GameObject& object = CreateWidget(node, parent);
+        Apply(node, object);
+        for (const ViewNode& child : node.children) {
+            Create(child, &object.transform());
+        }
+        LinkParts(node, object);
+        return object;
+    }
+
+    void Reapply(const ViewNode& node, GameObject& object) {
+        Apply(node, object);
+        for (const ViewNode& child : node.children) {
+            if (GameObject* existing = DirectChild(object, child.name)) {
+                Reapply(child, *existing);
+            } else {
+                Create(child, &object.transform());
+            }
+        }
+    }
+
+private:
+    static GameObject* DirectChild(GameObject& object, std::string_view name) {
+        Transform* child = object.transform().Find(name);
+        return child != nullptr ? &child->gameObject() : nullptr;
+    }
+
+    GameObject& CreateWidget(const ViewNode& node, Transform* parent) {
+        using Kind = ViewNode::Kind;
+        if (node.kind == Kind::Canvas && node.overrideSorting && parent != nullptr) {
+            RectTransform& rect = UiFactory::CreateRect(node.name, *parent);
+            rect.Stretch();
+            auto& canvas = rect.gameObject().AddComponent<Canvas>();
+            canvas.overrideSorting = true;
+            return rect.gameObject();
+        }
+        if (node.kind == Kind::Canvas) {
+            Canvas& canvas = UiFactory::CreateCanvas(node.name, node.sortingOrder);
+            if (parent != nullptr) {
+                canvas.transform().SetParent(parent, false);
+            }
+            return canvas.gameObject();
+        }
+        if (parent == nullptr) {
+            // Only a canvas draws as a root; any other root is a bare rect to hang children from.
+            GameObject& root = GameObject::Create(node.name);
+            root.AddComponent<RectTransform>();
+            return root;
+        }
+        Transform* under = parent;
+        const std::string label = Label(node);
+        switch (node.kind) {
+            case Kind::Image: {
+                Image& image = UiFactory::CreateImage(node.name, *under, Color::White);
+                image.raycastTarget = false;
+                return image.gameObject();
+            }
+            case Kind::Panel: {
+                Image& panel =
+                    UiFactory::CreatePanel(node.name, *under, UiTheme::palette().surface);
+                panel.raycastTarget = false;
+                return panel.gameObject();
+            }
+            case Kind::Text:
+                return UiFactory::CreateText(node.name, *under, label, UiTheme::type().body)
+                    .gameObject();
+            case Kind::Button:
+                if (node.standard) {
+                    return UiFactory::CreateButton(node.name, *under, label).gameObject();
+                }
+                return Bare<Button>(node, *under);
+            case Kind::Toggle:
+                if (node.standard) {
+                    return UiFactory::CreateToggle(node.name, *under, label).gameObject();
+                }
+                return Bare<Toggle>(node, *under);
+            case Kind::Slider:
+                if (node.standard) {
+                    return UiFactory::CreateSlider(node.name, *under).gameObject();
+                }
+                return Bare<Slider>(node, *under);
+            case Kind::Input:
+                return UiFactory::CreateInputField(node.name, *under, label).gameObject();
+            case Kind::Dropdown:
+                return UiFactory::CreateDropdown(node.name, *under, {}).gameObject();
+            case Kind::Scroll:
+                return UiFactory::CreateScrollView(node.name, *under).gameObject();
+            case Kind::Rect:
+            case Kind::Canvas:
+                break;
+        }
+        return UiFactory::CreateRect(node.name, *under).gameObject();
+    }
+
+    template <typename T>
+    static GameObject& Bare(const ViewNode& node, Transform& parent) {
+        GameObject& object = UiFactory::CreateRect(node.name, parent).gameObject();
+        object.AddComponent<T>();
+        return object;
+    }
+
+    std::string Label(const ViewNode& node) const {
+        std::string label = node.term.empty()
+                                ? node.text
+                                : LocalizationService::Instance().GetTranslation(node.term);
+        return node.upper ? ToUpper(label) : label;
+    }
+
+    // The text a node's term or text goes to: its own, or its widget's label.
+    static Text* LabelOf(const ViewNode& node, GameObject& object) {
+        if (auto* text = object.GetComponent<Text>()) {
+            return text;
+        }
+        const std::string_view part = node.kind == ViewNode::Kind::Toggle   ? "Label"
+                                      : node.kind == ViewNode::Kind::Input  ? "Placeholder"
+                                      : node.kind == ViewNode::Kind::Button ? "Text"
+                                                                            : "";
+        if (part.empty()) {
+            return nullptr;
+        }
+        GameObject* child = DirectChild(object, part);
+        return child != nullptr ? child->GetComponent<Text>() : nullptr;
+    }
+
+    void Apply(const ViewNode& node, GameObject& object) {
+        if (auto* rect = object.GetComponent<RectTransform>();
+            rect != nullptr && node.kind != ViewNode::Kind::Canvas) {
+            rect->SetAnchors(node.anchorMin, node.anchorMax);
+            rect->SetPivot(node.pivot);
+            rect->SetAnchoredPosition(node.offset);
+            if (node.size) {
+                rect->SetSizeDelta(*node.size);
+            }
+        }
+        if (node.rotation != 0.0F) {
+            object.transform().SetLocalEulerAngles({0.0F, 0.0F, node.rotation});
+        }
+        if (node.canvasGroup && object.GetComponent<CanvasGroup>() == nullptr) {
+            object.AddComponent<CanvasGroup>();
+        }
+        if (node.kind == ViewNode::Kind::Canvas) {
+            object.GetComponent<Canvas>()->SetSortingOrder(node.sortingOrder);
+        }
+        ApplyGraphic(node, object);
+        if (Text* label = LabelOf(node, object)) {
+            ApplyText(node, *label);
+        }
+        if (node.interactable) {
+            if (auto* selectable = object.GetComponent<Selectable>()) {
+                selectable->SetInteractable(*node.interactable);
+            }
+        }
+    }
+
+    void ApplyGraphic(const ViewNode& node, GameObject& object) {
+        auto* graphic = object.GetComponent<Graphic>();
+        if (graphic == nullptr) {
+            return;
+        }
+        if (!node.colour.empty()) {
+            Colour(node.colour, node.alpha, *graphic);
+        }
+        if (node.raycast) {
+            graphic->raycastTarget = *node.raycast;
+        }
+        auto* image = dynamic_cast<Image*>(graphic);
+        if (image == nullptr) {
+            return;
+        }
+        if (!node.sprite.empty()) {
+            if (auto sprite = ViewBuilder::ResolveSprite(node.sprite)) {
+                image->SetSprite(std::move(sprite));
+                if (node.sprite == "panel") {
+                    image->SetType(Image::Type::Sliced);
+                }
+            } else {
+                Log::Error("[ViewBuilder] " + screen_ + ": " + object.name +
+                           " names an unknown sprite \"" + node.sprite + "\"");
+            }
+        }
+        switch (node.imageType) {
+            case ViewNode::ImageType::Simple:
+                image->SetType(Image::Type::Simple);
+                break;
+            case ViewNode::ImageType::Sliced:
+                image->SetType(Image::Type::Sliced);
+                break;
+            case ViewNode::ImageType::Filled:
+                image->SetType(Image::Type::Filled);
+                break;
+            case ViewNode::ImageType::Default:
+                break;
+        }
+        switch (node.fillMethod) {
+            case ViewNode::FillMethod::Horizontal:
+                image->SetFillMethod(Image::FillMethod::Horizontal);
+                break;
+            case ViewNode::FillMethod::Vertical:
+                image->SetFillMethod(Image::FillMethod::Vertical);
+                break;
+            case ViewNode::FillMethod::Radial360:
+                image->SetFillMethod(Image::FillMethod::Radial360);
+                break;
+            case ViewNode::FillMethod::Default:
+                break;
+        }
+        if (node.fillAmount) {
+            image->SetFillAmount(*node.fillAmount);
+        }
+        if (node.preserveAspect) {
+            image->SetPreserveAspect(true);
+        }
+    }
+
+    void ApplyText(const ViewNode& node, Text& text) {
+        if (!node.term.empty() || !node.text.empty()) {
+            text.SetText(Label(node));
+        }
+        const int size = node.fontSizeToken.empty()
+                             ? node.fontSize
+                             : ViewBuilder::ResolveFontSize(node.fontSizeToken);
+        if (!node.fontSizeToken.empty() && size == 0) {
+            Log::Error("[ViewBuilder] " + screen_ + ": " + node.name +
+                       " names an unknown font size \"" + node.fontSizeToken + "\"");
+        }
+        if (size > 0) {
+            text.SetFontSize(size);
+        }
+        if (node.bold) {
+            text.SetFontStyle(Text::FontStyle::Bold);
+        }
+        if (node.alignment) {
+            text.SetAlignment(*node.alignment);
+        }
+        if (node.overflow != ViewNode::Overflow::Default) {
+            text.SetHorizontalOverflow(node.overflow == ViewNode::Overflow::Wrap
+                                           ? Text::HorizontalWrapMode::Wrap
+                                           : Text::HorizontalWrapMode::Overflow);
+        }
+        if (!node.textColour.empty()) {
+            Colour(node.textColour, std::nullopt, text);
+        }
+    }
+
+    void Colour(const std::string& token, std::optional<float> alpha, Graphic& graphic) {
+        Color colour;
+        if (!ViewBuilder::ResolveColour(token, colour)) {
+            Log::Error("[ViewBuilder] " + screen_ + ": " + graphic.gameObject().name +
+                       " names an unknown colour \"" + token + "\"");
+            return;
+        }
+        if (alpha) {
+            colour.a = *alpha;
+        }
+        graphic.SetColor(colour);
+    }
+
+    // Widgets built bare take their parts from the children, by name.
+    static void LinkParts(const ViewNode& node, GameObject& object) {
+        if (node.standard) {
+            return;
+        }
+        const auto rectAt = [&object](const std::string& path) -> RectTransform* {
+            Transform* at = object.transform().Find(path);
+            return at != nullptr ? at->gameObject().GetComponent<RectTransform>() : nullptr;
+        };
+        if (auto* slider = object.GetComponent<Slider>()) {
+            if (!node.fillPath.empty()) {
+                slider->SetFillRect(rectAt(node.fillPath));
+            }
+            if (!node.handlePath.empty()) {
+                slider->SetHandleRect(rectAt(node.handlePath));
+            }
+        }
+        if (auto* selectable = object.GetComponent<Selectable>();
+            selectable != nullptr && !node.children.empty()) {
+            if (auto* graphic = object.GetComponent<Graphic>()) {
+                selectable->SetTargetGraphic(graphic);
+            }
+        }
+    }
+
+    std::string screen_;
+};
+
+}  // namespace
+
+GameObject& ViewBuilder::Build(const ViewDescription& description, Transform* parent) {
+    return Applier(description.name).Create(description.root, parent);
+}
+
+void ViewBuilder::Reapply(const ViewDescription& description, GameObject& root) {
+    Applier(description.name).Reapply(description.root, root);
+}
+
+bool ViewBuilder::ResolveColour(std::string_view token, Color& out) {
+    const UiTheme::Palette& palette = UiTheme::palette();
+    const std::array<std::pair<std::string_view, const Color*>, 12> named{{
+        {"background", &palette.background},
+        {"surface", &palette.surface},
+        {"surfaceRaised", &palette.surfaceRaised},
+        {"accent", &palette.accent},
+        {"success", &palette.success},
+        {"warning", &palette.warning},
+        {"danger", &palette.danger},
+        {"text", &palette.text},
+        {"textMuted", &palette.textMuted},
+        {"textOnAccent", &palette.textOnAccent},
+        {"overlay", &palette.overlay},
+        {"white", &Color::White},
+    }};
+    for (const auto& [name, colour] : named) {
+        if (name == token) {
+            out = *colour;
+            return true;
+        }
+    }
+    if (token.starts_with('#') && (token.size() == 7 || token.size() == 9)) {
+        Color parsed{0.0F, 0.0F, 0.0F, 1.0F};
+        const bool ok = ParseHex(token.substr(1, 2), parsed.r) &&
+                        ParseHex(token.substr(3, 2), parsed.g) &&
+                        ParseHex(token.substr(5, 2), parsed.b) &&
+                        (token.size() == 7 || ParseHex(token.substr(7, 2), parsed.a));
+        if (ok) {
+            out = parsed;
+        }
+        return ok;
+    }
+    return false;
+}
+
+int ViewBuilder::ResolveFontSize(std::string_view token) {
+    const UiTheme::TypeScale& type = UiTheme::type();
+    const std::array<std::pair<std::string_view, int>, 5> steps{{
+        {"caption", type.caption},
+        {"body", type.body},
+        {"title", type.title},
+        {"heading", type.heading},
+        {"display", type.display},
+    }};
+    for (const auto& [name, size] : steps) {
+        if (name == token) {
+            return size;
+        }
+    }
+    return 0;
+}
+
+std::shared_ptr<const Sprite> ViewBuilder::ResolveSprite(std::string_view token) {
+    if (token == "panel") {
+        return UiTheme::PanelSprite();
+    }
+    if (token == "glow") {
+        return DrawnSprites::SoftGlow();
+    }
+    if (Icon icon{}; FindIcon(token, icon)) {
+        return UiTheme::IconSprite(icon);
+    }
+    const std::string path = "UI/Sprites/" + std::string(token);
+    return Resources::Has(path) ? Resources::Load<Sprite>(path) : nullptr;
+}
+
+bool ViewBuilder::IsKnownIcon(std::string_view token) {
+    Icon icon{};
+    return FindIcon(token, icon);
+}
+
+}  // namespace velmora::ui

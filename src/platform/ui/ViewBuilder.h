@@ -1,0 +1,42 @@
+// ViewBuilder: makes the widget tree a ViewDescription describes, themed by UiTheme, and applies
+// a description again to a tree it built (the development reload: places, sizes, colours and
+// texts change, objects and the behaviour's references to them stay; nodes new to the file are
+// built, nodes gone from it are left as they are).
+#pragma once
+
+#include <memory>  // std::shared_ptr
+#include <string_view>
+
+#include "platform/runtime/Math.h"
+
+namespace velmora {
+class GameObject;
+class Transform;
+}  // namespace velmora
+
+namespace velmora::ui {
+
+struct Sprite;
+struct ViewDescription;
+struct ViewNode;
+
+class ViewBuilder {
+public:
+    // The root of the description under `parent` (nullptr: a root of the active scene; a canvas
+    // root keeps its own layout under a parent). Whatever the description holds, a tree is built:
+    // an unknown colour, sprite or size token is logged with the screen's name and left as the
+    // widget's own.
+    static GameObject& Build(const ViewDescription& description, Transform* parent);
+    static void Reapply(const ViewDescription& description, GameObject& root);
+
+    // The theme's palette colour by name, or a "#RRGGBB[AA]" literal; false when neither.
+    static bool ResolveColour(std::string_view token, Color& out);
+    // A type scale step by name ("caption", "body", "title", "heading", "display"); 0 when unknown.
+    static int ResolveFontSize(std::string_view token);
+    // "panel", "glow", "icon:<Icon>" or a resource under "UI/Sprites/<name>"; null when none.
+    static std::shared_ptr<const Sprite> ResolveSprite(std::string_view token);
+    // Whether "icon:<Icon>" names one of UiTheme's icons (the other tokens are checked at build).
+    static bool IsKnownIcon(std::string_view token);
+};
+
+}  // namespace velmora::ui

@@ -1,0 +1,122 @@
+// ViewDescription: what a screen looks like, apart from what it does. A tree of ViewNode
+// definitions (name, widget kind, anchors, pivot, offset, size, a theme style, a localisation
+// term or a literal text, font size and alignment, children) read from a JSON file of
+// content/ui, plus the names the screen's behaviour binds to. Every field has a default, so a
+// file says only what differs; docs/ui-descriptions.md describes the format.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/Math.h"
+#include "platform/ui/UiTypes.h"
+
+namespace velmora::ui {
+
+struct ViewNode {
+    // The widget kinds of the runtime. The widget kinds (button and on) are built as UiFactory
+    // builds them, with their standard parts, unless `standard` is false.
+    enum class Kind {
+        Rect,
+        Canvas,
+        Image,
+        Panel,
+        Text,
+        Button,
+        Toggle,
+        Slider,
+        Input,
+        Dropdown,
+        Scroll
+    };
+    enum class ImageType { Default, Simple, Sliced, Filled };
+    enum class Overflow { Default, Wrap, Overflow };
+    enum class FillMethod { Default, Horizontal, Vertical, Radial360 };
+
+    std::string name;
+    Kind kind = Kind::Rect;
+
+    Vector2 anchorMin{0.5F, 0.5F};
+    Vector2 anchorMax{0.5F, 0.5F};
+    Vector2 pivot{0.5F, 0.5F};
+    // The anchored position, and the size delta (the size itself when both anchors meet).
+    Vector2 offset;
+    // Unset keeps the widget's own size (a button's 360x96, a bare rect's 100x100).
+    std::optional<Vector2> size;
+    // Degrees counter-clockwise.
+    float rotation = 0.0F;
+
+    // A palette colour of UiTheme ("accent", "surface", ...) or "#RRGGBB" / "#RRGGBBAA"; empty
+    // keeps the widget's own. `alpha` (0..1) replaces the colour's alpha when given.
+    std::string colour;
+    std::optional<float> alpha;
+    // "panel", an icon of UiTheme ("icon:Circle") or a sprite registered as a resource under
+    // "UI/Sprites/<name>"; empty keeps the widget's own.
+    std::string sprite;
+    ImageType imageType = ImageType::Default;
+    FillMethod fillMethod = FillMethod::Default;
+    std::optional<float> fillAmount;
+    bool preserveAspect = false;
+    // Whether the graphic takes taps; unset keeps the widget's own (pictures and panels take none).
+    std::optional<bool> raycast;
+    // Of a widget's label (a button's "Text", a toggle's "Label"); empty keeps the theme's.
+    std::string textColour;
+
+    // A localisation term (translated when built) or a literal text; `upper` upper-cases either.
+    std::string term;
+    std::string text;
+    bool upper = false;
+    // A type scale step of UiTheme ("body", "title", ...) or a size in canvas units; 0 keeps.
+    std::string fontSizeToken;
+    int fontSize = 0;
+    bool bold = false;
+    std::optional<TextAnchor> alignment;
+    Overflow overflow = Overflow::Default;
+
+    // Canvas: the drawing order; any node: a CanvasGroup on it.
+    int sortingOrder = 0;
+    // A canvas under a parent: a stretched overlay sorting on its own (no scaler of its own),
+    // instead of a canvas keeping its own layout.
+    bool overrideSorting = false;
+    bool canvasGroup = false;
+    // Selectables: whether they can be pressed.
+    std::optional<bool> interactable;
+    // Widgets: false builds the bare component on a rect, its parts being the children; then
+    // sliders take their fill and handle rects from these child paths.
+    bool standard = true;
+    std::string fillPath;
+    std::string handlePath;
+
+    std::vector<ViewNode> children;
+};
+
+struct ViewDescription {
+    // The screen's name, used in every message about it.
+    std::string name;
+    // The widget names (paths matched from their end) the screen's behaviour binds.
+    std::vector<std::string> bindings;
+    ViewNode root;
+};
+
+struct ViewParseResult {
+    std::optional<ViewDescription> description;
+    // Why it could not be read, naming the place in the file ("Root/Card/Title: ...").
+    std::string error;
+};
+
+// Reads a description; never throws, whatever the text holds.
+ViewParseResult ParseViewDescription(std::string_view json, std::string_view fileName);
+
+// Every node of the tree, depth first, with its path from the root ("Root/Card/Title").
+struct ViewNodeVisit {
+    const ViewNode* node;
+    std::string path;
+};
+std::vector<ViewNodeVisit> FlattenView(const ViewNode& root);
+
+// The nodes whose path ends with `path` (whole names: "Card/Title" matches "Root/Card/Title").
+std::vector<ViewNodeVisit> FindInView(const ViewNode& root, std::string_view path);
+
+}  // namespace velmora::ui

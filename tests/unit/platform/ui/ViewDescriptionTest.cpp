@@ -1,0 +1,204 @@
+// Screen descriptions: the checker of the content test refuses each kind of broken fixture and
+// passes the well-formed one; a tree built from a description has the described widgets, binds
+// by name and fails loudly on a name the tree lacks; a reload applies an edited description to
+// the open tree without replacing its objects.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>  // getpid
+
+#include "platform/localization/PoReader.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiTheme.h"
+#include "platform/ui/ViewBinding.h"
+#include "platform/ui/ViewBuilder.h"
+#include "platform/ui/ViewCheck.h"
+#include "platform/ui/ViewDescription.h"
+#include "platform/ui/ViewLibrary.h"
+#include "unit/platform/ui/UiTestFixture.h"
+
+namespace velmora::ui {
+namespace {
+
+const std::filesystem::path FIXTURES = VELMORA_TEST_UI_FIXTURES_DIR;
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TermCatalogues EnglishCatalogue() {
+    TermCatalogues catalogues;
+    for (const PoEntry& entry : ReadPoFile(VELMORA_TEST_LOCALISATION_DIR "/en.po").entries) {
+        catalogues["en.po"].insert(entry.id);
+    }
+    return catalogues;
+}
+
+ViewDescription Parse(const std::string& file) {
+    auto parsed = ParseViewDescription(ReadText(FIXTURES / file), file);
+    EXPECT_TRUE(parsed.description.has_value()) << parsed.error;
+    return parsed.description.value_or(ViewDescription{});
+}
+
+struct BrokenCase {
+    const char* file;
+    const char* fault;
+};
+
+class BrokenDescription : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenDescription, IsRefusedWithTheFaultNamed) {
+    const BrokenCase& c = GetParam();
+    const auto parsed = ParseViewDescription(ReadText(FIXTURES / c.file), c.file);
+    std::string faults = parsed.error;
+    if (parsed.description) {
+        for (const std::string& fault : CheckView(*parsed.description, EnglishCatalogue())) {
+            faults += fault + "\n";
+        }
+    }
+    EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, BrokenDescription,
+    ::testing::Values(
+        BrokenCase{"broken-missing-binding.json", "the bound name \"OkButton\" is missing"},
+        BrokenCase{"broken-unknown-term.json",
+                   "Root/Title: the term \"No Such Term In Any Catalogue\" is not in en.po"},
+        BrokenCase{"broken-sibling-names.json", "Root: two children are named \"Row\""},
+        BrokenCase{"broken-unknown-key.json", "Root/Title: unknown key \"colur\""}));
+
+TEST(ViewDescriptionTest, TheWellFormedFixtureKeepsEveryRule) {
+    EXPECT_TRUE(CheckView(Parse("well-formed.json"), EnglishCatalogue()).empty());
+}
+
+TEST(ViewDescriptionTest, MalformedTextIsAnErrorNotACrash) {
+    for (const char* text :
+         {"", "[1, 2]", "{\"screen\": 3}", "{\"screen\": \"S\", \"root\": {\"kind\": \"text\"}}",
+          "{\"screen\": \"S\", \"root\": {\"name\": \"R\", \"size\": [1]}}",
+          "{\"screen\": \"S\""}) {
+        const auto parsed = ParseViewDescription(text, "case");
+        EXPECT_FALSE(parsed.description.has_value()) << text;
+        EXPECT_FALSE(parsed.error.empty()) << text;
+    }
+}
+
+class ViewBuilderTest : public test::UiTest {};
+
+TEST_F(ViewBuilderTest, BuildsTheDescribedTreeAndBindsItByName) {
+    const ViewDescription description = Parse("well-formed.json");
+    GameObject& root = ViewBuilder::Build(description, nullptr);
+    Ref<Text> title;
+    Ref<Button> ok;
+    ViewBinding view(root, description);
+    view.Bind("Title", title).Bind("Card/OkButton", ok);
+    ASSERT_TRUE(view.ok());
+    ASSERT_TRUE(title && ok);
+    EXPECT_EQ(title->text(), "LOADING");
+    EXPECT_EQ(title->fontSize(), UiTheme::type().title);
+    EXPECT_EQ(title->alignment(), TextAnchor::MiddleLeft);
+    const RectTransform& titleRect = title->rectTransform();
+    EXPECT_EQ(titleRect.anchorMin(), (Vector2{0.0F, 1.0F}));
+    EXPECT_EQ(titleRect.anchoredPosition(), (Vector2{24.0F, -24.0F}));
+    EXPECT_EQ(titleRect.sizeDelta(), (Vector2{600.0F, 64.0F}));
+    // A button keeps the factory's size when the description gives none, and its label.
+    EXPECT_EQ(ok->gameObject().GetComponent<RectTransform>()->sizeDelta(),
+              (Vector2{360.0F, 96.0F}));
+    EXPECT_EQ(ok->transform().Find("Text")->gameObject().GetComponent<Text>()->text(), "OK");
+    EXPECT_NE(root.GetComponent<CanvasGroup>(), nullptr);
+    const Image* card = root.transform().Find("Card")->gameObject().GetComponent<Image>();
+    EXPECT_FLOAT_EQ(card->color().a, 0.5F);
+    EXPECT_FALSE(card->raycastTarget);
+    EXPECT_TRUE(root.transform().Find("Cover")->gameObject().GetComponent<Image>()->raycastTarget);
+}
+
+TEST_F(ViewBuilderTest, ABoundNameTheTreeLacksFailsLoudly) {
+    const ViewDescription description = Parse("broken-missing-binding.json");
+    GameObject& root = ViewBuilder::Build(description, nullptr);
+    LogCapture log;
+    Ref<Button> ok;
+    ViewBinding view(root, description);
+    view.Bind("OkButton", ok);
+    EXPECT_FALSE(view.ok());
+    EXPECT_FALSE(ok);
+    bool named = false;
+    for (const LogLine& line : log.Lines()) {
+        named |= line.level == LogLevel::Error &&
+                 line.text == "[ViewBinding] MissingBinding: widget \"OkButton\" is missing";
+    }
+    EXPECT_TRUE(named);
+}
+
+TEST_F(ViewBuilderTest, ANameTheDescriptionDoesNotDeclareIsRefused) {
+    const ViewDescription description = Parse("well-formed.json");
+    GameObject& root = ViewBuilder::Build(description, nullptr);
+    Ref<Image> card;
+    ViewBinding view(root, description);
+    view.Bind("Card", card);
+    EXPECT_FALSE(view.ok());
+    EXPECT_FALSE(card);
+}
+
+TEST_F(ViewBuilderTest, AReloadMovesTheOpenTreeAndKeepsItsObjects) {
+    ViewDescription description = Parse("well-formed.json");
+    GameObject& root = ViewBuilder::Build(description, nullptr);
+    Ref<Text> title;
+    ViewBinding(root, description).Bind("Title", title);
+    ASSERT_TRUE(title);
+    ViewNode& card = description.root.children[0];
+    card.children[0].offset = {40.0F, -50.0F};
+    card.children[0].text = "ignored";
+    ViewNode badge;
+    badge.name = "Badge";
+    badge.kind = ViewNode::Kind::Image;
+    card.children.push_back(badge);
+    ViewBuilder::Reapply(description, root);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->rectTransform().anchoredPosition(), (Vector2{40.0F, -50.0F}));
+    // The term wins over a literal text, as when the tree was built.
+    EXPECT_EQ(title->text(), "LOADING");
+    EXPECT_NE(root.transform().Find("Card/Badge"), nullptr);
+}
+
+TEST_F(ViewBuilderTest, TheLibraryReloadsAnEditedFileIntoTheOpenScreen) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("velmora-views-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "ui");
+    const auto write = [&folder](int x) {
+        std::ofstream(folder / "ui" / "Edited.json")
+            << R"({"screen": "Edited", "bindings": ["Box"], "root": {"name": "Root", "kind": "canvas", "children": [)"
+            << R"({"name": "Box", "kind": "panel", "offset": [)" << x << ", 0]}]}}";
+    };
+    write(10);
+    const std::filesystem::path before = Application::contentPath();
+    Application::SetContentPath(folder);
+    GameObject* root = ViewLibrary::Instantiate("Edited", nullptr);
+    ASSERT_NE(root, nullptr);
+    Ref<Image> box;
+    ViewBinding(*root, *ViewLibrary::Load("Edited")).Bind("Box", box);
+    ASSERT_TRUE(box);
+    write(70);
+    EXPECT_EQ(ViewLibrary::Reload(), 1);
+    EXPECT_EQ(box->rectTransform().anchoredPosition(), (Vector2{70.0F, 0.0F}));
+    // A file that no longer reads keeps the screen as it was.
+    std::ofstream(folder / "ui" / "Edited.json") << "{";
+    ViewLibrary::Reload();
+    EXPECT_EQ(box->rectTransform().anchoredPosition(), (Vector2{70.0F, 0.0F}));
+    Application::SetContentPath(before);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace velmora::ui
