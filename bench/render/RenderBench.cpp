@@ -43,12 +43,12 @@ void RenderBoxes(benchmark::State& state, int materialCount) {
         materials.back().SetColor("_Color", {0.2f + 0.003f * i, 0.5f, 0.7f, 1});
     }
     RenderFrame frame;
-    frame.camera.view = Float4x4::LookAt({0, 12, 12}, {0, 0, 0}, {0, 1, 0});
-    frame.camera.projection = Float4x4::Perspective(1.0f, 1.0f, 0.1f, 100.0f);
+    frame.camera.view = Matrix4x4::LookAt({0, 12, 12}, {0, 0, 0}, {0, 1, 0});
+    frame.camera.projection = Matrix4x4::Perspective(57.29578f, 1.0f, 0.1f, 100.0f);
     frame.camera.target = target.get();
     for (int i = 0; i < BOXES; ++i) {
         frame.items.push_back({box.get(), &materials[i % materialCount],
-                               Float4x4::Translation({(i % 16) - 7.5f, 0, (i / 16) - 7.5f})});
+                               Matrix4x4::Translate({(i % 16) - 7.5f, 0, (i / 16) - 7.5f})});
     }
     renderer->SetQualityLevel(1);
     renderer->Render(frame);

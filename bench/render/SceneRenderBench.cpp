@@ -108,14 +108,14 @@ void BM_HandBuiltFrameRenderedDirectly500(benchmark::State& state) {
     const auto target = RenderTarget::Create(TARGET_SIZE, TARGET_SIZE);
     const auto box = GpuMesh::Upload(MeshBuilder::Box({0.5F, 0.5F, 0.5F}));
     const auto materials = MakeMaterials();
-    std::vector<Float4x4> models;
+    std::vector<Matrix4x4> models;
     for (int i = 0; i < RENDERERS; ++i) {
         const Vector3 p = GridPosition(i);
-        models.push_back(Float4x4::Translation({p.x, p.y, p.z}));
+        models.push_back(Matrix4x4::Translate({p.x, p.y, p.z}));
     }
     RenderFrame frame;
-    frame.camera.view = Float4x4::LookAt({0, 12, 12}, {0, 0, 0}, {0, 1, 0});
-    frame.camera.projection = Float4x4::Perspective(1.047F, 1.0F, 0.3F, 1000.0F);
+    frame.camera.view = Matrix4x4::LookAt({0, 12, 12}, {0, 0, 0}, {0, 1, 0});
+    frame.camera.projection = Matrix4x4::Perspective(59.98868F, 1.0F, 0.3F, 1000.0F);
     frame.camera.viewport = {0, 0, TARGET_SIZE, TARGET_SIZE};
     frame.camera.clearMode = RenderCamera::ClearMode::Color;
     frame.camera.target = target.get();

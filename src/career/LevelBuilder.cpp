@@ -29,10 +29,9 @@
 
 namespace {
 
-using velmora::Float2;
-using velmora::Float3;
-using velmora::Float4;
-using velmora::Float4x4;
+using velmora::Vector2;
+using velmora::Color;
+using velmora::Matrix4x4;
 using velmora::GameObject;
 using velmora::LevelDescription;
 using velmora::LevelObstacle;
@@ -75,7 +74,7 @@ struct Palette {
     std::shared_ptr<Material> postGrey = Material::CreateStandard({0.35F, 0.36F, 0.38F, 1.0F}, 0.6F, 0.5F);
     std::shared_ptr<Material> glass = Material::CreateStandard({0.05F, 0.07F, 0.1F, 1.0F}, 0.2F, 0.9F);
 
-    static std::shared_ptr<Material> Unlit(const Float4& color) {
+    static std::shared_ptr<Material> Unlit(const Color& color) {
         auto material = std::make_shared<Material>(Material::ShaderKind::Unlit);
         material->SetColor("_Color", color);
         return material;
@@ -109,8 +108,8 @@ velmora::BoxCollider& SolidBox(GameObject& object, const Vector3& size, bool tri
     return box;
 }
 
-Float4x4 At(const Float3& position, float yawRadians = 0.0F) {
-    return Float4x4::Translation(position) * Float4x4::Rotation({0.0F, 1.0F, 0.0F}, yawRadians);
+Matrix4x4 At(const Vector3& position, float yawRadians = 0.0F) {
+    return Matrix4x4::Translate(position) * Matrix4x4::AxisRotation({0.0F, 1.0F, 0.0F}, yawRadians);
 }
 
 // A cone's body from `bottomRadius` to `topRadius`, upright from y = 0 to `height`, open ends.
@@ -121,7 +120,7 @@ Mesh Frustum(float bottomRadius, float topRadius, float height, int segments) {
         const float angle = 2.0F * PI * static_cast<float>(i) / static_cast<float>(segments);
         const float c = std::cos(angle);
         const float s = std::sin(angle);
-        const Float3 normal = velmora::Normalize({c, slope, s});
+        const Vector3 normal = Vector3{c, slope, s}.Normalized();
         mesh.positions.push_back({c * bottomRadius, 0.0F, s * bottomRadius});
         mesh.positions.push_back({c * topRadius, height, s * topRadius});
         mesh.normals.push_back(normal);
@@ -142,7 +141,7 @@ Mesh Frustum(float bottomRadius, float topRadius, float height, int segments) {
 // --- Lettering -----------------------------------------------------------------------------
 
 // Stroke glyphs in a box one unit wide and two high; each is a list of polylines.
-using Polyline = std::vector<Float2>;
+using Polyline = std::vector<Vector2>;
 std::vector<Polyline> Glyph(char letter) {
     switch (letter) {
         case 'P': return {{{0, 0}, {0, 2}, {0.7F, 2}, {1, 1.75F}, {1, 1.25F}, {0.7F, 1}, {0, 1}}};
@@ -171,8 +170,8 @@ Mesh Lettering(const std::string& text, float letterHeight) {
     float x = -width * 0.5F;
     for (const char letter : text) {
         for (const Polyline& line : Glyph(letter)) {
-            std::vector<Float3> points;
-            for (const Float2& p : line) {
+            std::vector<Vector3> points;
+            for (const Vector2& p : line) {
                 // Seen from above with +z up the page and +x to the right: upright for a driver
                 // coming from the bay's -z end.
                 points.push_back({x + p.x * unit, 0.0F, (p.y - 1.0F) * unit * ELONGATION});
@@ -203,12 +202,12 @@ private:
 
 Mesh ArrowMesh() {
     // Pointing down, in the XY plane; extruded along Z.
-    const std::vector<Float2> outline = {{-0.36F, 1.8F}, {-0.36F, 0.9F}, {-1.0F, 0.9F}, {0.0F, 0.0F},
+    const std::vector<Vector2> outline = {{-0.36F, 1.8F}, {-0.36F, 0.9F}, {-1.0F, 0.9F}, {0.0F, 0.0F},
                                          {1.0F, 0.9F},   {0.36F, 0.9F},  {0.36F, 1.8F}};
     Mesh arrow = MeshBuilder::ExtrudedProfile(outline, 0.3F, MeshBuilder::Axis::Z);
     // A second blade across the first, so it reads from every side as it turns.
     arrow.Append(MeshBuilder::ExtrudedProfile(outline, 0.3F, MeshBuilder::Axis::Z),
-                 Float4x4::Rotation({0.0F, 1.0F, 0.0F}, PI * 0.5F));
+                 Matrix4x4::AxisRotation({0.0F, 1.0F, 0.0F}, PI * 0.5F));
     return arrow;
 }
 
@@ -216,12 +215,12 @@ void BuildTarget(const velmora::LevelTarget& target, Transform& root) {
     GameObject& holder = Placed("Target " + std::to_string(target.order), target.bay, root);
     GameObject& park = GameObject::Create("Park Target", &holder.transform());
     auto& parkTarget = park.AddComponent<ParkTarget>();
-    const Float4 orange{parkTarget.defaultColor.r, parkTarget.defaultColor.g, parkTarget.defaultColor.b, 1.0F};
+    const Color orange{parkTarget.defaultColor.r, parkTarget.defaultColor.g, parkTarget.defaultColor.b, 1.0F};
     const auto paint = Palette::Unlit(orange);
 
     const float hx = target.bay.halfSize.x;
     const float hz = target.bay.halfSize.y;
-    const std::vector<Float3> corners = {{-hx, 0.0F, -hz}, {hx, 0.0F, -hz}, {hx, 0.0F, hz}, {-hx, 0.0F, hz}};
+    const std::vector<Vector3> corners = {{-hx, 0.0F, -hz}, {hx, 0.0F, -hz}, {hx, 0.0F, hz}, {-hx, 0.0F, hz}};
     GameObject& outline =
         AddModel("Bay", MeshBuilder::LineStrip(corners, BAY_LINE_WIDTH_M, true, PAINT_Y), paint, {}, park.transform(), false);
     parkTarget.parkingArea = outline.GetComponent<velmora::MeshRenderer>();
@@ -270,9 +269,9 @@ void BuildGate(const velmora::LevelGate& gate, int number, Transform& root, cons
     Mesh red;
     Mesh white;
     for (int i = 0; i < bands; ++i) {
-        const Float3 centre{-0.1F - band * (static_cast<float>(i) + 0.5F), 0.0F, 0.0F};
+        const Vector3 centre{-0.1F - band * (static_cast<float>(i) + 0.5F), 0.0F, 0.0F};
         (i % 2 == 0 ? red : white)
-            .Append(MeshBuilder::Box({band, ARM_THICKNESS_M, ARM_DEPTH_M}), Float4x4::Translation(centre));
+            .Append(MeshBuilder::Box({band, ARM_THICKNESS_M, ARM_DEPTH_M}), Matrix4x4::Translate(centre));
     }
     AddModel("ArmRed", std::move(red), palette.barrierRed, {}, barrier.transform());
     AddModel("ArmWhite", std::move(white), palette.barrierWhite, {}, barrier.transform());
@@ -313,10 +312,10 @@ void BuildBarrier(GameObject& object, const OrientedBox& footprint, const Palett
     Mesh red;
     Mesh white;
     for (int i = 0; i < blocks; ++i) {
-        const Float3 centre{-length * 0.5F + block * (static_cast<float>(i) + 0.5F), BARRIER_HEIGHT_M * 0.55F, 0.0F};
+        const Vector3 centre{-length * 0.5F + block * (static_cast<float>(i) + 0.5F), BARRIER_HEIGHT_M * 0.55F, 0.0F};
         (i % 2 == 0 ? red : white)
             .Append(MeshBuilder::RoundedBox({block - 0.03F, BARRIER_HEIGHT_M * 0.8F, depth * 0.7F}, 0.05F, 2),
-                    Float4x4::Translation(centre));
+                    Matrix4x4::Translate(centre));
     }
     AddModel("Red", std::move(red), palette.barrierRed, {}, model.transform());
     AddModel("White", std::move(white), palette.barrierWhite, {}, model.transform());
@@ -342,7 +341,7 @@ void BuildKerb(GameObject& object, const OrientedBox& footprint, const Palette& 
     SolidBox(object, size);
 }
 
-const std::array<Float4, 6> CAR_PAINTS = {{{0.72F, 0.08F, 0.08F, 1.0F},
+const std::array<Color, 6> CAR_PAINTS = {{{0.72F, 0.08F, 0.08F, 1.0F},
                                           {0.1F, 0.22F, 0.55F, 1.0F},
                                           {0.85F, 0.85F, 0.83F, 1.0F},
                                           {0.12F, 0.12F, 0.13F, 1.0F},
@@ -352,7 +351,7 @@ const std::array<Float4, 6> CAR_PAINTS = {{{0.72F, 0.08F, 0.08F, 1.0F},
 // The catalogue car's body, wheels and mirrors, standing still: the template is built under a
 // holder that never wakes, its visible parts are moved onto the parked car, and the rest (the
 // physics, the controller) is thrown away with the holder.
-bool AddCatalogueCarModel(GameObject& object, int carId, const Float4& paint) {
+bool AddCatalogueCarModel(GameObject& object, int carId, const Color& paint) {
     GameObject& holder = GameObject::Create("Template", &object.transform());
     holder.SetActive(false);
     GameObject* car = GameObject::Instantiate(AllVehicles::GetVehiclePath(carId), &holder.transform());
@@ -375,7 +374,7 @@ bool AddCatalogueCarModel(GameObject& object, int carId, const Float4& paint) {
 }
 
 // A plain car body of the footprint's size: a lower body, a glass cabin and four wheels.
-void AddPlainCarModel(GameObject& object, float width, float length, const Float4& paint, const Palette& palette) {
+void AddPlainCarModel(GameObject& object, float width, float length, const Color& paint, const Palette& palette) {
     const auto body = Material::CreateStandard(paint, 0.4F, 0.8F);
     AddModel("Body", MeshBuilder::RoundedBox({width, 0.7F, length}, 0.12F, 2), body, {0.0F, 0.62F, 0.0F},
              object.transform());
@@ -386,8 +385,8 @@ void AddPlainCarModel(GameObject& object, float width, float length, const Float
     for (const float x : {-1.0F, 1.0F}) {
         for (const float z : {-1.0F, 1.0F}) {
             wheels.Append(MeshBuilder::Cylinder(radius, 0.22F, 18),
-                          Float4x4::Translation({x * (width * 0.5F - 0.1F), radius, z * length * 0.32F}) *
-                              Float4x4::Rotation({0.0F, 0.0F, 1.0F}, PI * 0.5F));
+                          Matrix4x4::Translate({x * (width * 0.5F - 0.1F), radius, z * length * 0.32F}) *
+                              Matrix4x4::AxisRotation({0.0F, 0.0F, 1.0F}, PI * 0.5F));
         }
     }
     AddModel("Wheels", std::move(wheels), palette.rubber, {}, object.transform());
@@ -403,7 +402,7 @@ void BuildParkedCar(GameObject& object, const LevelObstacle& obstacle, int numbe
     GameObject& model = GameObject::Create("Model", &object.transform());
     const float yaw = (alongForward ? 0.0F : 90.0F) + (number % 2 == 0 ? 180.0F : 0.0F);
     model.transform().SetLocalRotation(Quaternion::Euler(0.0F, yaw, 0.0F));
-    const Float4& paint = CAR_PAINTS[static_cast<std::size_t>(number) % CAR_PAINTS.size()];
+    const Color& paint = CAR_PAINTS[static_cast<std::size_t>(number) % CAR_PAINTS.size()];
 
     float height = PLAIN_CAR_HEIGHT_M;
     bool built = false;
@@ -424,9 +423,9 @@ void BuildParkedCar(GameObject& object, const LevelObstacle& obstacle, int numbe
     const float side = width * 0.5F + 0.3F;
     const float half = length * 0.5F + 0.2F;
     for (const float s : {-1.0F, 1.0F}) {
-        const std::vector<Float3> line = alongForward
-                                             ? std::vector<Float3>{{s * side, 0.0F, -half}, {s * side, 0.0F, half}}
-                                             : std::vector<Float3>{{-half, 0.0F, s * side}, {half, 0.0F, s * side}};
+        const std::vector<Vector3> line = alongForward
+                                             ? std::vector<Vector3>{{s * side, 0.0F, -half}, {s * side, 0.0F, half}}
+                                             : std::vector<Vector3>{{-half, 0.0F, s * side}, {half, 0.0F, s * side}};
         markings.Append(MeshBuilder::LineStrip(line, 0.12F, false, PAINT_Y),
                         At({footprint.center.x, 0.0F, footprint.center.y}, yawRadians));
     }

@@ -33,14 +33,13 @@
 #include "platform/vehicle/VehicleSettings.h"
 #include "platform/vehicle/WheelCollider.h"
 
-using velmora::Float2;
-using velmora::Float3;
-using velmora::Float4;
+using velmora::Color;
 using velmora::GameObject;
 using velmora::Material;
 using velmora::Mesh;
 using velmora::MeshBuilder;
 using velmora::Transform;
+using velmora::Vector2;
 using velmora::Vector3;
 using velmora::VehicleDefinition;
 
@@ -88,7 +87,7 @@ BodyShape ShapeOf(AllVehicles::VehicleCategory category) {
     }
 }
 
-std::shared_ptr<Material> Glowing(const Float4& color) {
+std::shared_ptr<Material> Glowing(const Color& color) {
     auto material = Material::CreateStandard(color, 0.0F, 0.9F);
     material->SetColor("_EmissionColor", color);
     return material;
@@ -163,7 +162,7 @@ float LampSize(const BodyShape& shape, const Dimensions& size) {
 
 // The arch over a wheel centred at `axleZ`: from the sill up round the tyre and back down, in
 // the direction of increasing z, with a little room above the tyre for the springs.
-void AppendArch(float axleZ, const Dimensions& size, std::vector<Float2>& outline) {
+void AppendArch(float axleZ, const Dimensions& size, std::vector<Vector2>& outline) {
     constexpr int STEPS = 10;
     const float radius = ArchRadius(size);
     const float centreY = size.wheelRadius;
@@ -176,12 +175,12 @@ void AppendArch(float axleZ, const Dimensions& size, std::vector<Float2>& outlin
     }
 }
 
-std::vector<Float2> SideOutline(const BodyShape& shape, const Dimensions& size) {
+std::vector<Vector2> SideOutline(const BodyShape& shape, const Dimensions& size) {
     const float l = size.length;
     const float h = size.height;
     const float bonnet = shape.bonnetY * h;
     const float tail = shape.tailY * h;
-    std::vector<Float2> outline{{-0.5F * l, size.sill}};
+    std::vector<Vector2> outline{{-0.5F * l, size.sill}};
     AppendArch(-0.5F * size.wheelbase, size, outline);
     AppendArch(0.5F * size.wheelbase, size, outline);
     // The bonnet reaches its height just ahead of the front arch, sloping down to the nose.
@@ -199,7 +198,7 @@ std::vector<Float2> SideOutline(const BodyShape& shape, const Dimensions& size) 
 }
 
 // The glass band: the cabin's outline between the belt line and just under the roof.
-std::vector<Float2> GlassOutline(const BodyShape& shape, const Dimensions& size) {
+std::vector<Vector2> GlassOutline(const BodyShape& shape, const Dimensions& size) {
     const float l = size.length;
     const float h = size.height;
     const float belt = std::max(shape.bonnetY, shape.tailY) * h + 0.04F * h;
@@ -303,7 +302,7 @@ Mesh DoubleSided(Mesh mesh) {
     const auto count = static_cast<std::uint32_t>(mesh.positions.size());
     const std::size_t triangles = mesh.indices.size();
     for (std::uint32_t i = 0; i < count; ++i) {
-        const Float3 normal = mesh.normals[i];
+        const Vector3 normal = mesh.normals[i];
         mesh.positions.push_back(mesh.positions[i]);
         mesh.normals.push_back({-normal.x, -normal.y, -normal.z});
         mesh.uvs.push_back(mesh.uvs[i]);

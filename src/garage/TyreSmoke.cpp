@@ -21,7 +21,7 @@ using velmora::Vector3;
 
 namespace {
 
-constexpr velmora::Float4 SMOKE_COLOR{0.86F, 0.86F, 0.88F, 1.0F};
+constexpr velmora::Color SMOKE_COLOR{0.86F, 0.86F, 0.88F, 1.0F};
 
 // A unit quad in XY facing -Z (towards a camera its +Z looks away from), drawn from both sides.
 std::shared_ptr<const velmora::Mesh> PuffQuad() {
@@ -161,5 +161,5 @@ void TyreSmoke::Animate(Puff& puff, float dt, const Vector3* eye) {
     at->SetLocalScale({size, size, size});
     // Fades in quickly, then out over the rest of its life.
     const float alpha = startAlpha * std::min(1.0F, t * 8.0F) * (1.0F - t);
-    puff.material->SetColor("_Color", {SMOKE_COLOR.x, SMOKE_COLOR.y, SMOKE_COLOR.z, alpha});
+    puff.material->SetColor("_Color", {SMOKE_COLOR.r, SMOKE_COLOR.g, SMOKE_COLOR.b, alpha});
 }

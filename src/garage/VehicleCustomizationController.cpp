@@ -20,19 +20,6 @@ const std::string DETAIL_KEYWORD = "_DETAIL_MULX2";
 constexpr float ZERO_SCALE_SQR = 0.0000000001F;
 constexpr velmora::Vector2 DEFAULT_DETAIL_SCALE{5.0F, 5.0F};
 
-velmora::Float4 ToFloat4(const velmora::Color& color) {
-    return {color.r, color.g, color.b, color.a};
-}
-velmora::Color ToColor(const velmora::Float4& value) {
-    return {value.x, value.y, value.z, value.w};
-}
-velmora::Float2 ToFloat2(const velmora::Vector2& value) {
-    return {value.x, value.y};
-}
-velmora::Vector2 ToVector2(const velmora::Float2& value) {
-    return {value.x, value.y};
-}
-
 }  // namespace
 
 void VehicleCustomizationController::SetID(std::int32_t vehicleId) {
@@ -75,7 +62,7 @@ void VehicleCustomizationController::SetColor(const velmora::Color& color) {
     }
     for (std::size_t slot = 0; slot < vehicleMaterials.size(); ++slot) {
         if (velmora::Material* material = SlotMaterial(slot)) {
-            material->SetColor(COLOR, ToFloat4(color));
+            material->SetColor(COLOR, color);
         }
     }
 }
@@ -116,16 +103,15 @@ void VehicleCustomizationController::SetMaterial(std::int32_t materialID) {
             const velmora::Material::TextureSlot* main = m->GetTexture(mainTexturePr);
             const velmora::Material::TextureSlot* occlusion = m->GetTexture(occlusionTexturePr);
             mainTextureDefault[slot] = main != nullptr ? main->texture : nullptr;
-            mainTextureScaleDefault[slot] =
-                main != nullptr ? ToVector2(main->scale) : velmora::Vector2::One;
+            mainTextureScaleDefault[slot] = main != nullptr ? main->scale : velmora::Vector2::One;
             occlusionTextureDefault[slot] = occlusion != nullptr ? occlusion->texture : nullptr;
         }
         if (materialType_->detailAlbedoTexture) {
-            m->SetTextureScale(mainTexturePr, ToFloat2(detailAlbedoScale));
+            m->SetTextureScale(mainTexturePr, detailAlbedoScale);
             patternPending_ = !SetPatternTexture(*m) || patternPending_;
             m->SetTexture(occlusionTexturePr, nullptr);
         } else {
-            m->SetTextureScale(mainTexturePr, ToFloat2(mainTextureScaleDefault[slot]));
+            m->SetTextureScale(mainTexturePr, mainTextureScaleDefault[slot]);
             m->SetTexture(mainTexturePr, mainTextureDefault[slot]);
             m->SetTexture(occlusionTexturePr, occlusionTextureDefault[slot]);
         }
@@ -197,7 +183,7 @@ void VehicleCustomizationController::CaptureDefaultColor() {
             "VehicleCustomizationController | GetColor | the car has no paint slot 0");
         return;
     }
-    defaultColor = ToColor(reference->GetColor(COLOR, ToFloat4(velmora::Color::White)));
+    defaultColor = reference->GetColor(COLOR, velmora::Color::White);
     isDefaultColorSet = true;
 }
 

@@ -89,10 +89,6 @@ constexpr float PANEL_ARC_DEGREES = 160.0F;
 
 const Color ACCENT_GLOW{0.15F, 0.68F, 1.0F, 1.0F};
 
-Float4 ToFloat4(const Color& color) {
-    return {color.r, color.g, color.b, color.a};
-}
-
 // --- Pictures drawn by code ------------------------------------------------------------------
 
 // Floor tiles: two by two slabs with thin grout lines, a faint speckle and a soft sheen band.
@@ -293,9 +289,9 @@ std::shared_ptr<Material> Emissive(const Color& color, float strength) {
 
 std::shared_ptr<Material> Sky(const Color& zenith, const Color& horizon, const Color& ground) {
     auto sky = std::make_shared<Material>(Material::ShaderKind::Sky);
-    sky->SetColor("_ZenithColor", ToFloat4(zenith));
-    sky->SetColor("_HorizonColor", ToFloat4(horizon));
-    sky->SetColor("_GroundColor", ToFloat4(ground));
+    sky->SetColor("_ZenithColor", zenith);
+    sky->SetColor("_HorizonColor", horizon);
+    sky->SetColor("_GroundColor", ground);
     sky->SetColor("_SunColor", {0.0F, 0.0F, 0.0F, 1.0F});
     return sky;
 }

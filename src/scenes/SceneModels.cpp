@@ -7,12 +7,6 @@
 
 namespace velmora::scenes {
 
-namespace {
-
-Float4 ToFloat4(const Color& color) { return {color.r, color.g, color.b, color.a}; }
-
-}  // namespace
-
 GameObject& AddModel(const std::string& name, Mesh mesh, std::shared_ptr<Material> material,
                      const Vector3& position, Transform* parent) {
     GameObject& object = GameObject::Create(name, parent);
@@ -25,9 +19,9 @@ GameObject& AddModel(const std::string& name, Mesh mesh, std::shared_ptr<Materia
 void SetUpDaylight(const Daylight& light) {
     RenderSettings::Reset();
     auto sky = std::make_shared<Material>(Material::ShaderKind::Sky);
-    sky->SetColor("_ZenithColor", ToFloat4(light.zenith));
-    sky->SetColor("_HorizonColor", ToFloat4(light.horizon));
-    sky->SetColor("_GroundColor", ToFloat4(light.horizon));
+    sky->SetColor("_ZenithColor", light.zenith);
+    sky->SetColor("_HorizonColor", light.horizon);
+    sky->SetColor("_GroundColor", light.horizon);
     RenderSettings::skybox = sky;
     RenderSettings::fog = true;
     RenderSettings::fogMode = RenderSettings::FogMode::Linear;

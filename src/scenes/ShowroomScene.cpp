@@ -51,13 +51,13 @@ void AddCar(const std::shared_ptr<Material>& paint) {
     car.transform().SetLocalPosition({0.0F, 0.2F, 0.0F});
     car.transform().SetLocalEulerAngles({0.0F, -25.0F, 0.0F});
     // The side outline in (z, y), front at +z, extruded across the car's width.
-    const std::vector<Float2> side = {{-2.2F, 0.35F}, {2.2F, 0.35F}, {2.2F, 0.8F},
-                                      {1.2F, 0.95F},  {0.5F, 1.45F}, {-1.1F, 1.45F},
-                                      {-1.9F, 1.0F},  {-2.2F, 0.95F}};
+    const std::vector<Vector2> side = {{-2.2F, 0.35F}, {2.2F, 0.35F}, {2.2F, 0.8F},
+                                       {1.2F, 0.95F},  {0.5F, 1.45F}, {-1.1F, 1.45F},
+                                       {-1.9F, 1.0F},  {-2.2F, 0.95F}};
     AddModel("Body", MeshBuilder::ExtrudedProfile(side, 1.8F, MeshBuilder::Axis::X), paint, {},
              &car.transform());
     const auto glass = Material::CreateStandard({0.05F, 0.07F, 0.09F, 1.0F}, 0.0F, 0.95F);
-    const std::vector<Float2> window = {
+    const std::vector<Vector2> window = {
         {-1.0F, 1.02F}, {0.45F, 1.02F}, {0.42F, 1.38F}, {-0.95F, 1.38F}};
     AddModel("Windows", MeshBuilder::ExtrudedProfile(window, 1.84F, MeshBuilder::Axis::X), glass,
              {}, &car.transform());

@@ -26,7 +26,7 @@ namespace {
 
 constexpr float PI = std::numbers::pi_v<float>;
 
-Material Finish(const Float4& color, float metallic, float glossiness) {
+Material Finish(const Color& color, float metallic, float glossiness) {
     Material material(Material::ShaderKind::Standard);
     material.SetColor("_Color", color);
     material.SetFloat("_Metallic", metallic);
@@ -109,9 +109,9 @@ int Run(int argc, char** argv) {
     sky.SetFloat("_SunSize", 2.5f);
 
     RenderFrame frame;
-    frame.camera.view = Float4x4::LookAt({7.5f, 4.2f, 9.5f}, {0, 0.6f, 0}, {0, 1, 0});
-    frame.camera.projection = Float4x4::Perspective(
-        0.9f, static_cast<float>(width) / static_cast<float>(height), 0.1f, 300.0f);
+    frame.camera.view = Matrix4x4::LookAt({7.5f, 4.2f, 9.5f}, {0, 0.6f, 0}, {0, 1, 0});
+    frame.camera.projection = Matrix4x4::Perspective(
+        51.5662f, static_cast<float>(width) / static_cast<float>(height), 0.1f, 300.0f);
     frame.camera.clearMode = RenderCamera::ClearMode::Sky;
     frame.camera.target = target.get();
     frame.sky = &sky;
@@ -120,37 +120,38 @@ int Run(int argc, char** argv) {
     frame.ambient = {0.32f, 0.35f, 0.42f, 1};
     frame.fog = {Fog::Mode::Linear, {0.75f, 0.85f, 0.95f, 1}, 25.0f, 250.0f, 0.0f};
 
-    auto add = [&](const GpuMesh& mesh, const Material& material, const Float4x4& model) {
+    auto add = [&](const GpuMesh& mesh, const Material& material, const Matrix4x4& model) {
         frame.items.push_back({&mesh, &material, model});
     };
-    add(*ground, asphalt, Float4x4::Identity());
-    add(*laneLine, paint, Float4x4::Identity());
-    add(*parkingMark, paint, Float4x4::Identity());
+    add(*ground, asphalt, Matrix4x4::Identity);
+    add(*laneLine, paint, Matrix4x4::Identity);
+    add(*parkingMark, paint, Matrix4x4::Identity);
     add(*box, redPaint,
-        Float4x4::Translation({-3.0f, 0.6f, 1.5f}) * Float4x4::Scale({1.2f, 1.2f, 1.2f}));
+        Matrix4x4::Translate({-3.0f, 0.6f, 1.5f}) * Matrix4x4::Scale({1.2f, 1.2f, 1.2f}));
     add(*box, matteClay,
-        Float4x4::Translation({-1.5f, 0.4f, 3.2f}) * Float4x4::Rotation({0, 1, 0}, 0.5f) *
-            Float4x4::Scale({0.8f, 0.8f, 0.8f}));
-    add(*rounded, chrome, Float4x4::Translation({0.2f, 0.5f, 2.4f}));
+        Matrix4x4::Translate({-1.5f, 0.4f, 3.2f}) * Matrix4x4::AxisRotation({0, 1, 0}, 0.5f) *
+            Matrix4x4::Scale({0.8f, 0.8f, 0.8f}));
+    add(*rounded, chrome, Matrix4x4::Translate({0.2f, 0.5f, 2.4f}));
     add(*rounded, matteBlack,
-        Float4x4::Translation({2.4f, 0.5f, 2.8f}) * Float4x4::Rotation({0, 1, 0}, -0.4f));
-    add(*ball, chrome, Float4x4::Translation({4.0f, 0.7f, 0.8f}));
-    add(*ball, gold, Float4x4::Translation({-0.5f, 0.7f, 5.0f}));
-    add(*cylinder, chrome, Float4x4::Translation({3.6f, 0.9f, -1.8f}));
-    add(*cylinder, matteClay, Float4x4::Translation({5.2f, 0.9f, -0.6f}));
-    add(*cylinder, redPaint, Float4x4::Translation({-4.5f, 0.9f, -4.0f}));
+        Matrix4x4::Translate({2.4f, 0.5f, 2.8f}) * Matrix4x4::AxisRotation({0, 1, 0}, -0.4f));
+    add(*ball, chrome, Matrix4x4::Translate({4.0f, 0.7f, 0.8f}));
+    add(*ball, gold, Matrix4x4::Translate({-0.5f, 0.7f, 5.0f}));
+    add(*cylinder, chrome, Matrix4x4::Translate({3.6f, 0.9f, -1.8f}));
+    add(*cylinder, matteClay, Matrix4x4::Translate({5.2f, 0.9f, -0.6f}));
+    add(*cylinder, redPaint, Matrix4x4::Translate({-4.5f, 0.9f, -4.0f}));
     // A simple car: an extruded body, four wheels and a glass canopy.
-    const Float4x4 car =
-        Float4x4::Translation({-0.6f, 0.0f, -1.6f}) * Float4x4::Rotation({0, 1, 0}, 0.35f);
+    const Matrix4x4 car =
+        Matrix4x4::Translate({-0.6f, 0.0f, -1.6f}) * Matrix4x4::AxisRotation({0, 1, 0}, 0.35f);
     add(*body, bluePaint, car);
     for (const float x : {-1.35f, 1.35f}) {
         for (const float z : {-0.9f, 0.9f}) {
             add(*wheel, matteBlack,
-                car * Float4x4::Translation({x, 0.33f, z}) * Float4x4::Rotation({1, 0, 0}, PI / 2));
+                car * Matrix4x4::Translate({x, 0.33f, z}) *
+                    Matrix4x4::AxisRotation({1, 0, 0}, PI / 2));
         }
     }
     add(*box, glass,
-        car * Float4x4::Translation({0.2f, 1.15f, 0}) * Float4x4::Scale({1.2f, 0.4f, 1.72f}));
+        car * Matrix4x4::Translate({0.2f, 1.15f, 0}) * Matrix4x4::Scale({1.2f, 0.4f, 1.72f}));
 
     renderer->Render(frame);
     if (!CaptureToPng(output)) {

@@ -13,10 +13,10 @@ namespace velmora {
 namespace {
 
 struct Vertex {
-    Float3 position;
-    Float3 normal;
-    Float2 uv;
-    Float4 color;
+    Vector3 position;
+    Vector3 normal;
+    Vector2 uv;
+    Color color;
 };
 
 }  // namespace
@@ -31,7 +31,7 @@ std::unique_ptr<GpuMesh> GpuMesh::Upload(const Mesh& mesh) {
     std::vector<Vertex> vertices(mesh.VertexCount());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         vertices[i] = {mesh.positions[i], mesh.normals[i], mesh.uvs[i],
-                       mesh.colors.empty() ? Float4{1, 1, 1, 1} : mesh.colors[i]};
+                       mesh.colors.empty() ? Color{1, 1, 1, 1} : mesh.colors[i]};
     }
     std::unique_ptr<GpuMesh> gpu(new GpuMesh());
     gpu->indexCount_ = mesh.indices.size();

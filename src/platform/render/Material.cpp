@@ -3,7 +3,8 @@
 
 namespace velmora {
 
-std::shared_ptr<Material> Material::CreateStandard(const Float4& color, float metallic, float glossiness) {
+std::shared_ptr<Material> Material::CreateStandard(const Color& color, float metallic,
+                                                   float glossiness) {
     auto material = std::make_shared<Material>(ShaderKind::Standard);
     material->SetColor("_Color", color);
     material->SetFloat("_Metallic", metallic);
@@ -41,11 +42,11 @@ void Material::SetFloat(const std::string& name, float value) {
     properties_[name] = {PropertyKind::Float, value};
 }
 
-void Material::SetColor(const std::string& name, const Float4& value) {
+void Material::SetColor(const std::string& name, const Color& value) {
     properties_[name] = {PropertyKind::Color, value};
 }
 
-void Material::SetVector(const std::string& name, const Float4& value) {
+void Material::SetVector(const std::string& name, const Vector4& value) {
     properties_[name] = {PropertyKind::Vector, value};
 }
 
@@ -61,11 +62,11 @@ void Material::SetTexture(const std::string& name, std::shared_ptr<const Texture
     Slot(name).texture = std::move(texture);
 }
 
-void Material::SetTextureScale(const std::string& name, const Float2& scale) {
+void Material::SetTextureScale(const std::string& name, const Vector2& scale) {
     Slot(name).scale = scale;
 }
 
-void Material::SetTextureOffset(const std::string& name, const Float2& offset) {
+void Material::SetTextureOffset(const std::string& name, const Vector2& offset) {
     Slot(name).offset = offset;
 }
 
@@ -80,17 +81,17 @@ float Material::GetFloat(std::string_view name, float fallback) const {
                : fallback;
 }
 
-Float4 Material::GetColor(std::string_view name, const Float4& fallback) const {
+Color Material::GetColor(std::string_view name, const Color& fallback) const {
     const auto it = properties_.find(name);
     return it != properties_.end() && it->second.kind == PropertyKind::Color
-               ? std::get<Float4>(it->second.value)
+               ? std::get<Color>(it->second.value)
                : fallback;
 }
 
-Float4 Material::GetVector(std::string_view name, const Float4& fallback) const {
+Vector4 Material::GetVector(std::string_view name, const Vector4& fallback) const {
     const auto it = properties_.find(name);
     return it != properties_.end() && it->second.kind == PropertyKind::Vector
-               ? std::get<Float4>(it->second.value)
+               ? std::get<Vector4>(it->second.value)
                : fallback;
 }
 

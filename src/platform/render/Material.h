@@ -14,7 +14,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/render/RenderMath.h"
+#include "platform/runtime/Math.h"
 
 namespace velmora {
 
@@ -28,19 +28,20 @@ public:
 
     struct TextureSlot {
         std::shared_ptr<const Texture> texture;
-        Float2 scale{1, 1};
-        Float2 offset{0, 0};
+        Vector2 scale{1, 1};
+        Vector2 offset{0, 0};
     };
 
     struct Property {
         PropertyKind kind = PropertyKind::Float;
-        std::variant<float, Float4, TextureSlot> value;
+        std::variant<float, Color, Vector4, TextureSlot> value;
     };
 
     explicit Material(ShaderKind kind);
     // A Standard material of one colour, metalness and smoothness ("_Color", "_Metallic",
     // "_Glossiness"); everything else at its default.
-    static std::shared_ptr<Material> CreateStandard(const Float4& color, float metallic, float glossiness);
+    static std::shared_ptr<Material> CreateStandard(const Color& color, float metallic,
+                                                    float glossiness);
 
     ShaderKind Kind() const { return kind_; }
     RenderMode Mode() const { return mode_; }
@@ -48,17 +49,17 @@ public:
     void SetRenderMode(RenderMode mode) { mode_ = mode; }
 
     void SetFloat(const std::string& name, float value);
-    void SetColor(const std::string& name, const Float4& value);
-    void SetVector(const std::string& name, const Float4& value);
+    void SetColor(const std::string& name, const Color& value);
+    void SetVector(const std::string& name, const Vector4& value);
     void SetTexture(const std::string& name, std::shared_ptr<const Texture> texture);
     // Tiling and offset of a texture property (the property is created without a texture).
-    void SetTextureScale(const std::string& name, const Float2& scale);
-    void SetTextureOffset(const std::string& name, const Float2& offset);
+    void SetTextureScale(const std::string& name, const Vector2& scale);
+    void SetTextureOffset(const std::string& name, const Vector2& offset);
 
     bool HasProperty(std::string_view name) const;
     float GetFloat(std::string_view name, float fallback = 0.0f) const;
-    Float4 GetColor(std::string_view name, const Float4& fallback = {}) const;
-    Float4 GetVector(std::string_view name, const Float4& fallback = {}) const;
+    Color GetColor(std::string_view name, const Color& fallback = Color::Clear) const;
+    Vector4 GetVector(std::string_view name, const Vector4& fallback = Vector4::Zero) const;
     const TextureSlot* GetTexture(std::string_view name) const;
     const std::map<std::string, Property, std::less<>>& Properties() const { return properties_; }
 

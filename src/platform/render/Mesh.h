@@ -5,26 +5,26 @@
 #include <cstdint>  // std::uint32_t
 #include <vector>
 
-#include "platform/render/RenderMath.h"
+#include "platform/runtime/Math.h"
 
 namespace velmora {
 
 struct Bounds {
-    Float3 min;
-    Float3 max;
+    Vector3 min;
+    Vector3 max;
 
-    Float3 Center() const { return (min + max) * 0.5f; }
-    Float3 Size() const { return max - min; }
+    Vector3 Center() const { return (min + max) * 0.5f; }
+    Vector3 Size() const { return max - min; }
     // The axis-aligned box around this one after a transform.
-    Bounds Transformed(const Float4x4& transform) const;
+    Bounds Transformed(const Matrix4x4& transform) const;
 };
 
 struct Mesh {
-    std::vector<Float3> positions;
-    std::vector<Float3> normals;
-    std::vector<Float2> uvs;
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;
+    std::vector<Vector2> uvs;
     // Empty, or one per vertex.
-    std::vector<Float4> colors;
+    std::vector<Color> colors;
     std::vector<std::uint32_t> indices;
     Bounds bounds;
 
@@ -32,7 +32,7 @@ struct Mesh {
     std::size_t TriangleCount() const { return indices.size() / 3; }
     void RecalculateBounds();
     // Adds another mesh's vertices and triangles, moved by `transform` (normals follow it).
-    void Append(const Mesh& other, const Float4x4& transform = Float4x4::Identity());
+    void Append(const Mesh& other, const Matrix4x4& transform = Matrix4x4::Identity);
     // Normals, uvs and colours agree with the positions in count, every index is in range.
     bool IsValid() const;
 };

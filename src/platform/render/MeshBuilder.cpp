@@ -15,9 +15,9 @@ namespace {
 constexpr float PI = std::numbers::pi_v<float>;
 
 struct FaceFrame {
-    Float3 n;
-    Float3 u;
-    Float3 v;
+    Vector3 n;
+    Vector3 u;
+    Vector3 v;
 };
 
 // The six faces of a box, each with u x v = n.
@@ -27,11 +27,11 @@ constexpr FaceFrame BOX_FACES[6] = {
     {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
 };
 
-float Along(const Float3& axis, const Float3& half) {
+float Along(const Vector3& axis, const Vector3& half) {
     return std::abs(axis.x) * half.x + std::abs(axis.y) * half.y + std::abs(axis.z) * half.z;
 }
 
-void AddVertex(Mesh& mesh, const Float3& position, const Float3& normal, const Float2& uv) {
+void AddVertex(Mesh& mesh, const Vector3& position, const Vector3& normal, const Vector2& uv) {
     mesh.positions.push_back(position);
     mesh.normals.push_back(normal);
     mesh.uvs.push_back(uv);
@@ -67,16 +67,16 @@ std::vector<float> BevelCoordinates(float half, float radius, int segments) {
     return values;
 }
 
-float Cross2(const Float2& o, const Float2& a, const Float2& b) {
+float Cross2(const Vector2& o, const Vector2& a, const Vector2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-bool InTriangle(const Float2& p, const Float2& a, const Float2& b, const Float2& c) {
+bool InTriangle(const Vector2& p, const Vector2& a, const Vector2& b, const Vector2& c) {
     return Cross2(a, b, p) >= 0.0f && Cross2(b, c, p) >= 0.0f && Cross2(c, a, p) >= 0.0f;
 }
 
 // Ear clipping of a counter-clockwise simple polygon; returns index triples into `points`.
-std::vector<std::uint32_t> Triangulate(const std::vector<Float2>& points) {
+std::vector<std::uint32_t> Triangulate(const std::vector<Vector2>& points) {
     std::vector<std::uint32_t> remaining(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         remaining[i] = static_cast<std::uint32_t>(i);
@@ -89,7 +89,7 @@ std::vector<std::uint32_t> Triangulate(const std::vector<Float2>& points) {
             const std::uint32_t ia = remaining[(i + n - 1) % n];
             const std::uint32_t ib = remaining[i];
             const std::uint32_t ic = remaining[(i + 1) % n];
-            const Float2 &a = points[ia], &b = points[ib], &c = points[ic];
+            const Vector2 &a = points[ia], &b = points[ib], &c = points[ic];
             if (Cross2(a, b, c) <= 0.0f) {
                 continue;
             }
@@ -122,13 +122,13 @@ std::vector<std::uint32_t> Triangulate(const std::vector<Float2>& points) {
 
 }  // namespace
 
-Mesh MeshBuilder::Box(const Float3& size) {
-    const Float3 half = size * 0.5f;
+Mesh MeshBuilder::Box(const Vector3& size) {
+    const Vector3 half = size * 0.5f;
     Mesh mesh;
     for (const FaceFrame& face : BOX_FACES) {
-        const Float3 center = face.n * Along(face.n, half);
-        const Float3 u = face.u * Along(face.u, half);
-        const Float3 v = face.v * Along(face.v, half);
+        const Vector3 center = face.n * Along(face.n, half);
+        const Vector3 u = face.u * Along(face.u, half);
+        const Vector3 v = face.v * Along(face.v, half);
         const auto base = static_cast<std::uint32_t>(mesh.positions.size());
         AddVertex(mesh, center - u - v, face.n, {0, 0});
         AddVertex(mesh, center + u - v, face.n, {1, 0});
@@ -140,15 +140,15 @@ Mesh MeshBuilder::Box(const Float3& size) {
     return mesh;
 }
 
-Mesh MeshBuilder::RoundedBox(const Float3& size, float radius, int bevelSegments) {
-    const Float3 half = size * 0.5f;
+Mesh MeshBuilder::RoundedBox(const Vector3& size, float radius, int bevelSegments) {
+    const Vector3 half = size * 0.5f;
     const float limit = std::min({half.x, half.y, half.z});
     radius = std::clamp(radius, 0.0f, limit);
     if (radius <= 0.0f) {
         return Box(size);
     }
     bevelSegments = std::max(bevelSegments, 1);
-    const Float3 inner = half - Float3{radius, radius, radius};
+    const Vector3 inner = half - Vector3{radius, radius, radius};
     Mesh mesh;
     for (const FaceFrame& face : BOX_FACES) {
         const float hn = Along(face.n, half);
@@ -159,11 +159,11 @@ Mesh MeshBuilder::RoundedBox(const Float3& size, float radius, int bevelSegments
         const auto base = static_cast<std::uint32_t>(mesh.positions.size());
         for (const float b : vs) {
             for (const float a : us) {
-                const Float3 p = face.n * hn + face.u * a + face.v * b;
-                const Float3 q{std::clamp(p.x, -inner.x, inner.x),
-                               std::clamp(p.y, -inner.y, inner.y),
-                               std::clamp(p.z, -inner.z, inner.z)};
-                const Float3 normal = Normalize(p - q);
+                const Vector3 p = face.n * hn + face.u * a + face.v * b;
+                const Vector3 q{std::clamp(p.x, -inner.x, inner.x),
+                                std::clamp(p.y, -inner.y, inner.y),
+                                std::clamp(p.z, -inner.z, inner.z)};
+                const Vector3 normal = (p - q).Normalized();
                 AddVertex(mesh, q + normal * radius, normal,
                           {a / (2.0f * hu) + 0.5f, b / (2.0f * hv) + 0.5f});
             }
@@ -186,7 +186,7 @@ Mesh MeshBuilder::Cylinder(float radius, float height, int segments, bool caps) 
     Mesh mesh;
     for (int i = 0; i <= segments; ++i) {
         const float angle = 2.0f * PI * static_cast<float>(i) / static_cast<float>(segments);
-        const Float3 normal{std::cos(angle), 0.0f, std::sin(angle)};
+        const Vector3 normal{std::cos(angle), 0.0f, std::sin(angle)};
         const float u = static_cast<float>(i) / static_cast<float>(segments);
         AddVertex(mesh, {normal.x * radius, -top, normal.z * radius}, normal, {u, 0});
         AddVertex(mesh, {normal.x * radius, top, normal.z * radius}, normal, {u, 1});
@@ -198,7 +198,7 @@ Mesh MeshBuilder::Cylinder(float radius, float height, int segments, bool caps) 
     }
     if (caps) {
         for (const float sign : {1.0f, -1.0f}) {
-            const Float3 normal{0, sign, 0};
+            const Vector3 normal{0, sign, 0};
             const auto center = static_cast<std::uint32_t>(mesh.positions.size());
             AddVertex(mesh, {0, sign * top, 0}, normal, {0.5f, 0.5f});
             for (int i = 0; i < segments; ++i) {
@@ -224,9 +224,9 @@ Mesh MeshBuilder::Cylinder(float radius, float height, int segments, bool caps) 
     return mesh;
 }
 
-Mesh MeshBuilder::ExtrudedProfile(const std::vector<Float2>& outline, float depth, Axis axis) {
-    std::vector<Float2> points;
-    for (const Float2& p : outline) {
+Mesh MeshBuilder::ExtrudedProfile(const std::vector<Vector2>& outline, float depth, Axis axis) {
+    std::vector<Vector2> points;
+    for (const Vector2& p : outline) {
         if (points.empty() || p.x != points.back().x || p.y != points.back().y) {
             points.push_back(p);
         }
@@ -241,25 +241,25 @@ Mesh MeshBuilder::ExtrudedProfile(const std::vector<Float2>& outline, float dept
     }
     float area = 0.0f;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const Float2& a = points[i];
-        const Float2& b = points[(i + 1) % points.size()];
+        const Vector2& a = points[i];
+        const Vector2& b = points[(i + 1) % points.size()];
         area += a.x * b.y - b.x * a.y;
     }
     if (area < 0.0f) {
         std::reverse(points.begin(), points.end());
     }
-    Float3 u{1, 0, 0}, v{0, 1, 0};
+    Vector3 u{1, 0, 0}, v{0, 1, 0};
     if (axis == Axis::X) {
         u = {0, 0, 1};
     } else if (axis == Axis::Y) {
         v = {0, 0, 1};
     }
-    const Float3 a = Cross(u, v);
+    const Vector3 a = Vector3::Cross(u, v);
     const float halfDepth = depth * 0.5f;
-    auto at = [&](const Float2& p, float s) { return u * p.x + v * p.y + a * s; };
+    auto at = [&](const Vector2& p, float s) { return u * p.x + v * p.y + a * s; };
 
-    Float2 lo = points.front(), hi = points.front();
-    for (const Float2& p : points) {
+    Vector2 lo = points.front(), hi = points.front();
+    for (const Vector2& p : points) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
@@ -269,7 +269,7 @@ Mesh MeshBuilder::ExtrudedProfile(const std::vector<Float2>& outline, float dept
     const std::vector<std::uint32_t> cap = Triangulate(points);
     for (const float sign : {1.0f, -1.0f}) {
         const auto base = static_cast<std::uint32_t>(mesh.positions.size());
-        for (const Float2& p : points) {
+        for (const Vector2& p : points) {
             AddVertex(mesh, at(p, sign * halfDepth), a * sign,
                       {(p.x - lo.x) / spanX, (p.y - lo.y) / spanY});
         }
@@ -283,18 +283,18 @@ Mesh MeshBuilder::ExtrudedProfile(const std::vector<Float2>& outline, float dept
     }
     float perimeter = 0.0f;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const Float2& p = points[i];
-        const Float2& q = points[(i + 1) % points.size()];
+        const Vector2& p = points[i];
+        const Vector2& q = points[(i + 1) % points.size()];
         perimeter += std::hypot(q.x - p.x, q.y - p.y);
     }
     float travelled = 0.0f;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const Float2& p = points[i];
-        const Float2& q = points[(i + 1) % points.size()];
+        const Vector2& p = points[i];
+        const Vector2& q = points[(i + 1) % points.size()];
         const float du = q.x - p.x, dv = q.y - p.y;
         const float length = std::hypot(du, dv);
         // Outward is to the right of a counter-clockwise edge.
-        const Float3 normal = Normalize(u * dv - v * du);
+        const Vector3 normal = (u * dv - v * du).Normalized();
         const float u0 = travelled / perimeter, u1 = (travelled + length) / perimeter;
         travelled += length;
         const auto base = static_cast<std::uint32_t>(mesh.positions.size());
@@ -308,7 +308,7 @@ Mesh MeshBuilder::ExtrudedProfile(const std::vector<Float2>& outline, float dept
     return mesh;
 }
 
-Mesh MeshBuilder::Plane(const Float2& size, int cellsX, int cellsZ) {
+Mesh MeshBuilder::Plane(const Vector2& size, int cellsX, int cellsZ) {
     cellsX = std::max(cellsX, 1);
     cellsZ = std::max(cellsZ, 1);
     Mesh mesh;
@@ -333,16 +333,16 @@ Mesh MeshBuilder::Plane(const Float2& size, int cellsX, int cellsZ) {
     return mesh;
 }
 
-Mesh MeshBuilder::LineStrip(const std::vector<Float3>& points, float width, bool closed,
+Mesh MeshBuilder::LineStrip(const std::vector<Vector3>& points, float width, bool closed,
                             float heightOffset) {
-    std::vector<Float3> path;
-    for (const Float3& p : points) {
-        if (path.empty() || Length(Float3{p.x - path.back().x, 0, p.z - path.back().z}) > 1e-6f) {
+    std::vector<Vector3> path;
+    for (const Vector3& p : points) {
+        if (path.empty() || Vector3{p.x - path.back().x, 0, p.z - path.back().z}.Length() > 1e-6f) {
             path.push_back(p);
         }
     }
     if (closed && path.size() > 2 &&
-        Length(Float3{path.front().x - path.back().x, 0, path.front().z - path.back().z}) <=
+        Vector3{path.front().x - path.back().x, 0, path.front().z - path.back().z}.Length() <=
             1e-6f) {
         path.pop_back();
     }
@@ -354,26 +354,26 @@ Mesh MeshBuilder::LineStrip(const std::vector<Float3>& points, float width, bool
     const std::size_t n = path.size();
     // The side of each segment in XZ: the right of its direction seen from above.
     auto sideOf = [&](std::size_t i) {
-        const Float3& a = path[i];
-        const Float3& b = path[(i + 1) % n];
-        return Normalize(Cross(Float3{b.x - a.x, 0, b.z - a.z}, Float3{0, 1, 0}));
+        const Vector3& a = path[i];
+        const Vector3& b = path[(i + 1) % n];
+        return Vector3::Cross(Vector3{b.x - a.x, 0, b.z - a.z}, Vector3{0, 1, 0}).Normalized();
     };
     Mesh mesh;
     const std::size_t count = closed ? n + 1 : n;
     float travelled = 0.0f;
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = k % n;
-        Float3 side;
+        Vector3 side;
         float scale = 1.0f;
         const bool hasPrevious = closed || i > 0;
         const bool hasNext = closed || i + 1 < n;
         if (hasPrevious && hasNext) {
-            const Float3 previous = sideOf((i + n - 1) % n);
-            const Float3 next = sideOf(i);
-            side = Normalize(previous + next);
+            const Vector3 previous = sideOf((i + n - 1) % n);
+            const Vector3 next = sideOf(i);
+            side = (previous + next).Normalized();
             // A mitre keeps the width constant; very sharp turns are capped at 4x.
-            scale = 1.0f / std::max(Dot(side, next), 0.25f);
-            if (Length(side) == 0.0f) {
+            scale = 1.0f / std::max(Vector3::Dot(side, next), 0.25f);
+            if (side.Length() == 0.0f) {
                 side = next;
                 scale = 1.0f;
             }
@@ -381,12 +381,12 @@ Mesh MeshBuilder::LineStrip(const std::vector<Float3>& points, float width, bool
             side = sideOf(hasNext ? i : i - 1);
         }
         if (k > 0) {
-            const Float3& previousPoint = path[(k - 1) % n];
+            const Vector3& previousPoint = path[(k - 1) % n];
             travelled +=
-                Length(Float3{path[i].x - previousPoint.x, 0, path[i].z - previousPoint.z});
+                Vector3{path[i].x - previousPoint.x, 0, path[i].z - previousPoint.z}.Length();
         }
-        const Float3 center = path[i] + Float3{0, heightOffset, 0};
-        const Float3 offset = side * (0.5f * width * scale);
+        const Vector3 center = path[i] + Vector3{0, heightOffset, 0};
+        const Vector3 offset = side * (0.5f * width * scale);
         const float v = travelled / width;
         AddVertex(mesh, center - offset, {0, 1, 0}, {0, v});
         AddVertex(mesh, center + offset, {0, 1, 0}, {1, v});
@@ -400,11 +400,11 @@ Mesh MeshBuilder::LineStrip(const std::vector<Float3>& points, float width, bool
     return mesh;
 }
 
-Mesh MeshBuilder::Decal(const Float3& center, const Float2& size, float yawRadians,
+Mesh MeshBuilder::Decal(const Vector3& center, const Vector2& size, float yawRadians,
                         float heightOffset) {
     Mesh mesh = Plane(size);
-    const Float4x4 transform = Float4x4::Translation(center + Float3{0, heightOffset, 0}) *
-                               Float4x4::Rotation({0, 1, 0}, yawRadians);
+    const Matrix4x4 transform = Matrix4x4::Translate(center + Vector3{0, heightOffset, 0}) *
+                                Matrix4x4::AxisRotation({0, 1, 0}, yawRadians);
     Mesh placed;
     placed.Append(mesh, transform);
     return placed;

@@ -7,7 +7,6 @@
 #include <algorithm>  // std::sort, std::clamp, std::min
 #include <cmath>      // std::cos, std::lround, std::pow
 #include <exception>  // std::exception
-#include <numbers>    // std::numbers::pi_v
 #include <string>
 #include <unordered_set>
 
@@ -22,8 +21,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr float DEGREES_TO_RADIANS = std::numbers::pi_v<float> / 180.0f;
 
 const char* const STANDARD_SHADER = "Standard";
 const char* const UNLIT_SHADER = "Unlit";
@@ -46,42 +43,42 @@ const char* ShaderName(Material::ShaderKind kind) {
 float ToLinear(float c) {
     return std::pow(std::max(c, 0.0f), 2.2f);
 }
-Float3 ToLinear(const Float4& c) {
-    return {ToLinear(c.x), ToLinear(c.y), ToLinear(c.z)};
+Vector3 ToLinear(const Color& c) {
+    return {ToLinear(c.r), ToLinear(c.g), ToLinear(c.b)};
 }
-Float3 Rgb(const Float4& c) {
-    return {c.x, c.y, c.z};
+Vector3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
 }
 
-void SetUniform(const ShaderProgram& program, const char* name, const Float3& v) {
+void SetUniform(const ShaderProgram& program, const char* name, const Vector3& v) {
     glUniform3f(program.Location(name), v.x, v.y, v.z);
 }
 void SetUniform(const ShaderProgram& program, const char* name, float v) {
     glUniform1f(program.Location(name), v);
 }
-void SetUniform(const ShaderProgram& program, const char* name, const Float4x4& m) {
+void SetUniform(const ShaderProgram& program, const char* name, const Matrix4x4& m) {
     glUniformMatrix4fv(program.Location(name), 1, GL_FALSE, m.m);
 }
 
 // The six planes (a, b, c, d with ax + by + cz + d >= 0 inside) of a view-projection.
 struct Frustum {
-    Float4 planes[6];
+    Vector4 planes[6];
 
-    explicit Frustum(const Float4x4& m) {
+    explicit Frustum(const Matrix4x4& m) {
         for (int i = 0; i < 3; ++i) {
             for (int sign = 0; sign < 2; ++sign) {
                 const float s = sign == 0 ? 1.0f : -1.0f;
-                planes[i * 2 + sign] = {m.At(3, 0) + s * m.At(i, 0), m.At(3, 1) + s * m.At(i, 1),
-                                        m.At(3, 2) + s * m.At(i, 2), m.At(3, 3) + s * m.At(i, 3)};
+                planes[i * 2 + sign] = {m(3, 0) + s * m(i, 0), m(3, 1) + s * m(i, 1),
+                                        m(3, 2) + s * m(i, 2), m(3, 3) + s * m(i, 3)};
             }
         }
     }
 
     bool Intersects(const Bounds& box) const {
-        for (const Float4& p : planes) {
+        for (const Vector4& p : planes) {
             // The corner furthest along the plane's normal.
-            const Float3 corner{p.x >= 0 ? box.max.x : box.min.x, p.y >= 0 ? box.max.y : box.min.y,
-                                p.z >= 0 ? box.max.z : box.min.z};
+            const Vector3 corner{p.x >= 0 ? box.max.x : box.min.x, p.y >= 0 ? box.max.y : box.min.y,
+                                 p.z >= 0 ? box.max.z : box.min.z};
             if (p.x * corner.x + p.y * corner.y + p.z * corner.z + p.w < 0.0f) {
                 return false;
             }
@@ -129,7 +126,7 @@ struct Renderer::Impl {
     // Per frame.
     std::unordered_set<const ShaderProgram*> configured;
     bool shadowsOn = false;
-    Float4x4 lightViewProjection;
+    Matrix4x4 lightViewProjection;
     float shadowNormalOffset = 0.0f;
 
     ~Impl() {
@@ -140,12 +137,12 @@ struct Renderer::Impl {
     bool EnsureShadowMap(int size);
     bool EnsureSceneTargets(int width, int height, int samples);
     void ShadowPass(const RenderFrame& frame, const std::vector<Prepared>& visible,
-                    const Float3& cameraPosition, const Float3& cameraForward);
+                    const Vector3& cameraPosition, const Vector3& cameraForward);
     void ConfigureProgram(const ShaderProgram& program, const RenderFrame& frame,
-                          const Float4x4& viewProjection, const Float3& cameraPosition,
-                          const Float3& cameraForward);
+                          const Matrix4x4& viewProjection, const Vector3& cameraPosition,
+                          const Vector3& cameraForward);
     void ApplyMaterial(const ShaderProgram& program, const Material& material);
-    void DrawSky(const RenderFrame& frame, const Float4x4& viewProjection);
+    void DrawSky(const RenderFrame& frame, const Matrix4x4& viewProjection);
     void RenderFrameImpl(const RenderFrame& frame);
 };
 
@@ -253,7 +250,7 @@ bool Renderer::Impl::EnsureSceneTargets(int width, int height, int samples) {
 }
 
 void Renderer::Impl::ShadowPass(const RenderFrame& frame, const std::vector<Prepared>& visible,
-                                const Float3& cameraPosition, const Float3& cameraForward) {
+                                const Vector3& cameraPosition, const Vector3& cameraForward) {
     const DirectionalLight& sun = frame.sun;
     const ShaderProgram* depth = shaders.Get(DEPTH_SHADER, {});
     if (depth == nullptr || !EnsureShadowMap(quality.shadowMapSize)) {
@@ -262,27 +259,27 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const std::vector<Prep
     // Fit the map around what the camera sees, but no further than the shadow distance.
     Bounds receivers{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
     for (const Prepared& p : visible) {
-        receivers.min = Min(receivers.min, p.worldBounds.min);
-        receivers.max = Max(receivers.max, p.worldBounds.max);
+        receivers.min = Vector3::Min(receivers.min, p.worldBounds.min);
+        receivers.max = Vector3::Max(receivers.max, p.worldBounds.max);
     }
     if (visible.empty()) {
         return;
     }
-    Float3 center = receivers.Center();
-    float radius = Length(receivers.Size()) * 0.5f;
+    Vector3 center = receivers.Center();
+    float radius = receivers.Size().Length() * 0.5f;
     const float focusRadius = sun.shadowDistance * 0.5f;
     if (radius > focusRadius) {
         center = cameraPosition + cameraForward * focusRadius;
         radius = focusRadius;
     }
     radius = std::max(radius, 0.01f);
-    const Float3 direction = Normalize(sun.direction);
-    const Float3 up = std::abs(direction.y) > 0.99f ? Float3{1, 0, 0} : Float3{0, 1, 0};
+    const Vector3 direction = sun.direction.Normalized();
+    const Vector3 up = std::abs(direction.y) > 0.99f ? Vector3{1, 0, 0} : Vector3{0, 1, 0};
     // The eye stands well behind the focus so casters outside it still reach the map.
-    const Float3 eye = center - direction * (radius * 3.0f);
-    const Float4x4 lightView = Float4x4::LookAt(eye, center, up);
-    const Float4x4 lightProjection =
-        Float4x4::Orthographic(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+    const Vector3 eye = center - direction * (radius * 3.0f);
+    const Matrix4x4 lightView = Matrix4x4::LookAt(eye, center, up);
+    const Matrix4x4 lightProjection =
+        Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
     lightViewProjection = lightProjection * lightView;
     shadowNormalOffset = 2.0f * radius / static_cast<float>(shadowSize) * 1.5f;
 
@@ -318,15 +315,16 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const std::vector<Prep
 }
 
 void Renderer::Impl::ConfigureProgram(const ShaderProgram& program, const RenderFrame& frame,
-                                      const Float4x4& viewProjection, const Float3& cameraPosition,
-                                      const Float3& cameraForward) {
+                                      const Matrix4x4& viewProjection,
+                                      const Vector3& cameraPosition, const Vector3& cameraForward) {
     SetUniform(program, "u_ViewProjection", viewProjection);
     SetUniform(program, "u_CameraPosition", cameraPosition);
     SetUniform(program, "u_CameraForward", cameraForward);
     SetUniform(program, "u_Orthographic", frame.camera.projection.IsOrthographic() ? 1.0f : 0.0f);
     const DirectionalLight& sun = frame.sun;
-    SetUniform(program, "u_SunDirection", -Normalize(sun.direction));
-    SetUniform(program, "u_SunColor", sun.enabled ? ToLinear(sun.color) * sun.intensity : Float3{});
+    SetUniform(program, "u_SunDirection", -sun.direction.Normalized());
+    SetUniform(program, "u_SunColor",
+               sun.enabled ? ToLinear(sun.color) * sun.intensity : Vector3{});
     SetUniform(program, "u_Ambient", ToLinear(frame.ambient));
     SetUniform(program, "u_EnvironmentIntensity", frame.environmentIntensity);
     const Material* sky = frame.sky;
@@ -343,7 +341,7 @@ void Renderer::Impl::ConfigureProgram(const ShaderProgram& program, const Render
         lights.push_back(&light);
     }
     std::sort(lights.begin(), lights.end(), [&](const LocalLight* a, const LocalLight* b) {
-        return Length(a->position - cameraPosition) < Length(b->position - cameraPosition);
+        return (a->position - cameraPosition).Length() < (b->position - cameraPosition).Length();
     });
     lights.resize(std::min<std::size_t>(lights.size(), MAX_LIGHTS));
     float positionRange[MAX_LIGHTS * 4] = {};
@@ -351,15 +349,15 @@ void Renderer::Impl::ConfigureProgram(const ShaderProgram& program, const Render
     float spotOuter[MAX_LIGHTS * 4] = {};
     for (std::size_t i = 0; i < lights.size(); ++i) {
         const LocalLight& light = *lights[i];
-        const Float3 color = ToLinear(light.color) * light.intensity;
-        const Float3 direction = Normalize(light.direction);
+        const Vector3 color = ToLinear(light.color) * light.intensity;
+        const Vector3 direction = light.direction.Normalized();
         const bool spot = light.type == LocalLight::Type::Spot;
         // A point light's cone passes every direction.
         const float cosOuter =
-            spot ? std::cos(0.5f * light.spotAngleDegrees * DEGREES_TO_RADIANS) : -2.0f;
+            spot ? std::cos(0.5f * light.spotAngleDegrees * Mathf::Deg2Rad) : -2.0f;
         const float cosInner =
             spot ? std::cos(0.5f * std::min(light.innerSpotAngleDegrees, light.spotAngleDegrees) *
-                            DEGREES_TO_RADIANS)
+                            Mathf::Deg2Rad)
                  : -1.0f;
         const float values[3][4] = {
             {light.position.x, light.position.y, light.position.z, std::max(light.range, 1e-3f)},
@@ -376,7 +374,7 @@ void Renderer::Impl::ConfigureProgram(const ShaderProgram& program, const Render
 
     const Fog& fog = frame.fog;
     SetUniform(program, "u_FogColor", Rgb(fog.color));
-    SetUniform(program, "u_FogParams", Float3{fog.start, fog.end, fog.density});
+    SetUniform(program, "u_FogParams", Vector3{fog.start, fog.end, fog.density});
     if (shadowsOn) {
         SetUniform(program, "u_LightViewProjection", lightViewProjection);
         SetUniform(program, "u_ShadowStrength", std::clamp(sun.shadowStrength, 0.0f, 1.0f));
@@ -395,8 +393,12 @@ void Renderer::Impl::ApplyMaterial(const ShaderProgram& program, const Material&
         if (property.kind == Material::PropertyKind::Float) {
             glUniform1f(location, std::get<float>(property.value));
         } else if (property.kind != Material::PropertyKind::Texture) {
-            const Float4& v = std::get<Float4>(property.value);
-            glUniform4f(location, v.x, v.y, v.z, v.w);
+            if (const Color* color = std::get_if<Color>(&property.value)) {
+                glUniform4f(location, color->r, color->g, color->b, color->a);
+            } else {
+                const Vector4& v = std::get<Vector4>(property.value);
+                glUniform4f(location, v.x, v.y, v.z, v.w);
+            }
         }
     }
     GLint unit = 0;
@@ -410,8 +412,8 @@ void Renderer::Impl::ApplyMaterial(const ShaderProgram& program, const Material&
             const Texture* fallback = sampler.name == "_DetailAlbedoMap" ? grey.get() : white.get();
             const Texture* texture = slot && slot->texture ? slot->texture.get() : fallback;
             glBindTexture(GL_TEXTURE_2D, texture->Handle());
-            const Float2 scale = slot ? slot->scale : Float2{1, 1};
-            const Float2 offset = slot ? slot->offset : Float2{0, 0};
+            const Vector2 scale = slot ? slot->scale : Vector2{1, 1};
+            const Vector2 offset = slot ? slot->offset : Vector2{0, 0};
             glUniform4f(program.Location(sampler.name + "_ST"), scale.x, scale.y, offset.x,
                         offset.y);
         }
@@ -421,7 +423,7 @@ void Renderer::Impl::ApplyMaterial(const ShaderProgram& program, const Material&
     glActiveTexture(GL_TEXTURE0);
 }
 
-void Renderer::Impl::DrawSky(const RenderFrame& frame, const Float4x4& viewProjection) {
+void Renderer::Impl::DrawSky(const RenderFrame& frame, const Matrix4x4& viewProjection) {
     if (frame.sky == nullptr) {
         return;
     }
@@ -433,8 +435,9 @@ void Renderer::Impl::DrawSky(const RenderFrame& frame, const Float4x4& viewProje
     glUseProgram(program->Handle());
     ++stats.programChanges;
     ApplyMaterial(*program, *frame.sky);
-    SetUniform(*program, "u_InverseViewProjection", viewProjection.Inverse());
-    SetUniform(*program, "u_SunDirection", -Normalize(frame.sun.direction));
+    SetUniform(*program, "u_InverseViewProjection",
+               viewProjection.TryInverse().value_or(Matrix4x4::Identity));
+    SetUniform(*program, "u_SunDirection", -frame.sun.direction.Normalized());
     SetUniform(*program, "u_SunVisible", frame.sun.enabled ? 1.0f : 0.0f);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -465,10 +468,11 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
     const bool offscreen = !directTarget && (quality.msaaSamples > 0 || width != viewport.width ||
                                              height != viewport.height);
 
-    const Float4x4 viewProjection = camera.projection * camera.view;
-    const Float4x4 cameraToWorld = camera.view.Inverse();
-    const Float3 cameraPosition = cameraToWorld.TransformPoint({0, 0, 0});
-    const Float3 cameraForward = Normalize(cameraToWorld.TransformVector({0, 0, -1}));
+    const Matrix4x4 viewProjection = camera.projection * camera.view;
+    // A singular matrix stands for the identity here (and below) so no NaN reaches a shader.
+    const Matrix4x4 cameraToWorld = camera.view.TryInverse().value_or(Matrix4x4::Identity);
+    const Vector3 cameraPosition = cameraToWorld.MultiplyPoint({0, 0, 0});
+    const Vector3 cameraForward = cameraToWorld.MultiplyVector({0, 0, -1}).Normalized();
 
     shadowsOn = false;
     configured.clear();
@@ -492,7 +496,7 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
             ++stats.culledItems;
             continue;
         }
-        const float depth = Dot(world.Center() - cameraPosition, cameraForward);
+        const float depth = Vector3::Dot(world.Center() - cameraPosition, cameraForward);
         (item.material->Mode() == Material::RenderMode::Transparent ? transparent : opaque)
             .push_back({&item, nullptr, world, depth});
     }
@@ -549,8 +553,8 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
     GLbitfield clearBits = 0;
     if (camera.clearMode == RenderCamera::ClearMode::Color ||
         (camera.clearMode == RenderCamera::ClearMode::Sky && frame.sky == nullptr)) {
-        glClearColor(camera.clearColor.x, camera.clearColor.y, camera.clearColor.z,
-                     camera.clearColor.w);
+        glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b,
+                     camera.clearColor.a);
         clearBits = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     } else if (camera.clearMode != RenderCamera::ClearMode::Nothing) {
         clearBits = GL_DEPTH_BUFFER_BIT;
@@ -564,7 +568,7 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // A projection that flips one screen axis (a mirror's) turns every face round on the screen.
-    const bool mirrored = camera.projection.At(0, 0) * camera.projection.At(1, 1) < 0.0f;
+    const bool mirrored = camera.projection(0, 0) * camera.projection(1, 1) < 0.0f;
     glFrontFace(mirrored ? GL_CW : GL_CCW);
     glDisable(GL_BLEND);
 
@@ -589,10 +593,11 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
             currentMaterial = p.item->material;
         }
         SetUniform(*p.program, "u_Model", p.item->model);
-        const Float4x4 normal = p.item->model.Inverse().Transposed();
-        const float normal3[9] = {normal.At(0, 0), normal.At(1, 0), normal.At(2, 0),
-                                  normal.At(0, 1), normal.At(1, 1), normal.At(2, 1),
-                                  normal.At(0, 2), normal.At(1, 2), normal.At(2, 2)};
+        const Matrix4x4 normal =
+            p.item->model.TryInverse().value_or(Matrix4x4::Identity).Transpose();
+        const float normal3[9] = {normal(0, 0), normal(1, 0), normal(2, 0),
+                                  normal(0, 1), normal(1, 1), normal(2, 1),
+                                  normal(0, 2), normal(1, 2), normal(2, 2)};
         glUniformMatrix3fv(p.program->Location("u_NormalMatrix"), 1, GL_FALSE, normal3);
         p.item->mesh->Draw();
         ++stats.drawCalls;

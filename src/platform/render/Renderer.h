@@ -7,7 +7,7 @@
 #include <memory>  // std::unique_ptr
 #include <vector>
 
-#include "platform/render/RenderMath.h"
+#include "platform/runtime/Math.h"
 
 namespace velmora {
 
@@ -26,15 +26,15 @@ struct Viewport {
 struct RenderCamera {
     enum class ClearMode { Color, Sky, DepthOnly, Nothing };
 
-    Float4x4 view;
-    // Perspective or orthographic (Float4x4::Perspective / Orthographic). One that negates x (or
+    Matrix4x4 view;
+    // Perspective or orthographic (Matrix4x4::Perspective / Ortho). One that negates x (or
     // y) draws a mirror image, its faces still culled the right way round.
-    Float4x4 projection;
+    Matrix4x4 projection;
     // In pixels of the target, from its bottom left. Empty covers a whole RenderTarget; the
     // default framebuffer has no size the renderer can ask for, so it needs one.
     Viewport viewport;
     ClearMode clearMode = ClearMode::Color;
-    Float4 clearColor{0, 0, 0, 1};
+    Color clearColor{0, 0, 0, 1};
     // Null draws into framebuffer 0, the host's window. A multisampled target is drawn into as
     // it is, without render scale.
     const RenderTarget* target = nullptr;
@@ -43,15 +43,15 @@ struct RenderCamera {
 struct DrawItem {
     const GpuMesh* mesh = nullptr;
     const Material* material = nullptr;
-    Float4x4 model;
+    Matrix4x4 model;
     bool castShadows = true;
 };
 
 struct DirectionalLight {
     bool enabled = true;
     // The way the light travels (from the sun into the scene).
-    Float3 direction{-0.4f, -1.0f, -0.3f};
-    Float4 color{1, 0.97f, 0.9f, 1};
+    Vector3 direction{-0.4f, -1.0f, -0.3f};
+    Color color{1, 0.97f, 0.9f, 1};
     float intensity = 1.0f;
     bool shadows = true;
     float shadowStrength = 1.0f;
@@ -63,10 +63,10 @@ struct LocalLight {
     enum class Type { Point, Spot };
 
     Type type = Type::Point;
-    Float3 position;
+    Vector3 position;
     // Where a spot light points.
-    Float3 direction{0, 0, -1};
-    Float4 color{1, 1, 1, 1};
+    Vector3 direction{0, 0, -1};
+    Color color{1, 1, 1, 1};
     float intensity = 1.0f;
     float range = 10.0f;
     // Full cone angles of a spot light: full strength inside the inner, none outside the outer.
@@ -78,7 +78,7 @@ struct Fog {
     enum class Mode { Off, Linear, Exponential };
 
     Mode mode = Mode::Off;
-    Float4 color{0.7f, 0.75f, 0.8f, 1};
+    Color color{0.7f, 0.75f, 0.8f, 1};
     float start = 20.0f;
     float end = 200.0f;
     float density = 0.01f;
@@ -88,7 +88,7 @@ struct RenderFrame {
     RenderCamera camera;
     std::vector<DrawItem> items;
     DirectionalLight sun;
-    Float4 ambient{0.25f, 0.25f, 0.28f, 1};
+    Color ambient{0.25f, 0.25f, 0.28f, 1};
     // Weight of the sky reflected by shiny surfaces.
     float environmentIntensity = 1.0f;
     // The eight nearest to the camera are used.

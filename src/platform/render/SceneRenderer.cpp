@@ -5,7 +5,6 @@
 
 #include <algorithm>  // std::stable_sort
 #include <cstdint>    // std::uint64_t
-#include <cstring>    // std::memcpy
 #include <memory>     // std::shared_ptr, std::weak_ptr, std::unique_ptr
 #include <unordered_map>
 #include <utility>  // std::swap
@@ -45,21 +44,6 @@ constexpr int SWEEP_INTERVAL_FRAMES = 600;
 // ---------------------------------------------------------------------------------------------
 // Conversions
 // ---------------------------------------------------------------------------------------------
-
-// Both are column-major 4x4 floats.
-Float4x4 ToFloat4x4(const Matrix4x4& matrix) {
-    Float4x4 result;
-    std::memcpy(result.m, matrix.m, sizeof(result.m));
-    return result;
-}
-
-Float3 ToFloat3(const Vector3& v) {
-    return {v.x, v.y, v.z};
-}
-
-Float4 ToFloat4(const Color& c) {
-    return {c.r, c.g, c.b, c.a};
-}
 
 RenderCamera::ClearMode ToClearMode(Camera::ClearFlags flags) {
     switch (flags) {
@@ -224,9 +208,9 @@ void PrepareShared(RenderFrame& frame) {
             LocalLight local;
             local.type =
                 light->type == Light::Type::Spot ? LocalLight::Type::Spot : LocalLight::Type::Point;
-            local.position = ToFloat3(light->transform().position());
-            local.direction = ToFloat3(light->transform().forward());
-            local.color = ToFloat4(light->color);
+            local.position = light->transform().position();
+            local.direction = light->transform().forward();
+            local.color = light->color;
             local.intensity = light->intensity;
             local.range = light->range;
             local.spotAngleDegrees = light->spotAngle;
@@ -238,8 +222,8 @@ void PrepareShared(RenderFrame& frame) {
     }
     frame.sun.enabled = sun != nullptr;
     if (sun != nullptr) {
-        frame.sun.direction = ToFloat3(sun->transform().forward());
-        frame.sun.color = ToFloat4(sun->color);
+        frame.sun.direction = sun->transform().forward();
+        frame.sun.color = sun->color;
         frame.sun.intensity = sun->intensity;
         frame.sun.shadows = sun->shadows;
         frame.sun.shadowStrength = sun->shadowStrength;
@@ -250,11 +234,11 @@ void PrepareShared(RenderFrame& frame) {
                : RenderSettings::fogMode == RenderSettings::FogMode::Linear
                    ? Fog::Mode::Linear
                    : Fog::Mode::Exponential;
-    fog.color = ToFloat4(RenderSettings::fogColor);
+    fog.color = RenderSettings::fogColor;
     fog.start = RenderSettings::fogStartDistance;
     fog.end = RenderSettings::fogEndDistance;
     fog.density = RenderSettings::fogDensity;
-    frame.ambient = ToFloat4(RenderSettings::ambientLight);
+    frame.ambient = RenderSettings::ambientLight;
     frame.environmentIntensity = RenderSettings::reflectionIntensity;
     frame.sky = RenderSettings::skybox.get();
 }
@@ -272,7 +256,7 @@ void CollectItems(State& state, const Camera& camera, std::vector<DrawItem>& ite
             continue;
         }
         const std::vector<const GpuMesh*>& meshes = detail::SceneDraw::GpuMeshes(state, *filter);
-        const Float4x4 model = ToFloat4x4(renderer->transform().localToWorldMatrix());
+        const Matrix4x4 model = renderer->transform().localToWorldMatrix();
         for (std::size_t i = 0; i < meshes.size(); ++i) {
             const Material* material = renderer->MaterialFor(static_cast<int>(i));
             if (meshes[i] != nullptr && material != nullptr) {
@@ -310,11 +294,11 @@ void DrawCamera(State& state, const Camera& camera, const ScreenSurface& surface
     }
     RenderFrame& frame = state.frame;
     RenderCamera& view = frame.camera;
-    view.view = ToFloat4x4(camera.worldToCameraMatrix());
-    view.projection = ToFloat4x4(camera.projectionMatrix());
+    view.view = camera.worldToCameraMatrix();
+    view.projection = camera.projectionMatrix();
     view.viewport = {pixels.x, pixels.y, pixels.width, pixels.height};
     view.clearMode = ToClearMode(camera.clearFlags);
-    view.clearColor = ToFloat4(camera.backgroundColor);
+    view.clearColor = camera.backgroundColor;
     view.target = camera.targetTexture ? camera.targetTexture.get() : surface.target;
     CollectItems(state, camera, frame.items);
     state.renderer->SetQuality(QualityFor(camera, pixels, surface));

@@ -85,18 +85,18 @@ void UiBatch::SetClip(std::optional<UiRect> rect) {
 }
 
 void UiBatch::Add(const UiQuad& quad) {
-    const Float2 pivot{quad.position.x + quad.size.x * quad.pivot.x,
-                       quad.position.y + quad.size.y * quad.pivot.y};
+    const Vector2 pivot{quad.position.x + quad.size.x * quad.pivot.x,
+                        quad.position.y + quad.size.y * quad.pivot.y};
     const float c = std::cos(quad.rotationRadians);
     const float s = std::sin(quad.rotationRadians);
-    const Float4& uv = quad.uvRect;
+    const Vector4& uv = quad.uvRect;
     // Top left, top right, bottom right, bottom left; y grows downwards, v upwards.
     const float corners[4][4] = {{0, 0, uv.x, uv.w},
                                  {quad.size.x, 0, uv.z, uv.w},
                                  {quad.size.x, quad.size.y, uv.z, uv.y},
                                  {0, quad.size.y, uv.x, uv.y}};
-    const std::uint8_t r = ToByte(quad.color.x), g = ToByte(quad.color.y), b = ToByte(quad.color.z),
-                       a = ToByte(quad.color.w);
+    const std::uint8_t r = ToByte(quad.color.r), g = ToByte(quad.color.g), b = ToByte(quad.color.b),
+                       a = ToByte(quad.color.a);
     for (const auto& corner : corners) {
         const float dx = quad.position.x + corner[0] - pivot.x;
         const float dy = quad.position.y + corner[1] - pivot.y;
@@ -110,8 +110,8 @@ void UiBatch::Add(const UiQuad& quad) {
 void UiBatch::AddQuad(const std::array<UiVertex, 4>& corners, const Texture* texture) {
     for (const UiVertex& corner : corners) {
         vertices_.push_back({corner.position.x, corner.position.y, corner.uv.x, corner.uv.y,
-                             ToByte(corner.color.x), ToByte(corner.color.y), ToByte(corner.color.z),
-                             ToByte(corner.color.w)});
+                             ToByte(corner.color.r), ToByte(corner.color.g), ToByte(corner.color.b),
+                             ToByte(corner.color.a)});
     }
     AppendRun(texture);
 }

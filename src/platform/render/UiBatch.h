@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/render/RenderMath.h"
+#include "platform/runtime/Math.h"
 
 namespace velmora {
 
@@ -26,24 +26,24 @@ struct UiRect {
 
 struct UiQuad {
     // Top-left corner and size before rotation.
-    Float2 position;
-    Float2 size;
+    Vector2 position;
+    Vector2 size;
     // (u0, v0, u1, v1) as GL samples: v0 at the bottom of the picture, so (0, 0, 1, 1) shows a
     // texture upright.
-    Float4 uvRect{0, 0, 1, 1};
-    Float4 color{1, 1, 1, 1};
+    Vector4 uvRect{0, 0, 1, 1};
+    Color color{1, 1, 1, 1};
     // None draws the plain colour. An R8 texture is used as coverage (glyph atlases).
     const Texture* texture = nullptr;
     // Counter-clockwise on screen, about the pivot given as a fraction of the size.
     float rotationRadians = 0.0f;
-    Float2 pivot{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
 };
 
 // One corner of a quad given corner by corner (screen pixels, GL uv as in UiQuad).
 struct UiVertex {
-    Float2 position;
-    Float2 uv;
-    Float4 color{1, 1, 1, 1};
+    Vector2 position;
+    Vector2 uv;
+    Color color{1, 1, 1, 1};
 };
 
 class UiBatch {

@@ -314,15 +314,65 @@ Matrix4x4 Matrix4x4::TRS(const Vector3& translation, const Quaternion& rotation,
 }
 
 Matrix4x4 Matrix4x4::Translate(const Vector3& translation) {
-    return TRS(translation, Quaternion::Identity, Vector3::One);
+    Matrix4x4 r;
+    r(0, 3) = translation.x;
+    r(1, 3) = translation.y;
+    r(2, 3) = translation.z;
+    return r;
 }
 
 Matrix4x4 Matrix4x4::Rotate(const Quaternion& rotation) {
     return TRS(Vector3::Zero, rotation, Vector3::One);
 }
 
+Matrix4x4 Matrix4x4::AxisRotation(const Vector3& axis, float radians) {
+    const Vector3 a = axis.Normalized();
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    const float t = 1.0F - c;
+    Matrix4x4 r;
+    r(0, 0) = c + a.x * a.x * t;
+    r(0, 1) = a.x * a.y * t - a.z * s;
+    r(0, 2) = a.x * a.z * t + a.y * s;
+    r(1, 0) = a.y * a.x * t + a.z * s;
+    r(1, 1) = c + a.y * a.y * t;
+    r(1, 2) = a.y * a.z * t - a.x * s;
+    r(2, 0) = a.z * a.x * t - a.y * s;
+    r(2, 1) = a.z * a.y * t + a.x * s;
+    r(2, 2) = c + a.z * a.z * t;
+    return r;
+}
+
 Matrix4x4 Matrix4x4::Scale(const Vector3& scale) {
-    return TRS(Vector3::Zero, Quaternion::Identity, scale);
+    Matrix4x4 r;
+    r(0, 0) = scale.x;
+    r(1, 1) = scale.y;
+    r(2, 2) = scale.z;
+    return r;
+}
+
+Matrix4x4 Matrix4x4::LookAt(const Vector3& eye, const Vector3& target, const Vector3& up) {
+    const Vector3 f = (target - eye).Normalized();
+    Vector3 s = Vector3::Cross(f, up).Normalized();
+    // Looking straight along `up` leaves the side undefined; any perpendicular will do.
+    if (s == Vector3::Zero) {
+        s = Vector3::Cross(f, Vector3::Right).Normalized();
+    }
+    const Vector3 u = Vector3::Cross(s, f);
+    Matrix4x4 r;
+    r(0, 0) = s.x;
+    r(0, 1) = s.y;
+    r(0, 2) = s.z;
+    r(1, 0) = u.x;
+    r(1, 1) = u.y;
+    r(1, 2) = u.z;
+    r(2, 0) = -f.x;
+    r(2, 1) = -f.y;
+    r(2, 2) = -f.z;
+    r(0, 3) = -Vector3::Dot(s, eye);
+    r(1, 3) = -Vector3::Dot(u, eye);
+    r(2, 3) = Vector3::Dot(f, eye);
+    return r;
 }
 
 Matrix4x4 Matrix4x4::Perspective(float fovYDegrees, float aspect, float zNear, float zFar) {
@@ -349,7 +399,7 @@ Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, flo
     return r;
 }
 
-Matrix4x4 Matrix4x4::Inverse() const {
+std::optional<Matrix4x4> Matrix4x4::TryInverse() const {
     // Cofactor expansion; the same formula serves row- and column-major storage.
     const float* a = m;
     float inv[16];
@@ -386,15 +436,23 @@ Matrix4x4 Matrix4x4::Inverse() const {
     inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
               a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
     const float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
-    Matrix4x4 r;
     if (std::fabs(det) < 1e-30F) {
-        std::fill(std::begin(r.m), std::end(r.m), 0.0F);
-        return r;
+        return std::nullopt;
     }
+    Matrix4x4 r;
     for (int i = 0; i < 16; ++i) {
         r.m[i] = inv[i] / det;
     }
     return r;
+}
+
+Matrix4x4 Matrix4x4::Inverse() const {
+    if (const std::optional<Matrix4x4> inverse = TryInverse()) {
+        return *inverse;
+    }
+    Matrix4x4 zero;
+    std::fill(std::begin(zero.m), std::end(zero.m), 0.0F);
+    return zero;
 }
 
 Matrix4x4 Matrix4x4::Transpose() const {

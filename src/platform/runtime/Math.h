@@ -1,10 +1,13 @@
 // The runtime's math types: vectors, quaternions, 4x4 matrices and colours of a left-handed, Y-up
 // world (+X right, +Y up, +Z forward; angles in degrees), plus the scalar helpers of `Mathf`.
+// The renderer draws with the same types: vectors for positions and normals, Matrix4x4 for its
+// transforms and cameras, Color for every colour.
 //
-// Sections: Mathf, Vector2, Vector3, Quaternion, Matrix4x4, Color.
+// Sections: Mathf, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Color.
 #pragma once
 
-#include <cmath>  // std::sqrt
+#include <cmath>     // std::sqrt
+#include <optional>  // std::optional
 
 namespace velmora {
 
@@ -188,6 +191,40 @@ inline constexpr Vector3 Vector3::Right{1.0F, 0.0F, 0.0F};
 inline constexpr Vector3 Vector3::Left{-1.0F, 0.0F, 0.0F};
 
 // ---------------------------------------------------------------------------------------------
+// Vector4
+// ---------------------------------------------------------------------------------------------
+
+// Homogeneous points, planes (a, b, c, d) and the four floats of a shader vector.
+struct Vector4 {
+    float x = 0.0F;
+    float y = 0.0F;
+    float z = 0.0F;
+    float w = 0.0F;
+
+    constexpr Vector4() = default;
+    constexpr Vector4(float xValue, float yValue, float zValue, float wValue)
+        : x(xValue), y(yValue), z(zValue), w(wValue) {}
+
+    static const Vector4 Zero;
+    static const Vector4 One;
+
+    friend constexpr Vector4 operator+(const Vector4& a, const Vector4& b) {
+        return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+    }
+    friend constexpr Vector4 operator-(const Vector4& a, const Vector4& b) {
+        return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
+    }
+    friend constexpr Vector4 operator*(const Vector4& a, float k) {
+        return {a.x * k, a.y * k, a.z * k, a.w * k};
+    }
+    friend constexpr Vector4 operator*(float k, const Vector4& a) { return a * k; }
+    friend constexpr bool operator==(const Vector4& a, const Vector4& b) = default;
+};
+
+inline constexpr Vector4 Vector4::Zero{0.0F, 0.0F, 0.0F, 0.0F};
+inline constexpr Vector4 Vector4::One{1.0F, 1.0F, 1.0F, 1.0F};
+
+// ---------------------------------------------------------------------------------------------
 // Quaternion
 // ---------------------------------------------------------------------------------------------
 
@@ -266,15 +303,24 @@ struct Matrix4x4 {
                          const Vector3& scale);
     static Matrix4x4 Translate(const Vector3& translation);
     static Matrix4x4 Rotate(const Quaternion& rotation);
+    // `radians` about `axis` (any length), turning Right towards Up about Forward; the mesh
+    // builders count their angles in radians.
+    static Matrix4x4 AxisRotation(const Vector3& axis, float radians);
     static Matrix4x4 Scale(const Vector3& scale);
+    // A view matrix for OpenGL: the camera at `eye` looks down its -Z towards `target`.
+    static Matrix4x4 LookAt(const Vector3& eye, const Vector3& target, const Vector3& up);
     // OpenGL clip conventions: a camera looking down -Z, depth mapped to [-1, 1].
     static Matrix4x4 Perspective(float fovYDegrees, float aspect, float zNear, float zFar);
     static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear,
                            float zFar);
 
+    // Empty when this matrix cannot be inverted.
+    std::optional<Matrix4x4> TryInverse() const;
     // The zero matrix when this one cannot be inverted.
     Matrix4x4 Inverse() const;
     Matrix4x4 Transpose() const;
+    // A projection whose last row is (0, 0, 0, 1) is orthographic.
+    constexpr bool IsOrthographic() const { return m[15] != 0.0F; }
     // Full projective transform (divides by w).
     Vector3 MultiplyPoint(const Vector3& point) const;
     // Affine transform of a point (ignores the last row).

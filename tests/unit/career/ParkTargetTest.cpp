@@ -45,8 +45,7 @@ protected:
     }
 
     static Color Shown(const MeshRenderer& renderer) {
-        const Float4 c = renderer.sharedMaterial()->GetColor("_Color");
-        return {c.x, c.y, c.z, c.w};
+        return renderer.sharedMaterial()->GetColor("_Color");
     }
 
     void Wheels(int inside, float seconds) {

@@ -235,7 +235,7 @@ TEST_F(ParkingLevelTest, ABarrierIsDrawnAlongItsLongerSide) {
             ASSERT_NE(model, nullptr);
             const Bounds bounds =
                 model->gameObject().GetComponent<MeshFilter>()->sharedMesh()->bounds;
-            for (const Float3& corner : {bounds.min, bounds.max}) {
+            for (const Vector3& corner : {bounds.min, bounds.max}) {
                 const Vector3 world = model->TransformPoint({corner.x, corner.y, corner.z});
                 low = Vector3::Min(low, world);
                 high = Vector3::Max(high, world);

@@ -106,11 +106,11 @@ TEST_F(CarTemplatesTest, EveryCatalogueCarIsBuiltWithWhatTheGameExpects) {
         for (const VehicleMaterial& slot : paint->vehicleMaterials) {
             ASSERT_NE(slot.renderer.get(), nullptr);
         }
-        const velmora::Float4 own =
+        const velmora::Color own =
             paint->vehicleMaterials[0].renderer->sharedMaterials.at(0)->GetColor("_Color");
-        EXPECT_FLOAT_EQ(own.x, record.paintColor.r);
-        EXPECT_FLOAT_EQ(own.y, record.paintColor.g);
-        EXPECT_FLOAT_EQ(own.z, record.paintColor.b);
+        EXPECT_FLOAT_EQ(own.r, record.paintColor.r);
+        EXPECT_FLOAT_EQ(own.g, record.paintColor.g);
+        EXPECT_FLOAT_EQ(own.b, record.paintColor.b);
         GameObject::Destroy(*car);
     }
 }

@@ -23,9 +23,9 @@
 namespace {
 
 using velmora::Color;
-using velmora::Float2;
 using velmora::Material;
 using velmora::MeshRenderer;
+using velmora::Vector2;
 
 const Color TEMPLATE_BLUE{0.1F, 0.2F, 0.9F, 1.0F};
 const Color RED{1.0F, 0.0F, 0.0F, 1.0F};
@@ -35,8 +35,7 @@ constexpr std::int32_t METALLIC = 2;
 constexpr std::int32_t CARBON = 4;
 
 Color ColorOf(const Material& material) {
-    const velmora::Float4 value = material.GetColor("_Color");
-    return {value.x, value.y, value.z, value.w};
+    return material.GetColor("_Color");
 }
 
 std::shared_ptr<Material> Paint(const Color& color) {
@@ -262,11 +261,11 @@ TEST_F(CustomizationTextureTest, APlainFinishRestoresEverySlotsOwnTexturesTiling
     const auto doorSheet = Solid(140);
     auto bodyPaint = Paint(TEMPLATE_BLUE);
     bodyPaint->SetTexture("_MainTex", bodySheet);
-    bodyPaint->SetTextureScale("_MainTex", Float2{2.0F, 2.0F});
+    bodyPaint->SetTextureScale("_MainTex", Vector2{2.0F, 2.0F});
     bodyPaint->SetTexture("_OcclusionMap", bodyOcclusion);
     auto doorPaint = Paint(TEMPLATE_BLUE);
     doorPaint->SetTexture("_MainTex", doorSheet);
-    doorPaint->SetTextureScale("_MainTex", Float2{1.0F, 3.0F});
+    doorPaint->SetTextureScale("_MainTex", Vector2{1.0F, 3.0F});
     car.body->sharedMaterials[1] = bodyPaint;
     car.doors->sharedMaterials[0] = doorPaint;
     car.controller->id = 7;

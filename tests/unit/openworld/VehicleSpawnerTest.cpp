@@ -105,10 +105,10 @@ TEST_F(VehicleSpawnerTest, TheStandCarWearsItsSavedPaintAndFinish) {
     EXPECT_EQ(look->materialType()->id, finish);
     velmora::Material* paint = look->SlotMaterial(0);
     ASSERT_NE(paint, nullptr);
-    const velmora::Float4 shown = paint->GetColor("_Color");
-    EXPECT_FLOAT_EQ(shown.x, 0.9F);
-    EXPECT_FLOAT_EQ(shown.y, 0.1F);
-    EXPECT_FLOAT_EQ(shown.z, 0.2F);
+    const velmora::Color shown = paint->GetColor("_Color");
+    EXPECT_FLOAT_EQ(shown.r, 0.9F);
+    EXPECT_FLOAT_EQ(shown.g, 0.1F);
+    EXPECT_FLOAT_EQ(shown.b, 0.2F);
 }
 
 TEST_F(VehicleSpawnerTest, ANewSelectionReplacesTheOldCarBeforeTheNewOneAppears) {

@@ -33,8 +33,6 @@ void Abandon(T&& resource) {
     graveyard->push_back(std::shared_ptr<void>(std::forward<T>(resource)));
 }
 
-Float4 ToFloat4(const Color& color) { return {color.r, color.g, color.b, color.a}; }
-
 void RebuildCache(Graphic& graphic, const UiMesh& mesh, const Color& color, GraphicCache& cache) {
     const RectTransform& rect = graphic.rectTransform();
     const Affine2& toCanvas = rect.localToCanvas();
@@ -43,7 +41,7 @@ void RebuildCache(Graphic& graphic, const UiMesh& mesh, const Color& color, Grap
     cache.textures.clear();
     for (const MeshQuad& quad : mesh.quads) {
         std::array<UiVertex, 4> corners;
-        const Float4 tinted = ToFloat4(quad.color * color);
+        const Color tinted = quad.color * color;
         for (std::size_t i = 0; i < 4; ++i) {
             const Vector2 canvasPoint = toCanvas.Apply(quad.positions[i]);
             const Vector2 screen = root != nullptr ? root->CanvasToScreen(canvasPoint) : canvasPoint;

@@ -19,7 +19,7 @@ constexpr float PI = std::numbers::pi_v<float>;
 std::vector<int> WeldedIds(const Mesh& mesh) {
     std::map<std::tuple<long, long, long>, int> ids;
     std::vector<int> result;
-    for (const Float3& p : mesh.positions) {
+    for (const Vector3& p : mesh.positions) {
         const auto key =
             std::make_tuple(std::lround(p.x * 1e4), std::lround(p.y * 1e4), std::lround(p.z * 1e4));
         result.push_back(ids.emplace(key, static_cast<int>(ids.size())).first->second);
@@ -27,11 +27,11 @@ std::vector<int> WeldedIds(const Mesh& mesh) {
     return result;
 }
 
-Float3 FaceNormal(const Mesh& mesh, std::size_t triangle) {
-    const Float3& a = mesh.positions[mesh.indices[triangle * 3]];
-    const Float3& b = mesh.positions[mesh.indices[triangle * 3 + 1]];
-    const Float3& c = mesh.positions[mesh.indices[triangle * 3 + 2]];
-    return Cross(b - a, c - a);
+Vector3 FaceNormal(const Mesh& mesh, std::size_t triangle) {
+    const Vector3& a = mesh.positions[mesh.indices[triangle * 3]];
+    const Vector3& b = mesh.positions[mesh.indices[triangle * 3 + 1]];
+    const Vector3& c = mesh.positions[mesh.indices[triangle * 3 + 2]];
+    return Vector3::Cross(b - a, c - a);
 }
 
 // Every directed edge must be met exactly once by its reverse: closed and consistently wound.
@@ -58,10 +58,10 @@ void ExpectClosed(const Mesh& mesh) {
 float SignedVolume(const Mesh& mesh) {
     float volume = 0.0f;
     for (std::size_t t = 0; t < mesh.TriangleCount(); ++t) {
-        const Float3& a = mesh.positions[mesh.indices[t * 3]];
-        const Float3& b = mesh.positions[mesh.indices[t * 3 + 1]];
-        const Float3& c = mesh.positions[mesh.indices[t * 3 + 2]];
-        volume += Dot(a, Cross(b, c)) / 6.0f;
+        const Vector3& a = mesh.positions[mesh.indices[t * 3]];
+        const Vector3& b = mesh.positions[mesh.indices[t * 3 + 1]];
+        const Vector3& c = mesh.positions[mesh.indices[t * 3 + 2]];
+        volume += Vector3::Dot(a, Vector3::Cross(b, c)) / 6.0f;
     }
     return volume;
 }
@@ -69,16 +69,16 @@ float SignedVolume(const Mesh& mesh) {
 // Vertex normals agree with the winding of every triangle they belong to.
 void ExpectNormalsFollowWinding(const Mesh& mesh, float minimumCosine) {
     for (std::size_t t = 0; t < mesh.TriangleCount(); ++t) {
-        const Float3 face = Normalize(FaceNormal(mesh, t));
+        const Vector3 face = FaceNormal(mesh, t).Normalized();
         for (int k = 0; k < 3; ++k) {
-            const Float3& n = mesh.normals[mesh.indices[t * 3 + k]];
-            ASSERT_NEAR(Length(n), 1.0f, 1e-3f);
-            ASSERT_GT(Dot(n, face), minimumCosine) << "triangle " << t << " vertex " << k;
+            const Vector3& n = mesh.normals[mesh.indices[t * 3 + k]];
+            ASSERT_NEAR(n.Length(), 1.0f, 1e-3f);
+            ASSERT_GT(Vector3::Dot(n, face), minimumCosine) << "triangle " << t << " vertex " << k;
         }
     }
 }
 
-void ExpectBounds(const Mesh& mesh, const Float3& min, const Float3& max) {
+void ExpectBounds(const Mesh& mesh, const Vector3& min, const Vector3& max) {
     EXPECT_NEAR(mesh.bounds.min.x, min.x, 1e-4f);
     EXPECT_NEAR(mesh.bounds.min.y, min.y, 1e-4f);
     EXPECT_NEAR(mesh.bounds.min.z, min.z, 1e-4f);
@@ -87,22 +87,22 @@ void ExpectBounds(const Mesh& mesh, const Float3& min, const Float3& max) {
     EXPECT_NEAR(mesh.bounds.max.z, max.z, 1e-4f);
 }
 
-float RoundedBoxVolume(const Float3& size, float r) {
+float RoundedBoxVolume(const Vector3& size, float r) {
     const float a = size.x - 2 * r, b = size.y - 2 * r, c = size.z - 2 * r;
     return a * b * c + 2 * r * (a * b + b * c + a * c) + PI * r * r * (a + b + c) +
            4.0f / 3.0f * PI * r * r * r;
 }
 
 // An outline with a notch, like a car's side: concave, given clockwise on purpose.
-const std::vector<Float2> CAR_SIDE = {{-2.0f, 0.0f}, {-2.0f, 0.8f}, {-0.8f, 0.9f}, {-0.4f, 1.4f},
-                                      {0.9f, 1.4f},  {1.3f, 0.9f},  {2.0f, 0.8f},  {2.0f, 0.0f},
-                                      {1.0f, 0.0f},  {1.0f, 0.3f},  {-1.0f, 0.3f}, {-1.0f, 0.0f}};
+const std::vector<Vector2> CAR_SIDE = {{-2.0f, 0.0f}, {-2.0f, 0.8f}, {-0.8f, 0.9f}, {-0.4f, 1.4f},
+                                       {0.9f, 1.4f},  {1.3f, 0.9f},  {2.0f, 0.8f},  {2.0f, 0.0f},
+                                       {1.0f, 0.0f},  {1.0f, 0.3f},  {-1.0f, 0.3f}, {-1.0f, 0.0f}};
 
-float OutlineArea(const std::vector<Float2>& outline) {
+float OutlineArea(const std::vector<Vector2>& outline) {
     float area = 0.0f;
     for (std::size_t i = 0; i < outline.size(); ++i) {
-        const Float2& a = outline[i];
-        const Float2& b = outline[(i + 1) % outline.size()];
+        const Vector2& a = outline[i];
+        const Vector2& b = outline[(i + 1) % outline.size()];
         area += a.x * b.y - b.x * a.y;
     }
     return std::abs(area) * 0.5f;
@@ -113,8 +113,8 @@ struct ClosedCase {
     Mesh mesh;
     float volume;
     float volumeTolerance;
-    Float3 min;
-    Float3 max;
+    Vector3 min;
+    Vector3 max;
     // Smooth normals lean away from their flat facets by up to half a segment.
     float minimumCosine;
 };
@@ -188,9 +188,9 @@ TEST(MeshBuilderTest, CylinderWithoutCapsIsAnOpenTube) {
     EXPECT_EQ(tube.TriangleCount(), 24u);
     ExpectNormalsFollowWinding(tube, 0.9f);
     for (std::size_t i = 0; i < tube.VertexCount(); ++i) {
-        const Float3& p = tube.positions[i];
+        const Vector3& p = tube.positions[i];
         // Side normals point away from the axis.
-        EXPECT_GT(Dot(tube.normals[i], Float3{p.x, 0, p.z}), 0.99f);
+        EXPECT_GT(Vector3::Dot(tube.normals[i], Vector3{p.x, 0, p.z}), 0.99f);
     }
 }
 
@@ -210,11 +210,11 @@ TEST(MeshBuilderTest, FlatShapesFaceUpAndCoverTheirArea) {
     for (const Mesh* mesh : {&plane, &decal, &line}) {
         float area = 0.0f;
         for (std::size_t t = 0; t < mesh->TriangleCount(); ++t) {
-            const Float3 face = FaceNormal(*mesh, t);
+            const Vector3 face = FaceNormal(*mesh, t);
             ASSERT_GT(face.y, 0.0f) << "triangle " << t << " faces down";
             area += face.y * 0.5f;
         }
-        for (const Float3& n : mesh->normals) {
+        for (const Vector3& n : mesh->normals) {
             EXPECT_NEAR(n.y, 1.0f, 1e-5f);
         }
         if (mesh == &plane) {
@@ -235,15 +235,15 @@ TEST(MeshBuilderTest, LineStripKeepsItsWidthAndTilesAlongItsLength) {
     // The repeated point is dropped: three points, two vertices each.
     ASSERT_EQ(line.VertexCount(), 6u);
     // End pairs lie across the path at exactly the width.
-    EXPECT_NEAR(Length(line.positions[1] - line.positions[0]), width, 1e-5f);
-    EXPECT_NEAR(Length(line.positions[5] - line.positions[4]), width, 1e-5f);
+    EXPECT_NEAR((line.positions[1] - line.positions[0]).Length(), width, 1e-5f);
+    EXPECT_NEAR((line.positions[5] - line.positions[4]).Length(), width, 1e-5f);
     EXPECT_NEAR(line.uvs[4].y, 8.0f / width, 1e-3f);
 
     const Mesh loop =
         MeshBuilder::LineStrip({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}}, width, true, 0.0f);
     // A closed loop repeats its first pair at the end so that v keeps growing.
     ASSERT_EQ(loop.VertexCount(), 10u);
-    EXPECT_NEAR(Length(loop.positions[8] - loop.positions[0]), 0.0f, 1e-5f);
+    EXPECT_NEAR((loop.positions[8] - loop.positions[0]).Length(), 0.0f, 1e-5f);
     EXPECT_NEAR(loop.uvs[8].y, 16.0f / width, 1e-3f);
 }
 
@@ -256,7 +256,7 @@ TEST(MeshBuilderTest, DegenerateInputGivesAnEmptyMeshNotACrash) {
 TEST(MeshBuilderTest, AppendMovesGeometryAndNormals) {
     Mesh merged = MeshBuilder::Box({1, 1, 1});
     merged.Append(MeshBuilder::Box({1, 1, 1}),
-                  Float4x4::Translation({3, 0, 0}) * Float4x4::Rotation({0, 0, 1}, PI / 2));
+                  Matrix4x4::Translate({3, 0, 0}) * Matrix4x4::AxisRotation({0, 0, 1}, PI / 2));
     ASSERT_TRUE(merged.IsValid());
     EXPECT_EQ(merged.VertexCount(), 48u);
     ExpectBounds(merged, {-0.5f, -0.5f, -0.5f}, {3.5f, 0.5f, 0.5f});

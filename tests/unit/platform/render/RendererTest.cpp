@@ -45,8 +45,8 @@ protected:
     // and the origin is the image centre.
     RenderFrame FrontFrame() const {
         RenderFrame frame;
-        frame.camera.view = Float4x4::LookAt({0, 0, 10}, {0, 0, 0}, {0, 1, 0});
-        frame.camera.projection = Float4x4::Orthographic(-4, 4, -4, 4, 0.1f, 100);
+        frame.camera.view = Matrix4x4::LookAt({0, 0, 10}, {0, 0, 0}, {0, 1, 0});
+        frame.camera.projection = Matrix4x4::Ortho(-4, 4, -4, 4, 0.1f, 100);
         frame.camera.clearColor = {0.1f, 0.2f, 0.3f, 1};
         frame.camera.target = target.get();
         return frame;
@@ -55,7 +55,7 @@ protected:
     // Orthographic, looking straight down at the ground around the origin.
     RenderFrame TopFrame() const {
         RenderFrame frame = FrontFrame();
-        frame.camera.view = Float4x4::LookAt({0, 20, 0}, {0, 0, 0}, {0, 0, -1});
+        frame.camera.view = Matrix4x4::LookAt({0, 20, 0}, {0, 0, 0}, {0, 0, -1});
         return frame;
     }
 
@@ -70,9 +70,9 @@ protected:
     std::unique_ptr<GpuMesh> ground;
 };
 
-Rgba Bytes(const Float4& c) {
-    return {std::uint8_t(c.x * 255 + 0.5f), std::uint8_t(c.y * 255 + 0.5f),
-            std::uint8_t(c.z * 255 + 0.5f), std::uint8_t(c.w * 255 + 0.5f)};
+Rgba Bytes(const Color& c) {
+    return {std::uint8_t(c.r * 255 + 0.5f), std::uint8_t(c.g * 255 + 0.5f),
+            std::uint8_t(c.b * 255 + 0.5f), std::uint8_t(c.a * 255 + 0.5f)};
 }
 
 TEST_F(RendererTest, UnlitBoxCoversItsPixelsAtEveryQualityLevel) {
@@ -80,7 +80,7 @@ TEST_F(RendererTest, UnlitBoxCoversItsPixelsAtEveryQualityLevel) {
     red.SetColor("_Color", {1, 0, 0, 1});
     RenderFrame frame = FrontFrame();
     // 4 x 2 m: pixels 16..47 across, 24..39 down.
-    frame.items.push_back({box.get(), &red, Float4x4::Scale({4, 2, 1})});
+    frame.items.push_back({box.get(), &red, Matrix4x4::Scale({4, 2, 1})});
     for (int level : {0, 1, 2}) {
         SCOPED_TRACE("quality " + std::to_string(level));
         renderer->SetQualityLevel(level);
@@ -116,7 +116,7 @@ TEST_F(RendererTest, RenderTargetOfAnySizeRendersAndFeedsAnotherPass) {
     first.camera.clearColor = {0, 0, 1, 1};
     // The box covers the left half of the 8 m window.
     first.items.push_back(
-        {box.get(), &green, Float4x4::Translation({-2, 0, 0}) * Float4x4::Scale({4, 10, 1})});
+        {box.get(), &green, Matrix4x4::Translate({-2, 0, 0}) * Matrix4x4::Scale({4, 10, 1})});
     renderer->Render(first);
     const Image small = Capture(*minimap);
     ASSERT_EQ(small.width, 37);
@@ -128,7 +128,7 @@ TEST_F(RendererTest, RenderTargetOfAnySizeRendersAndFeedsAnotherPass) {
     Material screen(Material::ShaderKind::Unlit);
     screen.SetTexture("_MainTex", minimap->ColorTexture());
     RenderFrame second = FrontFrame();
-    second.items.push_back({box.get(), &screen, Float4x4::Scale({8, 8, 1})});
+    second.items.push_back({box.get(), &screen, Matrix4x4::Scale({8, 8, 1})});
     const Image image = Draw(second);
     EXPECT_LE(ColorDistance(image.At(10, 32), {0, 255, 0, 255}), 1);
     EXPECT_LE(ColorDistance(image.At(54, 32), {0, 0, 255, 255}), 1);
@@ -164,7 +164,7 @@ TEST_F(RendererTest, ChromeAndMatteSpheresHaveDifferentHighlights) {
         frame.sun.direction = {-0.3f, -0.2f, -1.0f};
         frame.sun.shadows = false;
         frame.ambient = {0.05f, 0.05f, 0.05f, 1};
-        frame.items.push_back({sphere.get(), &material, Float4x4::Identity()});
+        frame.items.push_back({sphere.get(), &material, Matrix4x4::Identity});
         return SphereDisc(Draw(frame));
     };
     renderer->SetQualityLevel(2);
@@ -193,8 +193,8 @@ TEST_F(RendererTest, ShadowsDarkenTheGroundBehindABoxFromQualityOne) {
     RenderFrame frame = TopFrame();
     // Light slants towards +X: the shadow of a box standing 1..2 m up falls on x = 0.5..2.5.
     frame.sun.direction = {1, -1, 0};
-    frame.items.push_back({ground.get(), &white, Float4x4::Identity()});
-    frame.items.push_back({box.get(), &white, Float4x4::Translation({0, 1.5f, 0})});
+    frame.items.push_back({ground.get(), &white, Matrix4x4::Identity});
+    frame.items.push_back({box.get(), &white, Matrix4x4::Translate({0, 1.5f, 0})});
     auto shadowedAndLit = [&](int level) {
         renderer->SetQualityLevel(level);
         const Image image = Draw(frame);
@@ -220,8 +220,8 @@ TEST_F(RendererTest, FogChangesADistantObjectOnlyWhenOn) {
     Material lit(Material::ShaderKind::Standard);
     lit.SetColor("_Color", {1, 0.5f, 0, 1});
     RenderFrame frame;
-    frame.camera.view = Float4x4::LookAt({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
-    frame.camera.projection = Float4x4::Perspective(0.8f, 1.0f, 0.1f, 200.0f);
+    frame.camera.view = Matrix4x4::LookAt({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
+    frame.camera.projection = Matrix4x4::Perspective(45.836624f, 1.0f, 0.1f, 200.0f);
     frame.camera.target = target.get();
     frame.camera.clearColor = {0, 0, 0, 1};
     frame.fog.color = {0.2f, 0.4f, 1.0f, 1};
@@ -230,9 +230,9 @@ TEST_F(RendererTest, FogChangesADistantObjectOnlyWhenOn) {
     frame.fog.density = 0.03f;
     // Left: unlit 40 m away; right: lit 40 m away; both wide enough to fill their half.
     frame.items.push_back(
-        {box.get(), &orange, Float4x4::Translation({-8, 0, -40}) * Float4x4::Scale({14, 14, 1})});
+        {box.get(), &orange, Matrix4x4::Translate({-8, 0, -40}) * Matrix4x4::Scale({14, 14, 1})});
     frame.items.push_back(
-        {box.get(), &lit, Float4x4::Translation({8, 0, -40}) * Float4x4::Scale({14, 14, 1})});
+        {box.get(), &lit, Matrix4x4::Translate({8, 0, -40}) * Matrix4x4::Scale({14, 14, 1})});
     const Image clear = Draw(frame);
     EXPECT_LE(ColorDistance(clear.At(16, 32), {255, 128, 0, 255}), 1);
     for (const Fog::Mode mode : {Fog::Mode::Linear, Fog::Mode::Exponential}) {
@@ -258,7 +258,7 @@ TEST_F(RendererTest, SpotLightLightsOnlyInsideItsCone) {
     RenderFrame frame = TopFrame();
     frame.sun.enabled = false;
     frame.ambient = {0, 0, 0, 1};
-    frame.items.push_back({ground.get(), &white, Float4x4::Identity()});
+    frame.items.push_back({ground.get(), &white, Matrix4x4::Identity});
     LocalLight headlight;
     headlight.type = LocalLight::Type::Spot;
     headlight.position = {-2, 2, 0};
@@ -289,8 +289,8 @@ TEST_F(RendererTest, SkyFillsTheBackgroundAndCanBeSwapped) {
     Material dusk = day;
     dusk.SetColor("_ZenithColor", {0.3f, 0.1f, 0.2f, 1});
     RenderFrame frame;
-    frame.camera.view = Float4x4::LookAt({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
-    frame.camera.projection = Float4x4::Perspective(2.8f, 1.0f, 0.1f, 100.0f);
+    frame.camera.view = Matrix4x4::LookAt({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
+    frame.camera.projection = Matrix4x4::Perspective(160.42818f, 1.0f, 0.1f, 100.0f);
     frame.camera.target = target.get();
     frame.camera.clearMode = RenderCamera::ClearMode::Sky;
     frame.sun.direction = {0, 0, 1};
@@ -317,9 +317,9 @@ TEST_F(RendererTest, TransparentItemsBlendBackToFront) {
     frame.camera.clearColor = {0, 0, 0, 1};
     // The near red pane is submitted first; the far blue one must still be drawn before it.
     frame.items.push_back(
-        {box.get(), &red, Float4x4::Translation({0, 0, 2}) * Float4x4::Scale({4, 4, 0.1f})});
+        {box.get(), &red, Matrix4x4::Translate({0, 0, 2}) * Matrix4x4::Scale({4, 4, 0.1f})});
     frame.items.push_back(
-        {box.get(), &blue, Float4x4::Translation({0, 0, -2}) * Float4x4::Scale({4, 4, 0.1f})});
+        {box.get(), &blue, Matrix4x4::Translate({0, 0, -2}) * Matrix4x4::Scale({4, 4, 0.1f})});
     const Image image = Draw(frame);
     EXPECT_LE(ColorDistance(image.At(32, 32), {128, 0, 64, 255}), 2);
 }
@@ -332,10 +332,10 @@ TEST_F(RendererTest, ItemsAreDrawnInStateOrderAndCulledOutsideTheView) {
     for (int i = 0; i < 6; ++i) {
         frame.items.push_back(
             {box.get(), i % 2 ? &lit : &flat,
-             Float4x4::Translation({-3.0f + i, 0, 0}) * Float4x4::Scale({0.5f, 0.5f, 0.5f})});
+             Matrix4x4::Translate({-3.0f + i, 0, 0}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f})});
     }
-    frame.items.push_back({box.get(), &lit, Float4x4::Translation({30, 0, 0})});
-    frame.items.push_back({box.get(), &flat, Float4x4::Translation({0, 0, 20})});
+    frame.items.push_back({box.get(), &lit, Matrix4x4::Translate({30, 0, 0})});
+    frame.items.push_back({box.get(), &flat, Matrix4x4::Translate({0, 0, 20})});
     renderer->Render(frame);
     const RenderStats& stats = renderer->LastStats();
     EXPECT_EQ(stats.drawCalls, 6);
@@ -349,9 +349,9 @@ TEST_F(RendererTest, BadFramesAreLoggedAndSkipped) {
     Material broken(Material::ShaderKind::Standard);
     broken.EnableKeyword("NOT A KEYWORD");
     RenderFrame frame = FrontFrame();
-    frame.items.push_back({nullptr, &broken, Float4x4::Identity()});
-    frame.items.push_back({box.get(), nullptr, Float4x4::Identity()});
-    frame.items.push_back({box.get(), &broken, Float4x4::Identity()});
+    frame.items.push_back({nullptr, &broken, Matrix4x4::Identity});
+    frame.items.push_back({box.get(), nullptr, Matrix4x4::Identity});
+    frame.items.push_back({box.get(), &broken, Matrix4x4::Identity});
     renderer->Render(frame);
     EXPECT_EQ(renderer->LastStats().drawCalls, 1);
     EXPECT_TRUE(log.Contains("ignored keyword"));

@@ -75,7 +75,7 @@ Blob Find(const Image& image, const Rgba& color) {
     return blob;
 }
 
-std::shared_ptr<Material> Unlit(const Float4& color) {
+std::shared_ptr<Material> Unlit(const Color& color) {
     auto material = std::make_shared<Material>(Material::ShaderKind::Unlit);
     material->SetColor("_Color", color);
     return material;
@@ -275,7 +275,7 @@ TEST_F(SceneRendererTest, OnlyActiveEnabledRenderersOnCulledLayersAreDrawn) {
 TEST_F(SceneRendererTest, OneMaterialServesEverySubMeshOtherwiseEachHasItsOwn) {
     auto part = [](float x) {
         Mesh mesh;
-        mesh.Append(MeshBuilder::Box({1, 1, 1}), Float4x4::Translation({x, 0, 0}));
+        mesh.Append(MeshBuilder::Box({1, 1, 1}), Matrix4x4::Translate({x, 0, 0}));
         mesh.RecalculateBounds();
         return std::make_shared<const Mesh>(std::move(mesh));
     };
@@ -443,7 +443,7 @@ TEST_F(SceneRendererTest, FogAndSkyChangedAtRunTimeChangeThePicture) {
     RenderSettings::fog = false;
 
     camera.clearFlags = Camera::ClearFlags::Skybox;
-    auto sky = [](const Float4& color) {
+    auto sky = [](const Color& color) {
         auto material = std::make_shared<Material>(Material::ShaderKind::Sky);
         for (const char* name : {"_ZenithColor", "_HorizonColor", "_GroundColor"}) {
             material->SetColor(name, color);

@@ -108,6 +108,80 @@ TEST(MatrixTest, PerspectiveMapsTheNearAndFarPlanes) {
     EXPECT_NEAR(p.MultiplyPoint({0, 0, -100}).z, 1.0F, 1e-4F);
 }
 
+struct TransformCase {
+    const char* name;
+    Matrix4x4 matrix;
+    Vector3 point;
+    Vector3 expected;
+};
+
+class MatrixBuilderTest : public ::testing::TestWithParam<TransformCase> {};
+
+TEST_P(MatrixBuilderTest, MovesThePointWhereItShould) {
+    const TransformCase c = GetParam();
+    ExpectNear(c.matrix.MultiplyPoint(c.point), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builders, MatrixBuilderTest,
+    ::testing::Values(
+        TransformCase{"translate", Matrix4x4::Translate({1, 2, 3}), {1, 1, 1}, {2, 3, 4}},
+        TransformCase{"scale", Matrix4x4::Scale({2, 3, 4}), {1, 1, 1}, {2, 3, 4}},
+        TransformCase{"rollAboutForward", Matrix4x4::AxisRotation(Vector3::Forward, Mathf::PI / 2),
+                      Vector3::Right, Vector3::Up},
+        TransformCase{"yawAboutUp", Matrix4x4::AxisRotation(Vector3::Up, Mathf::PI / 2),
+                      Vector3::Forward, Vector3::Right},
+        TransformCase{"axisOfAnyLength", Matrix4x4::AxisRotation({0, 2, 0}, Mathf::PI),
+                      Vector3::Forward, Vector3::Back},
+        // The camera's view: the eye at the origin, the target straight ahead down -Z.
+        TransformCase{"lookAtTarget",
+                      Matrix4x4::LookAt({0, 0, 10}, {0, 0, 0}, Vector3::Up),
+                      {0, 0, 0},
+                      {0, 0, -10}},
+        TransformCase{"lookAtSide",
+                      Matrix4x4::LookAt({0, 0, 10}, {0, 0, 0}, Vector3::Up),
+                      {1, 2, 10},
+                      {1, 2, 0}},
+        // Looking along `up` still gives a view, with some side picked.
+        TransformCase{"lookAlongUp",
+                      Matrix4x4::LookAt({0, 20, 0}, {0, 0, 0}, Vector3::Up),
+                      {0, 0, 0},
+                      {0, 0, -20}},
+        TransformCase{
+            "orthoCorner", Matrix4x4::Ortho(-4, 4, -2, 2, 0.1F, 100), {4, 2, -0.1F}, {1, 1, -1}},
+        TransformCase{
+            "orthoFar", Matrix4x4::Ortho(-4, 4, -2, 2, 0.1F, 100), {-4, -2, -100}, {-1, -1, 1}}),
+    [](const ::testing::TestParamInfo<TransformCase>& info) { return info.param.name; });
+
+TEST(MatrixTest, AxisRotationTurnsAsTheQuaternionDoes) {
+    const Vector3 axis = Vector3{1, 2, -0.5F}.Normalized();
+    const Matrix4x4 byAxis = Matrix4x4::AxisRotation(axis, 0.7F);
+    const Quaternion byQuaternion = Quaternion::AngleAxis(0.7F * Mathf::Rad2Deg, axis);
+    for (const Vector3& v : {Vector3::Right, Vector3::Up, Vector3::Forward, Vector3{3, -1, 2}}) {
+        ExpectNear(byAxis.MultiplyVector(v), byQuaternion * v);
+    }
+}
+
+TEST(MatrixTest, TryInverseIsEmptyOnlyForASingularMatrix) {
+    EXPECT_FALSE(Matrix4x4::Scale({1, 0, 1}).TryInverse().has_value());
+    const std::optional<Matrix4x4> inverse = Matrix4x4::Translate({1, 2, 3}).TryInverse();
+    ASSERT_TRUE(inverse.has_value());
+    ExpectNear(inverse->MultiplyPoint({1, 2, 3}), Vector3::Zero);
+}
+
+TEST(MatrixTest, OnlyAnOrthographicProjectionSaysSo) {
+    EXPECT_TRUE(Matrix4x4::Ortho(-1, 1, -1, 1, 0.1F, 10).IsOrthographic());
+    EXPECT_FALSE(Matrix4x4::Perspective(60, 1, 0.1F, 10).IsOrthographic());
+}
+
+TEST(VectorTest, Vector4IsComponentWise) {
+    EXPECT_EQ(Vector4(1, 2, 3, 4) + Vector4::One, Vector4(2, 3, 4, 5));
+    EXPECT_EQ(Vector4(1, 2, 3, 4) - Vector4::One, Vector4(0, 1, 2, 3));
+    EXPECT_EQ(Vector4(1, 2, 3, 4) * 2.0F, Vector4(2, 4, 6, 8));
+    EXPECT_EQ(0.5F * Vector4(2, 4, 6, 8), Vector4(1, 2, 3, 4));
+    EXPECT_EQ(Vector4{}, Vector4::Zero);
+}
+
 TEST(VectorTest, DirectionsAndEdgeCases) {
     EXPECT_EQ(Vector3::Cross(Vector3::Up, Vector3::Forward), Vector3::Right);
     EXPECT_EQ(Vector3::Zero.Normalized(), Vector3::Zero);
