@@ -14,6 +14,7 @@
 #include "platform/runtime/SceneManager.h"
 #include "platform/ui/UiQuery.h"
 #include "scenes/GameScenes.h"
+#include "unit/platform/ui/ScreenshotProbe.h"
 
 namespace {
 
@@ -23,9 +24,12 @@ constexpr int Width = 1280;
 constexpr int Height = 720;
 // Frames before the picture: long enough for layouts and fades, fixed so tweens are repeatable.
 constexpr int Frames = 90;
-const std::filesystem::path Reference = std::filesystem::path(VELMORA_FIXTURES_DIR) / "gallery-1280x720.png";
+const std::filesystem::path Reference =
+    std::filesystem::path(VELMORA_FIXTURES_DIR) / "gallery-1280x720.png";
 
-int Luma(const std::array<std::uint8_t, 4>& pixel) { return (pixel[0] * 3 + pixel[1] * 6 + pixel[2]) / 10; }
+int Luma(const std::array<std::uint8_t, 4>& pixel) {
+    return (pixel[0] * 3 + pixel[1] * 6 + pixel[2]) / 10;
+}
 
 TEST(GalleryScreenshotTest, TheGalleryLooksAsItShould) {
     Runtime runtime;
@@ -37,7 +41,8 @@ TEST(GalleryScreenshotTest, TheGalleryLooksAsItShould) {
     for (int frame = 0; frame < Frames; ++frame) {
         ASSERT_TRUE(host.StepFrame());
     }
-    const auto shot = std::filesystem::temp_directory_path() / ("gallery-" + std::to_string(::getpid()) + ".png");
+    const auto shot =
+        std::filesystem::temp_directory_path() / ("gallery-" + std::to_string(::getpid()) + ".png");
     std::string error;
     if (!host.CaptureNextFrame(shot.string(), error)) {
         GTEST_SKIP() << "no offscreen GPU here: " << error;
@@ -72,10 +77,12 @@ TEST(GalleryScreenshotTest, TheGalleryLooksAsItShould) {
             }
         }
     }
-    EXPECT_GT(bright, total / 50) << "the header's rect holds " << bright << " bright pixels of " << total;
+    EXPECT_GT(bright, total / 50) << "the header's rect holds " << bright << " bright pixels of "
+                                  << total;
 
     if (std::getenv("VELMORA_UPDATE_REFERENCES") != nullptr) {
-        std::filesystem::copy_file(shot, Reference, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(shot, Reference,
+                                   std::filesystem::copy_options::overwrite_existing);
         std::filesystem::remove(shot);
         GTEST_SKIP() << "wrote " << Reference;
     }
@@ -83,24 +90,10 @@ TEST(GalleryScreenshotTest, TheGalleryLooksAsItShould) {
     ASSERT_TRUE(expected.has_value()) << "no reference at " << Reference;
     ASSERT_EQ(expected->width, Width);
     ASSERT_EQ(expected->height, Height);
-    long long difference = 0;
-    int far = 0;
-    for (int y = 0; y < Height; ++y) {
-        for (int x = 0; x < Width; ++x) {
-            const auto a = image->At(x, y);
-            const auto b = expected->At(x, y);
-            int worst = 0;
-            for (int c = 0; c < 3; ++c) {
-                const int d = std::abs(a[c] - b[c]);
-                difference += d;
-                worst = std::max(worst, d);
-            }
-            far += worst > 48;
-        }
-    }
-    const double meanDifference = static_cast<double>(difference) / (Width * Height * 3.0);
-    EXPECT_LT(meanDifference, 2.0);
-    EXPECT_LT(far, Width * Height / 100) << "pixels far from the reference";
+    const ui::test::ReferenceDifference difference =
+        ui::test::CompareWithReference(*image, *expected);
+    EXPECT_TRUE(difference.Close()) << "mean difference " << difference.mean << ", "
+                                    << difference.farPixels << " pixels far from the reference";
     std::filesystem::remove(shot);
 }
 

@@ -2,8 +2,9 @@
 // (1024x768), 16:9 (1280x720) and 20:9 (2400x1080): no widget that takes input and no text lies
 // outside the screen (where a scroll view's mask clips a widget, only its shown part counts), nor
 // does a card or pill that holds one, and no widget that takes input lies under another or under
-// a text, beyond a pixel. Pictures may overlap. With VELMORA_SCREENSHOT_DIR set, each case also
-// keeps a picture of the screen there.
+// a text, beyond a pixel. Pictures may overlap. At 1280x720 each screen also matches its committed
+// picture in tests/fixtures/screens within the gallery's tolerance (VELMORA_UPDATE_REFERENCES=1
+// writes them). With VELMORA_SCREENSHOT_DIR set, each case also keeps a picture there.
 #include <gtest/gtest.h>
 
 #include <unistd.h>  // getpid
@@ -25,6 +26,7 @@
 #include "meta/MainSceneController.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/localization/LocalizationService.h"
+#include "platform/render/Image.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Resources.h"
@@ -411,12 +413,37 @@ TEST_P(ScreenLayoutTest, EveryWidgetFitsAndNoneIsCovered) {
                                 return widget.object && IsUnder(*widget.object, *root);
                             }))
         << "nothing of " << screen.name << " is on the screen";
-    if (std::getenv("VELMORA_SCREENSHOT_DIR") != nullptr) {
-        const ui::test::Screenshot shot = ui::test::CaptureNextFrame(
-            *host, std::string("layout-") + screen.name + "-" + std::to_string(size.width) + "x" +
-                       std::to_string(size.height) + ".png");
-        EXPECT_TRUE(shot.image.has_value() || !shot.skipReason.empty());
+    // At 16:9 every screen is also compared with its committed picture, so a change of how a
+    // screen is built (its description, the builder) shows when it changes what a player sees.
+    const bool compared = size.width == 1280 && size.height == 720;
+    if (!compared && std::getenv("VELMORA_SCREENSHOT_DIR") == nullptr) {
+        return;
     }
+    const std::string shotName = std::string("layout-") + screen.name + "-" +
+                                 std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                 ".png";
+    const ui::test::Screenshot shot = ui::test::CaptureNextFrame(*host, shotName);
+    if (!shot.image) {
+        GTEST_SKIP() << shot.skipReason;
+    }
+    if (!compared) {
+        return;
+    }
+    const std::filesystem::path reference = std::filesystem::path(VELMORA_FIXTURES_DIR) /
+                                            "screens" / (std::string(screen.name) + ".png");
+    if (std::getenv("VELMORA_UPDATE_REFERENCES") != nullptr) {
+        ASSERT_TRUE(WritePng(reference.string(), *shot.image));
+        GTEST_SKIP() << "wrote " << reference;
+    }
+    const auto expected = ReadPng(reference.string());
+    ASSERT_TRUE(expected.has_value()) << "no reference at " << reference;
+    ASSERT_EQ(expected->width, shot.image->width);
+    ASSERT_EQ(expected->height, shot.image->height);
+    const ui::test::ReferenceDifference difference =
+        ui::test::CompareWithReference(*shot.image, *expected);
+    EXPECT_TRUE(difference.Close())
+        << screen.name << ": mean difference " << difference.mean << ", " << difference.farPixels
+        << " pixels far from the reference";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest,

@@ -1,5 +1,6 @@
 // Shared helpers of the screenshot tests: capture the next frame a headless host draws into a
-// PNG and read it back, and count the pixels of an on-screen rect that pass a test.
+// PNG and read it back, count the pixels of an on-screen rect that pass a test, and compare a
+// picture with a committed reference.
 // VELMORA_SCREENSHOT_DIR keeps the pictures there for a person to look at; otherwise each goes
 // to a temporary file that is removed once read.
 #pragma once
@@ -76,6 +77,39 @@ inline int CountInside(const velmora::Image& image, const Rect& area,
         }
     }
     return count;
+}
+
+// How far a picture is from its reference: the mean difference per channel (0 to 255) and the
+// pixels with a channel more than 48 away. Other GPUs and drivers round differently, so a
+// picture that looks the same stays under a mean of 2 with under 1 % of its pixels far.
+struct ReferenceDifference {
+    double mean = 0.0;
+    int farPixels = 0;
+    int pixels = 0;
+    bool Close() const { return mean < 2.0 && farPixels < pixels / 100; }
+};
+
+// Compares two pictures of the same size channel by channel (colour, not alpha).
+inline ReferenceDifference CompareWithReference(const velmora::Image& image,
+                                                const velmora::Image& reference) {
+    ReferenceDifference result;
+    result.pixels = image.width * image.height;
+    long long total = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const auto a = image.At(x, y);
+            const auto b = reference.At(x, y);
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int d = std::abs(a[c] - b[c]);
+                total += d;
+                worst = std::max(worst, d);
+            }
+            result.farPixels += worst > 48;
+        }
+    }
+    result.mean = result.pixels > 0 ? static_cast<double>(total) / (result.pixels * 3.0) : 0.0;
+    return result;
 }
 
 }  // namespace velmora::ui::test
