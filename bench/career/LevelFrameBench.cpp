@@ -2,7 +2,8 @@
 // hard mode (three bays, two gates, 34 parked cars), the player's car cruising down its first
 // lane, the driving view, physics and the level's components. The baseline is the same scene
 // and car with the level content, the driving view and the level's managers removed, so the
-// difference is the level's own work.
+// difference is the level's own work. A second baseline is one step of the level's own Bullet world
+// taken directly, with no components around it: the level frame should cost little more.
 //
 // The mirrors: the level as it starts (mirrors hidden) against the same level with every car's
 // mirror views taken off, which shows what hidden mirrors cost; the level with the mirrors shown;
@@ -24,17 +25,19 @@
 #include "platform/audio/SoundSynth.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/ScreenFrame.h"
+#include "platform/localization/LocalizationService.h"
+#include "platform/physics/detail/PhysicsWorld.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/ScreenSurface.h"
-#include "platform/localization/LocalizationService.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
+#include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
 #include "platform/store/MemoryPreferenceStore.h"
 #include "platform/store/PreferenceStore.h"
@@ -54,6 +57,8 @@ constexpr int MAX_LOAD_FRAMES = 600;
 constexpr int SETTLE_FRAMES = 120;
 // The start lane is about 30 m long: the car is put back at the start before it gets to its end.
 constexpr int FRAMES_PER_RUN = 360;
+// Bullet steps of the baseline before the car is put back: about the time it takes down the lane.
+constexpr int STEPS_PER_RUN = 150;
 constexpr float CRUISE_KMH = 12.0F;
 constexpr float THROTTLE = 0.35F;
 // Frames drawn on a software rasteriser take a good part of a second each.
@@ -67,7 +72,8 @@ public:
     Game() {
         Application::SetHeadless(true);
         Application::SetContentPath(VELMORA_BUILT_CONTENT);
-        LocalizationService::Instance().Initialize((Application::contentPath() / "localisation").string());
+        LocalizationService::Instance().Initialize(
+            (Application::contentPath() / "localisation").string());
         Random::InitState(1);
         SoundSynth::RegisterAll();
         AudioMixer::RegisterStandardMixers();
@@ -113,7 +119,8 @@ void DestroyObjectOf(GameObject* object) {
 // the settings and result views and the level's managers.
 void StripLevel() {
     if (GameObject* parking = GameObject::Find("ParkingManager")) {
-        if (auto* manager = parking->GetComponent<ParkingManager>(); manager != nullptr && manager->currentLevel) {
+        if (auto* manager = parking->GetComponent<ParkingManager>();
+            manager != nullptr && manager->currentLevel) {
             DestroyObjectOf(manager->currentLevel.get());
         }
         Object::Destroy(*parking);
@@ -144,6 +151,10 @@ void Step(Game& game, const RenderTarget* screen) {
     glFinish();
 }
 
+void Cruise(VehicleController& car) {
+    car.throttleInput = car.speed < CRUISE_KMH ? THROTTLE : 0.0F;
+}
+
 // Cruises the car down the lane, putting it back at its start pose (outside the timing) before
 // the lane ends, so every frame sees a car driving. Reports the car's mean speed, which shows
 // that it did drive.
@@ -162,11 +173,12 @@ void RunFrames(benchmark::State& state, Game& game, VehicleController& car,
             frame = 0;
             state.ResumeTiming();
         }
-        car.throttleInput = car.speed < CRUISE_KMH ? THROTTLE : 0.0F;
+        Cruise(car);
         Step(game, screen);
         speedSum += car.speed;
     }
-    state.counters["meanKmh"] = state.iterations() > 0 ? speedSum / static_cast<double>(state.iterations()) : 0.0;
+    state.counters["meanKmh"] =
+        state.iterations() > 0 ? speedSum / static_cast<double>(state.iterations()) : 0.0;
 }
 
 void BM_LevelFrame(benchmark::State& state) {
@@ -182,7 +194,8 @@ void BM_LevelFrame(benchmark::State& state) {
     RunFrames(state, game, *car);
     const GameSceneManager* level = GameSceneManager::Instance();
     if (level == nullptr || level->GameFinished) {
-        state.SkipWithError("the level ended during the run; its frames are not those of a level in play");
+        state.SkipWithError(
+            "the level ended during the run; its frames are not those of a level in play");
         return;
     }
     state.counters["collisions"] = static_cast<double>(level->collisionCount);
@@ -193,6 +206,46 @@ void BM_LevelFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+
+// The baseline of the level frame: one fixed step of the level's own Bullet world (the car's
+// raycast vehicle included) called directly, with no components, transforms or events around it.
+// The car starts it cruising, and goes on with the engine force of its last frame.
+void BM_LevelBulletStep(benchmark::State& state) {
+    Game game;
+    VehicleController* car = OpenLevel(game);
+    if (car == nullptr) {
+        state.SkipWithError("level 6 of hard mode placed no car");
+        return;
+    }
+    const Vector3 start = car->transform().position();
+    const Quaternion heading = car->transform().rotation();
+    car->SetEngine(true);
+    car->SetControl(true);
+    for (int i = 0; i < SETTLE_FRAMES; ++i) {
+        Cruise(*car);
+        game.host().StepFrame();
+    }
+    const auto world = detail::PhysicsWorld::Acquire(false);
+    if (world == nullptr) {
+        state.SkipWithError("the level has no physics world");
+        return;
+    }
+    btDiscreteDynamicsWorld& bullet = world->dynamicsWorld();
+    const float step = Time::fixedDeltaTime();
+    int steps = 0;
+    for (auto _ : state) {
+        if (++steps == STEPS_PER_RUN) {
+            state.PauseTiming();
+            car->Transport(start, heading);
+            steps = 0;
+            state.ResumeTiming();
+        }
+        bullet.stepSimulation(step, 0, step);
+        benchmark::ClobberMemory();
+    }
+    state.counters["objects"] = bullet.getNumCollisionObjects();
+}
+BENCHMARK(BM_LevelBulletStep)->Unit(benchmark::kMicrosecond);
 
 void BM_CarOnTheGroundFrame(benchmark::State& state) {
     Game game;
@@ -217,7 +270,8 @@ BENCHMARK(BM_CarOnTheGroundFrame)->Unit(benchmark::kMicrosecond);
 // shown with the mirrors button, or with no mirror views on any car at all.
 enum class Mirrors { Hidden, Shown, Removed };
 
-// Opens level 6, sets the mirrors and lets the level settle; nullptr (the state skipped) on failure.
+// Opens level 6, sets the mirrors and lets the level settle; nullptr (the state skipped) on
+// failure.
 VehicleController* LevelWithMirrors(benchmark::State& state, Game& game, Mirrors mirrors) {
     VehicleController* car = OpenLevel(game);
     GameSceneManager* level = GameSceneManager::Instance();
@@ -236,7 +290,8 @@ VehicleController* LevelWithMirrors(benchmark::State& state, Game& game, Mirrors
         game.host().StepFrame();
     }
     const Transform* worn = car->transform().Find("Mirrors");
-    const MirrorViews* views = worn != nullptr ? worn->gameObject().GetComponent<MirrorViews>() : nullptr;
+    const MirrorViews* views =
+        worn != nullptr ? worn->gameObject().GetComponent<MirrorViews>() : nullptr;
     if ((views != nullptr && views->shown()) != (mirrors == Mirrors::Shown)) {
         state.SkipWithError("the mirror views are not as the case wants them");
         return nullptr;
@@ -286,7 +341,11 @@ void BM_LevelFrameDrawn(benchmark::State& state) {
     state.counters["cameras"] = drawn.camerasDrawn;
     state.counters["drawItems"] = drawn.drawItems;
 }
-BENCHMARK(BM_LevelFrameDrawn)->Arg(0)->Arg(1)->Iterations(DRAWN_FRAMES)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameDrawn)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(DRAWN_FRAMES)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

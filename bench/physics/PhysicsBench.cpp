@@ -1,6 +1,8 @@
-// Cost of one fixed physics step: 8 dynamic boxes the size and mass of cars resting on 500 static
-// box colliders, through the game components (the step hook alone, and a whole frame), beside
-// the baseline of the same world built and stepped in Bullet directly, with no components.
+// Cost of one fixed physics step: 8 dynamic boxes the size and mass of cars resting on 500 or 5,000
+// static box colliders (the argument), through the game components (the step hook alone, and a
+// whole frame), beside the baseline of the same world built and stepped in Bullet directly, with
+// no components. Nothing static moves: the step should cost what Bullet's does, whatever the
+// number of static colliders.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -19,9 +21,8 @@
 namespace velmora {
 namespace {
 
-using bench::TILE_COLUMNS;
-using bench::TILE_ROWS;
 using bench::TILE_SIZE;
+using bench::TileGrid;
 using bench::TilePosition;
 
 constexpr float STEP_SECONDS = 0.02F;
@@ -39,8 +40,14 @@ Vector3 CarPosition(int car) {
             static_cast<float>(car % 3) * 5.0F - 5.0F};
 }
 
-void ComponentScene() {
-    bench::BuildTileLot();
+// The lot of the benchmark's argument: 500 or 5,000 tiles.
+TileGrid GridOf(const benchmark::State& state) {
+    return state.range(0) == bench::LARGE_TILE_LOT.count() ? bench::LARGE_TILE_LOT
+                                                           : bench::TILE_LOT;
+}
+
+void ComponentScene(TileGrid grid) {
+    bench::BuildTileLot(grid);
     for (int car = 0; car < CAR_COUNT; ++car) {
         GameObject& object = GameObject::Create("Car " + std::to_string(car));
         object.layer = 8;
@@ -56,7 +63,7 @@ void ComponentScene() {
 // One fixed step as the runtime's PhysicsStep hook runs it: sync, Bullet, write-back, events.
 void ComponentsPhysicsStep(benchmark::State& state) {
     Runtime runtime;
-    ComponentScene();
+    ComponentScene(GridOf(state));
     for (int i = 0; i < WARM_UP_STEPS; ++i) {
         runtime.Tick(STEP_SECONDS);
     }
@@ -66,13 +73,13 @@ void ComponentsPhysicsStep(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(ComponentsPhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ComponentsPhysicsStep)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // A whole frame of one fixed step, with the FixedUpdate, Update and LateUpdate passes over the
-// 508 objects' components.
+// objects' components.
 void ComponentsFrameOfOneStep(benchmark::State& state) {
     Runtime runtime;
-    ComponentScene();
+    ComponentScene(GridOf(state));
     for (int i = 0; i < WARM_UP_STEPS; ++i) {
         runtime.Tick(STEP_SECONDS);
     }
@@ -81,7 +88,7 @@ void ComponentsFrameOfOneStep(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(ComponentsFrameOfOneStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ComponentsFrameOfOneStep)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 btVector3 ToBt(const Vector3& v) {
     return {v.x, v.y, v.z};
@@ -99,10 +106,11 @@ void BaselineBulletDirectStep(benchmark::State& state) {
     btBoxShape tileShape(ToBt(TILE_SIZE * 0.5F));
     btBoxShape carShape(ToBt(CAR_SIZE * 0.5F));
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    for (int column = 0; column < TILE_COLUMNS; ++column) {
-        for (int row = 0; row < TILE_ROWS; ++row) {
+    const TileGrid grid = GridOf(state);
+    for (int column = 0; column < grid.columns; ++column) {
+        for (int row = 0; row < grid.rows; ++row) {
             btRigidBody::btRigidBodyConstructionInfo info(0.0F, nullptr, &tileShape);
-            info.m_startWorldTransform.setOrigin(ToBt(TilePosition(column, row)));
+            info.m_startWorldTransform.setOrigin(ToBt(TilePosition(column, row, grid)));
             info.m_friction = FRICTION;
             bodies.push_back(std::make_unique<btRigidBody>(info));
             world.addRigidBody(bodies.back().get());
@@ -130,7 +138,7 @@ void BaselineBulletDirectStep(benchmark::State& state) {
         world.removeRigidBody(body.get());
     }
 }
-BENCHMARK(BaselineBulletDirectStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BaselineBulletDirectStep)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velmora

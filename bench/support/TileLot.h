@@ -1,6 +1,6 @@
-// TileLot: the static ground both step benchmarks stand on, 25 x 20 box tiles of 4 x 1 x 4 m
-// (500 static colliders) with their tops at y = 0, built as game components or placed by hand in
-// a Bullet world of the baseline.
+// TileLot: the static ground the step benchmarks stand on, a grid of 4 x 1 x 4 m box tiles with
+// their tops at y = 0 centred on the origin (by default 25 x 20 tiles, 500 static colliders),
+// built as game components or placed by hand in a Bullet world of the baseline.
 #pragma once
 
 #include "platform/physics/Collider.h"
@@ -9,22 +9,32 @@
 
 namespace velmora::bench {
 
-inline constexpr int TILE_COLUMNS = 25;
-inline constexpr int TILE_ROWS = 20;
+struct TileGrid {
+    int columns = 25;
+    int rows = 20;
+    int count() const { return columns * rows; }
+};
+
+inline constexpr TileGrid TILE_LOT{};
+// 5,000 tiles around the same centre: the lot of the default grid lies inside it.
+inline constexpr TileGrid LARGE_TILE_LOT{100, 50};
+inline constexpr int TILE_COLUMNS = TILE_LOT.columns;
+inline constexpr int TILE_ROWS = TILE_LOT.rows;
 inline const Vector3 TILE_SIZE{4.0F, 1.0F, 4.0F};
 
 // The centre of one tile.
-inline Vector3 TilePosition(int column, int row) {
-    return {(static_cast<float>(column) - TILE_COLUMNS / 2.0F) * TILE_SIZE.x, -TILE_SIZE.y / 2.0F,
-            (static_cast<float>(row) - TILE_ROWS / 2.0F) * TILE_SIZE.z};
+inline Vector3 TilePosition(int column, int row, TileGrid grid = TILE_LOT) {
+    return {(static_cast<float>(column) - static_cast<float>(grid.columns) / 2.0F) * TILE_SIZE.x,
+            -TILE_SIZE.y / 2.0F,
+            (static_cast<float>(row) - static_cast<float>(grid.rows) / 2.0F) * TILE_SIZE.z};
 }
 
 // The lot as game objects with box colliders, in the current runtime.
-inline void BuildTileLot() {
-    for (int column = 0; column < TILE_COLUMNS; ++column) {
-        for (int row = 0; row < TILE_ROWS; ++row) {
+inline void BuildTileLot(TileGrid grid = TILE_LOT) {
+    for (int column = 0; column < grid.columns; ++column) {
+        for (int row = 0; row < grid.rows; ++row) {
             GameObject& tile = GameObject::Create("Tile");
-            tile.transform().SetPosition(TilePosition(column, row));
+            tile.transform().SetPosition(TilePosition(column, row, grid));
             tile.AddComponent<BoxCollider>().SetSize(TILE_SIZE);
         }
     }

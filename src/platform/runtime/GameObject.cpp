@@ -98,10 +98,30 @@ void GameObject::SetActive(bool active) {
         return;
     }
     activeSelf_ = active;
+    TouchHierarchy();
     detail::Lifecycle::RefreshHierarchy(*this);
 }
 
+void GameObject::TouchHierarchy() {
+    const std::uint64_t stamp = NextStamp();
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* object = stack.back();
+        stack.pop_back();
+        object->hierarchyStamp_ = stamp;
+        for (int i = 0; i < object->transform_.childCount(); ++i) {
+            stack.push_back(&object->transform_.GetChild(i)->gameObject());
+        }
+    }
+}
+
+std::uint64_t GameObject::NextStamp() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 void GameObject::Attach(std::unique_ptr<Component> component) {
+    componentStamp_ = NextStamp();
     detail::Lifecycle::Attach(*this, std::move(component));
 }
 

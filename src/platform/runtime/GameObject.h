@@ -18,6 +18,13 @@
 
 namespace velmora {
 
+// A component and the same component seen as T (an interface it implements, or its own type).
+template <typename T>
+struct ComponentAs {
+    Component* component = nullptr;
+    T* as = nullptr;
+};
+
 class GameObject final : public Object {
 public:
     static constexpr int LayerCount = 32;
@@ -115,8 +122,34 @@ public:
 
     std::size_t componentCount() const { return components_.size(); }
 
+    // The components implementing T, in order, as GetComponents gives them, from a list kept
+    // until a component is added or removed: for lookups made every frame or every contact. The
+    // list held stays as it was while components change.
+    template <typename T>
+    std::shared_ptr<const std::vector<ComponentAs<T>>> GetComponentsCached() const;
+
+    // --- Caches of what the hierarchy above decides ---
+    // Changes (to a value never seen before, on any object) whenever an active flag or a parent
+    // at or above this object changes, or something reports a change with TouchHierarchy.
+    std::uint64_t hierarchyStamp() const { return hierarchyStamp_; }
+    // Gives this object and its descendants new stamps: for state kept on objects that caches
+    // below depend on (the interface's canvas groups).
+    void TouchHierarchy();
+
 private:
     friend struct detail::Lifecycle;
+
+    // One list of GetComponentsCached, by type. A component added gives the object a new stamp
+    // and one removed lowers the count, so the pair names one set of components.
+    struct ComponentList {
+        const void* type = nullptr;
+        std::uint64_t componentStamp = 0;
+        std::size_t count = 0;
+        std::shared_ptr<const void> items;
+    };
+    template <typename T>
+    static constexpr char ComponentTypeKey = 0;
+    static std::uint64_t NextStamp();
 
     explicit GameObject(std::string objectName);
     void Attach(std::unique_ptr<Component> component);
@@ -143,6 +176,9 @@ private:
     // Declared before the components so that components are destroyed while it still exists.
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<ComponentList> componentLists_;
+    std::uint64_t componentStamp_ = NextStamp();
+    std::uint64_t hierarchyStamp_ = NextStamp();
     std::uint64_t sceneHandle_ = 0;
     std::size_t storeIndex_ = 0;
     bool activeSelf_ = true;
@@ -150,6 +186,34 @@ private:
     bool destroyQueued_ = false;
     bool destroying_ = false;
 };
+
+template <typename T>
+std::shared_ptr<const std::vector<ComponentAs<T>>> GameObject::GetComponentsCached() const {
+    const void* type = &ComponentTypeKey<T>;
+    ComponentList* list = nullptr;
+    for (ComponentList& entry : componentLists_) {
+        if (entry.type == type) {
+            list = &entry;
+            break;
+        }
+    }
+    if (list == nullptr) {
+        list = &componentLists_.emplace_back();
+        list->type = type;
+    } else if (list->componentStamp == componentStamp_ && list->count == components_.size()) {
+        return std::static_pointer_cast<const std::vector<ComponentAs<T>>>(list->items);
+    }
+    auto items = std::make_shared<std::vector<ComponentAs<T>>>();
+    for (const auto& component : components_) {
+        if (T* typed = dynamic_cast<T*>(component.get())) {
+            items->push_back({component.get(), typed});
+        }
+    }
+    list->componentStamp = componentStamp_;
+    list->count = components_.size();
+    list->items = items;
+    return items;
+}
 
 }  // namespace velmora
 

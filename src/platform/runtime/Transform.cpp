@@ -1,6 +1,8 @@
 // Transform: hierarchy queries, local and world pose with the cached world matrix, and moving.
 #include "platform/runtime/Transform.h"
 
+#include <algorithm>  // std::find
+
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/detail/Lifecycle.h"
 
@@ -13,7 +15,11 @@ const std::shared_ptr<detail::Liveness>& Transform::LivenessBlock() const {
 // --- Hierarchy -----------------------------------------------------------------------------
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    const Transform* before = parent_;
     detail::Lifecycle::SetParent(*this, parent, worldPositionStays);
+    if (parent_ != before) {
+        owner_->TouchHierarchy();
+    }
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -81,13 +87,31 @@ void Transform::SetAsLastSibling() {
 // --- Pose ----------------------------------------------------------------------------------
 
 void Transform::MarkDirty() {
-    // A dirty transform's descendants are dirty already.
+    // A dirty transform's descendants are dirty already, and all of them were counted and told
+    // when they turned dirty: nobody has read their pose since.
     if (dirty_) {
         return;
     }
     dirty_ = true;
+    ++changeCount_;
+    for (TransformChangeListener* listener : listeners_) {
+        listener->OnTransformChanged(*this);
+    }
     for (Transform* child : children_) {
         child->MarkDirty();
+    }
+}
+
+void Transform::AddChangeListener(TransformChangeListener& listener) const {
+    // Read now, so that the next change is told.
+    UpdateWorld();
+    listeners_.push_back(&listener);
+}
+
+void Transform::RemoveChangeListener(TransformChangeListener& listener) const {
+    const auto found = std::find(listeners_.begin(), listeners_.end(), &listener);
+    if (found != listeners_.end()) {
+        listeners_.erase(found);
     }
 }
 

@@ -1,9 +1,12 @@
 // Transform: the place of a game object in its hierarchy (parent, ordered children) and its pose,
 // local (position, rotation, scale relative to the parent) and world. World values are computed on
-// demand and cached until a local value of this transform or of an ancestor changes.
+// demand and cached until a local value of this transform or of an ancestor changes; the same
+// change bumps a counter and tells the listeners, so that what mirrors a pose (a static collider)
+// costs nothing while it stays where it is.
 #pragma once
 
-#include <memory>  // std::shared_ptr
+#include <cstdint>  // std::uint64_t
+#include <memory>   // std::shared_ptr
 #include <string_view>
 #include <vector>
 
@@ -19,6 +22,19 @@ struct Lifecycle;
 }  // namespace detail
 
 enum class Space { World, Self };
+
+class Transform;
+
+// Told when the world pose of a transform may have changed: a local value of it or of an
+// ancestor, or its parent. Told once until the world pose is read again; a listener that reads it
+// when told is told of every later change.
+class TransformChangeListener {
+public:
+    virtual void OnTransformChanged(const Transform& transform) = 0;
+
+protected:
+    ~TransformChangeListener() = default;
+};
 
 class Transform {
 public:
@@ -86,6 +102,17 @@ public:
     // Rotation and scale, no translation.
     Vector3 TransformVector(const Vector3& vector) const;
 
+    // --- Change tracking ---
+    // Differs from any value read before whenever the world pose may have changed since (a local
+    // value of this transform or of an ancestor, or a parent). One check and a read.
+    std::uint64_t changeCount() const {
+        UpdateWorld();
+        return changeCount_;
+    }
+    // The listener must be removed before it goes or this transform does.
+    void AddChangeListener(TransformChangeListener& listener) const;
+    void RemoveChangeListener(TransformChangeListener& listener) const;
+
     // --- Moving ---
     void Translate(const Vector3& translation, Space relativeTo = Space::Self);
     void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
@@ -117,6 +144,8 @@ private:
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;
     mutable bool dirty_ = true;
+    std::uint64_t changeCount_ = 0;
+    mutable std::vector<TransformChangeListener*> listeners_;
 };
 
 }  // namespace velmora

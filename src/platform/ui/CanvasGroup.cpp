@@ -14,11 +14,16 @@ RectTransform& EnsureRect(Component& component) {
     return rect != nullptr ? *rect : component.gameObject().AddComponent<RectTransform>();
 }
 
+std::uint64_t chainWalks = 0;
+
 // Walks the enabled groups from `object` up, stopping after one that ignores its parents.
-template <typename Flag>
-bool AllGroups(const GameObject& object, Flag flag) {
+template <typename Test>
+bool AllGroups(const GameObject& object, Test flag) {
+    ++chainWalks;
     for (const Transform* at = &object.transform(); at != nullptr; at = at->parent()) {
-        for (const CanvasGroup* group : at->gameObject().GetComponents<CanvasGroup>()) {
+        for (const ComponentAs<CanvasGroup>& entry :
+             *at->gameObject().GetComponentsCached<CanvasGroup>()) {
+            const CanvasGroup* group = entry.as;
             if (!group->enabled()) {
                 continue;
             }
@@ -35,14 +40,28 @@ bool AllGroups(const GameObject& object, Flag flag) {
 
 }  // namespace
 
-void CanvasGroup::SetAlpha(float alpha) { alpha_ = Mathf::Clamp01(alpha); }
+CanvasGroup::Flag& CanvasGroup::Flag::operator=(bool value) {
+    if (value != value_) {
+        value_ = value;
+        group_->gameObject().TouchHierarchy();
+    }
+    return *this;
+}
+
+void CanvasGroup::SetAlpha(float alpha) {
+    alpha_ = Mathf::Clamp01(alpha);
+}
+
+std::uint64_t CanvasGroup::chainWalkCount() {
+    return chainWalks;
+}
 
 bool CanvasGroup::GroupsAllowInteraction(const GameObject& object) {
-    return AllGroups(object, [](const CanvasGroup& group) { return group.interactable; });
+    return AllGroups(object, [](const CanvasGroup& group) -> bool { return group.interactable; });
 }
 
 bool CanvasGroup::GroupsBlockRaycasts(const GameObject& object) {
-    return AllGroups(object, [](const CanvasGroup& group) { return group.blocksRaycasts; });
+    return AllGroups(object, [](const CanvasGroup& group) -> bool { return group.blocksRaycasts; });
 }
 
 void CanvasGroup::Awake() {
@@ -51,6 +70,16 @@ void CanvasGroup::Awake() {
         rect.group_ = this;
     }
     rect_ = rect;
+}
+
+// A group counts for the widgets below only while it is enabled; on an inactive object nobody
+// below is active, and activating the object gives them new stamps anyway.
+void CanvasGroup::OnEnable() {
+    gameObject().TouchHierarchy();
+}
+
+void CanvasGroup::OnDisable() {
+    gameObject().TouchHierarchy();
 }
 
 CanvasGroup::~CanvasGroup() {

@@ -6,8 +6,9 @@
 // targets, so steering and pedals work at once.
 //
 // Handlers are interfaces that components implement; events go to every enabled component of the
-// receiving object that implements the interface. One event system per runtime, made on demand:
-// EventSystem::current.
+// receiving object that implements the interface, found in the object's cached lists of
+// components (rebuilt only when components are added or removed). One event system per runtime,
+// made on demand: EventSystem::current.
 #pragma once
 
 #include <map>
@@ -177,10 +178,11 @@ private:
 
 template <typename Handler>
 GameObject* ExecuteEvents::GetEventHandler(GameObject* start) {
-    for (Transform* at = start != nullptr ? &start->transform() : nullptr; at != nullptr; at = at->parent()) {
-        for (Handler* handler : at->gameObject().GetComponents<Handler>()) {
-            const auto* component = dynamic_cast<const Component*>(handler);
-            if (component != nullptr && component->isActiveAndEnabled()) {
+    for (Transform* at = start != nullptr ? &start->transform() : nullptr; at != nullptr;
+         at = at->parent()) {
+        for (const ComponentAs<Handler>& handler :
+             *at->gameObject().template GetComponentsCached<Handler>()) {
+            if (handler.component->isActiveAndEnabled()) {
                 return &at->gameObject();
             }
         }
@@ -195,12 +197,13 @@ bool ExecuteEvents::Execute(GameObject* target, Call call) {
     }
     const Ref<GameObject> alive(target);
     bool handled = false;
-    for (Handler* handler : target->GetComponents<Handler>()) {
-        const auto* component = dynamic_cast<const Component*>(handler);
-        if (!alive || component == nullptr || !component->isActiveAndEnabled()) {
+    // Held: the handlers may add or remove components.
+    const auto handlers = target->template GetComponentsCached<Handler>();
+    for (const ComponentAs<Handler>& handler : *handlers) {
+        if (!alive || !handler.component->isActiveAndEnabled()) {
             continue;
         }
-        call(*handler);
+        call(*handler.as);
         handled = true;
     }
     return handled;

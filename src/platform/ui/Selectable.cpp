@@ -19,7 +19,21 @@ void Selectable::SetInteractable(bool interactable) {
 }
 
 bool Selectable::IsInteractable() const {
-    return interactable_ && CanvasGroup::GroupsAllowInteraction(gameObject());
+    return interactable_ && GroupsAllowInteraction();
+}
+
+// Only an active object's stamp covers every group above: a group on an inactive object may be
+// disabled without telling anyone.
+bool Selectable::GroupsAllowInteraction() const {
+    const GameObject& object = gameObject();
+    if (!object.activeInHierarchy()) {
+        return CanvasGroup::GroupsAllowInteraction(object);
+    }
+    if (groupsStamp_ != object.hierarchyStamp()) {
+        groupsAllow_ = CanvasGroup::GroupsAllowInteraction(object);
+        groupsStamp_ = object.hierarchyStamp();
+    }
+    return groupsAllow_;
 }
 
 void Selectable::SetTargetGraphic(Graphic* graphic) {
@@ -62,13 +76,24 @@ void Selectable::EvaluateAndTransition(bool instant) {
     }
     Color tint = colors.normalColor;
     switch (state) {
-        case SelectionState::Normal: tint = colors.normalColor; break;
-        case SelectionState::Highlighted: tint = colors.highlightedColor; break;
-        case SelectionState::Pressed: tint = colors.pressedColor; break;
-        case SelectionState::Selected: tint = colors.selectedColor; break;
-        case SelectionState::Disabled: tint = colors.disabledColor; break;
+        case SelectionState::Normal:
+            tint = colors.normalColor;
+            break;
+        case SelectionState::Highlighted:
+            tint = colors.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            tint = colors.pressedColor;
+            break;
+        case SelectionState::Selected:
+            tint = colors.selectedColor;
+            break;
+        case SelectionState::Disabled:
+            tint = colors.disabledColor;
+            break;
     }
-    graphic->CrossFadeColor(tint * colors.colorMultiplier, instant ? 0.0F : colors.fadeDuration, true, true);
+    graphic->CrossFadeColor(tint * colors.colorMultiplier, instant ? 0.0F : colors.fadeDuration,
+                            true, true);
 }
 
 void Selectable::OnPointerDown(PointerEventData&) {
@@ -111,7 +136,9 @@ void Selectable::Awake() {
     }
 }
 
-void Selectable::OnEnable() { EvaluateAndTransition(true); }
+void Selectable::OnEnable() {
+    EvaluateAndTransition(true);
+}
 
 void Selectable::OnDisable() {
     isPointerInside_ = false;
@@ -123,7 +150,10 @@ void Selectable::OnDisable() {
     shownOnce_ = false;
 }
 
-// Canvas groups above can change without telling anyone; the state is checked every frame.
-void Selectable::Update() { EvaluateAndTransition(false); }
+// The groups above tell of their changes through the hierarchy stamp: an idle widget only compares
+// it.
+void Selectable::Update() {
+    EvaluateAndTransition(false);
+}
 
 }  // namespace velmora::ui

@@ -1,8 +1,11 @@
 // Selectable: the base of the widgets a player presses (buttons, toggles, sliders, input fields,
 // drop-downs). It tracks the pointer (inside, down), the selection and whether it may be used
 // (its own interactable flag and the canvas groups above), and shows the state by tinting its
-// target graphic with a short fade on unscaled time.
+// target graphic with a short fade on unscaled time. What the groups above decide is kept until
+// the hierarchy above tells of a change, so an idle widget walks no chain of groups per frame.
 #pragma once
+
+#include <cstdint>  // std::uint64_t
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
@@ -66,7 +69,12 @@ protected:
     void EvaluateAndTransition(bool instant);
 
 private:
+    bool GroupsAllowInteraction() const;
+
     bool interactable_ = true;
+    // What the groups above decided at a hierarchy stamp of this object.
+    mutable bool groupsAllow_ = true;
+    mutable std::uint64_t groupsStamp_ = 0;
     Ref<Graphic> targetGraphic_;
     bool isPointerInside_ = false;
     bool isPointerDown_ = false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>  // std::sort
 #include <exception>
+#include <memory>  // std::shared_ptr
 #include <optional>
 #include <string>
 #include <utility>  // std::move, std::swap
@@ -51,16 +52,20 @@ Collision Seen(const ContactEvent& event, bool fromA) {
     return collision;
 }
 
+template <typename Handler>
+using Handlers = std::shared_ptr<const std::vector<ComponentAs<Handler>>>;
+
+// `handlers` are the target's, held: handlers may add or remove components.
 template <typename Handler, typename Call>
-void Deliver(GameObject& target, const char* operation, const Call& call) {
-    for (Handler* handler : target.GetComponents<Handler>()) {
-        auto* component = dynamic_cast<Component*>(handler);
+void Deliver(GameObject& target, const Handlers<Handler>& handlers, const char* operation,
+             const Call& call) {
+    for (const ComponentAs<Handler>& handler : *handlers) {
         // Checked before every call: an earlier handler may have disabled this one.
-        if (component == nullptr || !component->isActiveAndEnabled()) {
+        if (!handler.component->isActiveAndEnabled()) {
             continue;
         }
         try {
-            call(*handler);
+            call(*handler.as);
         } catch (const std::exception& error) {
             Log::Error(std::string("Physics | ") + operation + " | a handler on \"" + target.name +
                        "\" threw: " + error.what());
@@ -71,42 +76,44 @@ void Deliver(GameObject& target, const char* operation, const Call& call) {
     }
 }
 
-void DeliverTrigger(ContactEvent::Phase phase, GameObject& target, Collider& other) {
+void DeliverTrigger(ContactEvent::Phase phase, GameObject& target,
+                    const Handlers<ITriggerHandler>& handlers, Collider& other) {
     switch (phase) {
         case ContactEvent::Phase::Enter:
-            Deliver<ITriggerHandler>(target, "OnTriggerEnter",
+            Deliver<ITriggerHandler>(target, handlers, "OnTriggerEnter",
                                      [&other](ITriggerHandler& h) { h.OnTriggerEnter(other); });
             return;
         case ContactEvent::Phase::Stay:
-            Deliver<ITriggerHandler>(target, "OnTriggerStay",
+            Deliver<ITriggerHandler>(target, handlers, "OnTriggerStay",
                                      [&other](ITriggerHandler& h) { h.OnTriggerStay(other); });
             return;
         case ContactEvent::Phase::Exit:
-            Deliver<ITriggerHandler>(target, "OnTriggerExit",
+            Deliver<ITriggerHandler>(target, handlers, "OnTriggerExit",
                                      [&other](ITriggerHandler& h) { h.OnTriggerExit(other); });
             return;
     }
 }
 
-void DeliverCollision(ContactEvent::Phase phase, GameObject& target, const Collision& seen) {
+void DeliverCollision(ContactEvent::Phase phase, GameObject& target,
+                      const Handlers<ICollisionHandler>& handlers, const Collision& seen) {
     switch (phase) {
         case ContactEvent::Phase::Enter:
-            Deliver<ICollisionHandler>(target, "OnCollisionEnter",
+            Deliver<ICollisionHandler>(target, handlers, "OnCollisionEnter",
                                        [&seen](ICollisionHandler& h) { h.OnCollisionEnter(seen); });
             return;
         case ContactEvent::Phase::Stay:
-            Deliver<ICollisionHandler>(target, "OnCollisionStay",
+            Deliver<ICollisionHandler>(target, handlers, "OnCollisionStay",
                                        [&seen](ICollisionHandler& h) { h.OnCollisionStay(seen); });
             return;
         case ContactEvent::Phase::Exit:
-            Deliver<ICollisionHandler>(target, "OnCollisionExit",
+            Deliver<ICollisionHandler>(target, handlers, "OnCollisionExit",
                                        [&seen](ICollisionHandler& h) { h.OnCollisionExit(seen); });
             return;
     }
 }
 
 // The collider's own object, then its Rigidbody's object when that is another one. Most objects
-// have no handler: they cost one lookup, and no collision is built for them.
+// have no handler: they cost one look at a cached list, and no collision is built for them.
 void DeliverSide(const ContactEvent& event, bool fromA) {
     Collider& self = fromA ? *event.a.get() : *event.b.get();
     Collider& other = fromA ? *event.b.get() : *event.a.get();
@@ -119,14 +126,18 @@ void DeliverSide(const ContactEvent& event, bool fromA) {
             continue;
         }
         if (event.trigger) {
-            if (target->GetComponent<ITriggerHandler>() != nullptr) {
-                DeliverTrigger(event.phase, *target, other);
+            const auto handlers = target->GetComponentsCached<ITriggerHandler>();
+            if (!handlers->empty()) {
+                DeliverTrigger(event.phase, *target, handlers, other);
             }
-        } else if (target->GetComponent<ICollisionHandler>() != nullptr) {
+            continue;
+        }
+        const auto handlers = target->GetComponentsCached<ICollisionHandler>();
+        if (!handlers->empty()) {
             if (!seen) {
                 seen = Seen(event, fromA);
             }
-            DeliverCollision(event.phase, *target, *seen);
+            DeliverCollision(event.phase, *target, handlers, *seen);
         }
     }
 }

@@ -7,7 +7,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>  // gCompoundChildShapePairCallback
 
-#include <algorithm>  // std::max
+#include <algorithm>  // std::max, std::sort
 #include <cmath>      // std::abs, std::pow, std::sqrt
 #include <cstring>    // std::memcmp
 #include <string>
@@ -356,6 +356,11 @@ void PhysicsWorld::Detach(ColliderProxy& proxy) {
         proxy.object.reset();
     }
     if (proxy.staticSlot != NoSlot) {
+        statics_[proxy.staticSlot].transform->RemoveChangeListener(proxy);
+        if (proxy.syncQueued) {
+            std::erase(staticsToSync_, &proxy);
+            proxy.syncQueued = false;
+        }
         statics_[proxy.staticSlot] = statics_.back();
         statics_[proxy.staticSlot].proxy->staticSlot = proxy.staticSlot;
         statics_.pop_back();
@@ -436,6 +441,7 @@ void PhysicsWorld::Place(ColliderProxy& proxy) {
     if (isStatic) {
         proxy.staticSlot = statics_.size();
         statics_.push_back({&transform, &proxy, transform.localToWorldMatrix()});
+        transform.AddChangeListener(proxy);
     }
 }
 
@@ -597,14 +603,36 @@ void PhysicsWorld::WakeBodiesAround(const btCollisionObject& object) {
     WakeBodiesIn(min - margin, max + margin);
 }
 
+void ColliderProxy::OnTransformChanged(const Transform&) {
+    world->StaticMoved(*this);
+}
+
+void PhysicsWorld::StaticMoved(ColliderProxy& proxy) {
+    if (!proxy.syncQueued) {
+        proxy.syncQueued = true;
+        staticsToSync_.push_back(&proxy);
+    }
+}
+
 void PhysicsWorld::SyncFromTransforms(float deltaSeconds) {
-    for (StaticEntry& entry : statics_) {
+    // In the order of the list of statics, as a scan over all of them would meet them. Reading the
+    // pose lets the Transform tell of its next change.
+    std::swap(staticsSyncing_, staticsToSync_);
+    std::sort(staticsSyncing_.begin(), staticsSyncing_.end(),
+              [](const ColliderProxy* a, const ColliderProxy* b) {
+                  return a->staticSlot < b->staticSlot;
+              });
+    staticsSynced_ = staticsSyncing_.size();
+    for (ColliderProxy* proxy : staticsSyncing_) {
+        proxy->syncQueued = false;
+        StaticEntry& entry = statics_[proxy->staticSlot];
         const Matrix4x4& matrix = entry.transform->localToWorldMatrix();
         if (!SameMatrix(matrix, entry.syncedMatrix)) {
             entry.syncedMatrix = matrix;
             SyncStatic(*entry.proxy, *entry.transform);
         }
     }
+    staticsSyncing_.clear();
     for (const auto& body : bodies_) {
         SyncBody(*body, deltaSeconds);
     }

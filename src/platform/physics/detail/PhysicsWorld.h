@@ -5,9 +5,10 @@
 // collision objects and shapes of this world are its own: other code must leave them alone.
 //
 // Changes to components (enable, disable, shape parameters, mass) only mark records dirty; Flush
-// applies them before every step and query. One step: Flush, read the Transforms of static
-// colliders, triggers and kinematic bodies (and teleports of dynamic ones), step Bullet, write the
-// poses of dynamic bodies to their Transforms, then raise the contact and trigger events.
+// applies them before every step and query. One step: Flush, read the Transforms of the static
+// colliders that moved (their Transforms tell of it), of triggers and kinematic bodies (and
+// teleports of dynamic ones), step Bullet, write the poses of dynamic bodies to their Transforms,
+// then raise the contact and trigger events. A static collider that stays put costs nothing.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>  // btDiscreteDynamicsWorld, btRigidBody, btCompoundShape
@@ -23,6 +24,7 @@
 #include "platform/physics/detail/Shapes.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/Transform.h"
 
 namespace velmora {
 class Collider;
@@ -44,7 +46,10 @@ enum class ObjectKind : int {
 
 inline constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
 
-struct ColliderProxy {
+struct ColliderProxy final : TransformChangeListener {
+    // A static collider's Transform moved: it is read before the next step.
+    void OnTransformChanged(const Transform& transform) override;
+
     PhysicsWorld* world = nullptr;
     Collider* component = nullptr;
     BodyProxy* owner = nullptr;
@@ -62,6 +67,8 @@ struct ColliderProxy {
     std::size_t staticSlot = NoSlot;
     bool trigger = false;
     bool placementDirty = true;
+    // In the world's list of static colliders to read before the next step.
+    bool syncQueued = false;
 };
 
 struct BodyProxy {
@@ -123,6 +130,10 @@ public:
     void Flush();
     void Step(float deltaSeconds);
     void SyncTransforms();
+    // How many static colliders the last sync read: those whose Transforms changed since.
+    std::size_t staticCollidersSynced() const { return staticsSynced_; }
+    // Called by a static collider's Transform when it moves.
+    void StaticMoved(ColliderProxy& proxy);
 
     // --- Settings ---
     Vector3 gravity() const { return gravity_; }
@@ -182,7 +193,8 @@ private:
     // Bullet's collision objects are added with these so that static ones never pair up.
     static void AddObject(btCollisionWorld& world, btCollisionObject& object, bool isStatic);
 
-    // Static colliders in one dense list: they are all read before every step.
+    // Static colliders in one dense list; only those queued by their Transforms are read before
+    // a step.
     struct StaticEntry {
         const Transform* transform = nullptr;
         ColliderProxy* proxy = nullptr;
@@ -192,6 +204,9 @@ private:
     // Declared first: torn down after the Bullet world that refers to them.
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;
     std::vector<StaticEntry> statics_;
+    std::vector<ColliderProxy*> staticsToSync_;
+    std::vector<ColliderProxy*> staticsSyncing_;
+    std::size_t staticsSynced_ = 0;
     std::vector<std::unique_ptr<BodyProxy>> bodies_;
     std::vector<BuiltShape> retired_;
 
