@@ -8,6 +8,7 @@
 #include <sstream>    // std::ostringstream
 
 #include "DrivePlanner.h"  // DistanceToBox
+#include "GridFill.h"
 
 namespace velmora::levelcheck {
 
@@ -58,25 +59,14 @@ public:
             cells_[Index(column, row)] != OPEN) {
             return false;
         }
-        std::vector<std::size_t> stack{Index(column, row)};
-        cells_[stack.back()] = REACHED;
-        while (!stack.empty()) {
-            const std::size_t at = stack.back();
-            stack.pop_back();
-            const int c = static_cast<int>(at % static_cast<std::size_t>(columns_));
-            const int r = static_cast<int>(at / static_cast<std::size_t>(columns_));
-            const int neighbours[4][2] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
-            for (const auto& n : neighbours) {
-                if (n[0] < 0 || n[1] < 0 || n[0] >= columns_ || n[1] >= rows_) {
-                    continue;
-                }
-                const std::size_t next = Index(n[0], n[1]);
-                if (cells_[next] == OPEN) {
-                    cells_[next] = REACHED;
-                    stack.push_back(next);
-                }
+        cells_[Index(column, row)] = REACHED;
+        FillFrom(Index(column, row), columns_, rows_, [this](std::size_t next) {
+            if (cells_[next] != OPEN) {
+                return false;
             }
-        }
+            cells_[next] = REACHED;
+            return true;
+        });
         return true;
     }
 

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ClosedEdge.h"
+#include "GridFill.h"
 
 namespace velmora::levelcheck {
 
@@ -115,31 +116,19 @@ private:
 
     void Label() {
         std::int32_t next = 1;
-        std::vector<std::size_t> stack;
         for (int row = 0; row < rows_; ++row) {
             for (int column = 0; column < columns_; ++column) {
                 if (labels_[Index(column, row)] != FREE) {
                     continue;
                 }
                 labels_[Index(column, row)] = next;
-                stack.push_back(Index(column, row));
-                while (!stack.empty()) {
-                    const std::size_t at = stack.back();
-                    stack.pop_back();
-                    const int c = static_cast<int>(at % static_cast<std::size_t>(columns_));
-                    const int r = static_cast<int>(at / static_cast<std::size_t>(columns_));
-                    const int neighbours[4][2] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
-                    for (const auto& n : neighbours) {
-                        if (n[0] < 0 || n[1] < 0 || n[0] >= columns_ || n[1] >= rows_) {
-                            continue;
-                        }
-                        const std::size_t index = Index(n[0], n[1]);
-                        if (labels_[index] == FREE) {
-                            labels_[index] = next;
-                            stack.push_back(index);
-                        }
+                FillFrom(Index(column, row), columns_, rows_, [this, next](std::size_t index) {
+                    if (labels_[index] != FREE) {
+                        return false;
                     }
-                }
+                    labels_[index] = next;
+                    return true;
+                });
                 ++next;
             }
         }
