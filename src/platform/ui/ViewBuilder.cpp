@@ -3,10 +3,12 @@
 // own defaults, a field left unset keeping them.
 #include "platform/ui/ViewBuilder.h"
 
+#include <algorithm>  // std::find_if
 #include <array>
 #include <charconv>  // std::from_chars
 #include <string>
 #include <utility>  // std::pair
+#include <vector>
 
 #include "platform/localization/LocalizationService.h"
 #include "platform/runtime/GameObject.h"
@@ -21,6 +23,8 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
@@ -86,8 +90,21 @@ public:
     GameObject& Create(const ViewNode& node, Transform* parent) {
         GameObject& object = CreateWidget(node, parent);
         Apply(node, object);
+        // What the widget made itself (a button's label) before the description's children.
+        const std::vector<GameObject*> parts = Children(object, "");
         for (const ViewNode& child : node.children) {
-            Create(child, &object.transform());
+            const auto part = std::find_if(parts.begin(), parts.end(), [&child](GameObject* p) {
+                return p->name == child.name;
+            });
+            if (part != parts.end()) {
+                Reapply(child, **part);
+                (*part)->SetActive(child.active);
+                continue;
+            }
+            for (int copy = 0; copy < child.repeat; ++copy) {
+                GameObject& built = Create(Repeated(child, copy), &object.transform());
+                built.SetActive(child.active);
+            }
         }
         LinkParts(node, object);
         return object;
@@ -96,15 +113,49 @@ public:
     void Reapply(const ViewNode& node, GameObject& object) {
         Apply(node, object);
         for (const ViewNode& child : node.children) {
-            if (GameObject* existing = DirectChild(object, child.name)) {
-                Reapply(child, *existing);
-            } else {
-                Create(child, &object.transform());
+            const std::vector<GameObject*> existing = Children(object, child.name);
+            for (int copy = 0; copy < child.repeat; ++copy) {
+                const ViewNode placed = Repeated(child, copy);
+                if (static_cast<std::size_t>(copy) < existing.size()) {
+                    Reapply(placed, *existing[static_cast<std::size_t>(copy)]);
+                } else {
+                    Create(placed, &object.transform());
+                }
             }
         }
     }
 
 private:
+    // The direct children of `object` named `name` (every one when empty), in order.
+    static std::vector<GameObject*> Children(GameObject& object, std::string_view name) {
+        std::vector<GameObject*> found;
+        const Transform& transform = object.transform();
+        for (int index = 0; index < transform.childCount(); ++index) {
+            GameObject& child = transform.GetChild(index)->gameObject();
+            if (name.empty() || child.name == name) {
+                found.push_back(&child);
+            }
+        }
+        return found;
+    }
+
+    // The `copy`-th of a repeated node, `copy` steps on from the first.
+    static ViewNode Repeated(const ViewNode& node, int copy) {
+        if (copy == 0) {
+            return node;
+        }
+        ViewNode placed = node;
+        placed.offset = node.offset + node.step * static_cast<float>(copy);
+        return placed;
+    }
+
+    // The object's component of type T, added when it has none (a reload adds no second one).
+    template <typename T>
+    static T& Ensure(GameObject& object) {
+        T* component = object.GetComponent<T>();
+        return component != nullptr ? *component : object.AddComponent<T>();
+    }
+
     static GameObject* DirectChild(GameObject& object, std::string_view name) {
         Transform* child = object.transform().Find(name);
         return child != nullptr ? &child->gameObject() : nullptr;
@@ -188,7 +239,7 @@ private:
         std::string label = node.term.empty()
                                 ? node.text
                                 : LocalizationService::Instance().GetTranslation(node.term);
-        return node.upper ? ToUpper(label) : label;
+        return (node.upper ? ToUpper(label) : label) + node.suffix;
     }
 
     // The text a node's term or text goes to: its own, or its widget's label.
@@ -220,8 +271,8 @@ private:
         if (node.rotation != 0.0F) {
             object.transform().SetLocalEulerAngles({0.0F, 0.0F, node.rotation});
         }
-        if (node.canvasGroup && object.GetComponent<CanvasGroup>() == nullptr) {
-            object.AddComponent<CanvasGroup>();
+        if (node.canvasGroup) {
+            Ensure<CanvasGroup>(object);
         }
         if (node.kind == ViewNode::Kind::Canvas) {
             object.GetComponent<Canvas>()->SetSortingOrder(node.sortingOrder);
@@ -235,6 +286,29 @@ private:
                 selectable->SetInteractable(*node.interactable);
             }
         }
+        ApplyLayout(node, object);
+    }
+
+    static void ApplyLayout(const ViewNode& node, GameObject& object) {
+        if (node.preferredSize) {
+            auto& element = Ensure<LayoutElement>(object);
+            element.SetPreferredWidth(node.preferredSize->x);
+            element.SetPreferredHeight(node.preferredSize->y);
+        }
+        if (node.layout == ViewNode::Layout::None) {
+            return;
+        }
+        HorizontalOrVerticalLayoutGroup* group =
+            node.layout == ViewNode::Layout::Horizontal
+                ? static_cast<HorizontalOrVerticalLayoutGroup*>(
+                      &Ensure<HorizontalLayoutGroup>(object))
+                : &Ensure<VerticalLayoutGroup>(object);
+        group->spacing = node.spacing;
+        group->childAlignment = node.childAlignment.value_or(TextAnchor::UpperLeft);
+        group->childControlWidth = false;
+        group->childControlHeight = false;
+        group->childForceExpandWidth = false;
+        group->childForceExpandHeight = false;
     }
 
     void ApplyGraphic(const ViewNode& node, GameObject& object) {

@@ -11,10 +11,12 @@ std::vector<std::string> CheckView(const ViewDescription& description,
                                    const TermCatalogues& catalogues) {
     std::vector<std::string> faults;
     for (const std::string& binding : description.bindings) {
-        const std::size_t found = FindInView(description.root, binding).size();
-        if (found != 1) {
+        const std::vector<ViewNodeVisit> found = FindInView(description.root, binding);
+        if (found.size() != 1) {
             faults.push_back("the bound name \"" + binding + "\" is " +
-                             (found == 0 ? "missing" : "not unique"));
+                             (found.empty() ? "missing" : "not unique"));
+        } else if (found.front().node->repeat > 1) {
+            faults.push_back("the bound name \"" + binding + "\" is repeated");
         }
     }
     for (const ViewNodeVisit& visit : FlattenView(description.root)) {

@@ -41,12 +41,16 @@ constexpr std::array<std::pair<std::string_view, TextAnchor>, 9> ANCHORS{{
 }};
 
 const std::set<std::string, std::less<>> NODE_KEYS{
-    "name",        "kind",         "anchor",         "anchorMin",      "anchorMax", "stretch",
-    "pivot",       "offset",       "size",           "rotation",       "colour",    "alpha",
-    "sprite",      "imageType",    "preserveAspect", "raycast",        "term",      "text",
-    "upper",       "fontSize",     "bold",           "align",          "overflow",  "sortingOrder",
-    "canvasGroup", "interactable", "standard",       "fill",           "handle",    "children",
-    "textColour",  "fillMethod",   "fillAmount",     "overrideSorting"};
+    "name",        "kind",          "anchor",     "anchorMin",  "anchorMax",
+    "stretch",     "pivot",         "offset",     "size",       "rotation",
+    "colour",      "alpha",         "sprite",     "imageType",  "preserveAspect",
+    "raycast",     "term",          "text",       "upper",      "suffix",
+    "fontSize",    "bold",          "align",      "overflow",   "sortingOrder",
+    "canvasGroup", "interactable",  "standard",   "fill",       "handle",
+    "children",    "textColour",    "fillMethod", "fillAmount", "overrideSorting",
+    "active",      "repeat",        "step",       "layout",     "spacing",
+    "childAlign",  "preferredSize",
+};
 
 // Thrown inside the reader only, caught at its door.
 struct NodeError {
@@ -90,6 +94,19 @@ float ReadNumber(const json& value, const std::string& path, std::string_view ke
         throw NodeError{path + ": \"" + std::string(key) + "\" wants a number"};
     }
     return value.get<float>();
+}
+
+// A key that is one of two words.
+template <typename Value>
+Value ReadEither(const json& value, const std::string& path, std::string_view key,
+                 std::pair<std::string_view, Value> first,
+                 std::pair<std::string_view, Value> second) {
+    const std::string word = ReadString(value, path, key);
+    if (word != first.first && word != second.first) {
+        throw NodeError{path + ": \"" + std::string(key) + "\" is \"" + std::string(first.first) +
+                        "\" or \"" + std::string(second.first) + "\""};
+    }
+    return word == first.first ? first.second : second.second;
 }
 
 // Covers the parent, this many units in from each edge (true: none).
@@ -191,19 +208,37 @@ ViewNode ReadNode(const json& object, const std::string& parentPath) {
             }
         } else if (key == "bold") {
             node.bold = ReadBool(value, path, key);
-        } else if (key == "align") {
+        } else if (key == "align" || key == "childAlign") {
             TextAnchor anchor{};
             if (!Lookup(ANCHORS, ReadString(value, path, key), anchor)) {
                 throw NodeError{path + ": unknown alignment \"" + value.get<std::string>() + "\""};
             }
-            node.alignment = anchor;
-        } else if (key == "overflow") {
-            const std::string mode = ReadString(value, path, key);
-            if (mode != "wrap" && mode != "overflow") {
-                throw NodeError{path + ": \"overflow\" is \"wrap\" or \"overflow\""};
+            (key == "align" ? node.alignment : node.childAlignment) = anchor;
+        } else if (key == "suffix") {
+            node.suffix = ReadString(value, path, key);
+        } else if (key == "active") {
+            node.active = ReadBool(value, path, key);
+        } else if (key == "repeat") {
+            const float count = ReadNumber(value, path, key);
+            if (count < 1.0F || count > 1000.0F ||
+                count != static_cast<float>(static_cast<int>(count))) {
+                throw NodeError{path + ": \"repeat\" wants a whole number from 1 to 1000"};
             }
+            node.repeat = static_cast<int>(count);
+        } else if (key == "step") {
+            node.step = ReadPair(value, path, key);
+        } else if (key == "layout") {
+            node.layout = ReadEither<ViewNode::Layout>(value, path, key,
+                                                       {"horizontal", ViewNode::Layout::Horizontal},
+                                                       {"vertical", ViewNode::Layout::Vertical});
+        } else if (key == "spacing") {
+            node.spacing = ReadNumber(value, path, key);
+        } else if (key == "preferredSize") {
+            node.preferredSize = ReadPair(value, path, key);
+        } else if (key == "overflow") {
             node.overflow =
-                mode == "wrap" ? ViewNode::Overflow::Wrap : ViewNode::Overflow::Overflow;
+                ReadEither<ViewNode::Overflow>(value, path, key, {"wrap", ViewNode::Overflow::Wrap},
+                                               {"overflow", ViewNode::Overflow::Overflow});
         } else if (key == "sortingOrder") {
             node.sortingOrder = static_cast<int>(ReadNumber(value, path, key));
         } else if (key == "canvasGroup") {

@@ -34,6 +34,7 @@ struct ViewNode {
     enum class ImageType { Default, Simple, Sliced, Filled };
     enum class Overflow { Default, Wrap, Overflow };
     enum class FillMethod { Default, Horizontal, Vertical, Radial360 };
+    enum class Layout { None, Horizontal, Vertical };
 
     std::string name;
     Kind kind = Kind::Rect;
@@ -68,6 +69,8 @@ struct ViewNode {
     std::string term;
     std::string text;
     bool upper = false;
+    // A literal put after the (upper-cased) term or text: "COLLISIONS" and ":".
+    std::string suffix;
     // A type scale step of UiTheme ("body", "title", ...) or a size in canvas units; 0 keeps.
     std::string fontSizeToken;
     int fontSize = 0;
@@ -89,6 +92,22 @@ struct ViewNode {
     std::string fillPath;
     std::string handlePath;
 
+    // False builds the node inactive (a widget's part hidden, a panel its behaviour shows later);
+    // a reload leaves the activity to the behaviour.
+    bool active = true;
+    // This many siblings of the one name, each `step` further on than the one before.
+    int repeat = 1;
+    Vector2 step;
+    // Lays the children out in a row or a column, `spacing` apart and placed in the room by
+    // `childAlignment`; the children keep their own sizes.
+    Layout layout = Layout::None;
+    float spacing = 0.0F;
+    std::optional<TextAnchor> childAlignment;
+    // The size a parent's row or column gives this node.
+    std::optional<Vector2> preferredSize;
+
+    // The child nodes. A child named as a part the widget already has (a button's "Text") applies
+    // to that part instead of adding a node.
     std::vector<ViewNode> children;
 };
 

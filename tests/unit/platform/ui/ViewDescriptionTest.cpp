@@ -1,13 +1,16 @@
 // Screen descriptions: the checker of the content test refuses each kind of broken fixture and
 // passes the well-formed one; a tree built from a description has the described widgets, binds
 // by name and fails loudly on a name the tree lacks; a reload applies an edited description to
-// the open tree without replacing its objects.
+// the open tree without replacing its objects; a widget's part, a repeated node and a row are
+// built as described.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <unistd.h>  // getpid
 
@@ -17,6 +20,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTheme.h"
 #include "platform/ui/ViewBinding.h"
@@ -78,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"broken-unknown-term.json",
                    "Root/Title: the term \"No Such Term In Any Catalogue\" is not in en.po"},
         BrokenCase{"broken-sibling-names.json", "Root: two children are named \"Row\""},
-        BrokenCase{"broken-unknown-key.json", "Root/Title: unknown key \"colur\""}));
+        BrokenCase{"broken-unknown-key.json", "Root/Title: unknown key \"colur\""},
+        BrokenCase{"broken-repeated-binding.json", "the bound name \"Dash\" is repeated"}));
 
 TEST(ViewDescriptionTest, TheWellFormedFixtureKeepsEveryRule) {
     EXPECT_TRUE(CheckView(Parse("well-formed.json"), EnglishCatalogue()).empty());
@@ -170,6 +176,77 @@ TEST_F(ViewBuilderTest, AReloadMovesTheOpenTreeAndKeepsItsObjects) {
     // The term wins over a literal text, as when the tree was built.
     EXPECT_EQ(title->text(), "LOADING");
     EXPECT_NE(root.transform().Find("Card/Badge"), nullptr);
+}
+
+// A row of buttons whose factory label is hidden for a caption of their own, and a repeated rule.
+constexpr std::string_view PARTS_VIEW = R"({"screen": "Parts", "bindings": ["Row", "Save"], "root":
+  {"name": "Root", "kind": "canvas", "children": [
+    {"name": "Row", "size": [1000, 100], "layout": "horizontal", "spacing": 20, "childAlign": "MiddleCenter", "children": [
+      {"name": "Save", "kind": "button", "size": [300, 80], "preferredSize": [300, 80], "children": [
+        {"name": "Text", "active": false},
+        {"name": "Caption", "kind": "text", "term": "Level", "upper": true, "suffix": ":"}
+      ]}
+    ]},
+    {"name": "Rule", "kind": "image", "offset": [0, 10], "size": [10, 2], "repeat": 3, "step": [0, -40]}
+  ]}})";
+
+std::vector<const GameObject*> ChildrenNamed(const GameObject& object, std::string_view name) {
+    std::vector<const GameObject*> found;
+    for (int index = 0; index < object.transform().childCount(); ++index) {
+        const GameObject& child = object.transform().GetChild(index)->gameObject();
+        if (child.name == name) {
+            found.push_back(&child);
+        }
+    }
+    return found;
+}
+
+TEST_F(ViewBuilderTest, PartsRepeatsAndRowsAreBuiltAsDescribed) {
+    auto parsed = ParseViewDescription(PARTS_VIEW, "parts");
+    ASSERT_TRUE(parsed.description.has_value()) << parsed.error;
+    GameObject& root = ViewBuilder::Build(*parsed.description, nullptr);
+    Ref<Button> save;
+    Ref<RectTransform> row;
+    ViewBinding(root, *parsed.description).Bind("Save", save).Bind("Row", row);
+    ASSERT_TRUE(save && row);
+    // The factory's label is the described "Text", hidden, not a second one beside it.
+    const auto labels = ChildrenNamed(save->gameObject(), "Text");
+    ASSERT_EQ(labels.size(), 1U);
+    EXPECT_FALSE(labels.front()->activeSelf());
+    EXPECT_EQ(save->transform().Find("Caption")->gameObject().GetComponent<Text>()->text(),
+              "LEVEL:");
+    const auto* element = save->GetComponent<LayoutElement>();
+    ASSERT_NE(element, nullptr);
+    EXPECT_FLOAT_EQ(element->preferredWidth(), 300.0F);
+    EXPECT_FLOAT_EQ(element->preferredHeight(), 80.0F);
+    const auto* group = row->GetComponent<HorizontalLayoutGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(group->spacing, 20.0F);
+    EXPECT_EQ(group->childAlignment, TextAnchor::MiddleCenter);
+    EXPECT_FALSE(group->childControlWidth || group->childForceExpandWidth);
+
+    const auto rules = ChildrenNamed(root, "Rule");
+    ASSERT_EQ(rules.size(), 3U);
+    for (std::size_t index = 0; index < rules.size(); ++index) {
+        EXPECT_EQ(rules[index]->GetComponent<RectTransform>()->anchoredPosition(),
+                  (Vector2{0.0F, 10.0F - 40.0F * static_cast<float>(index)}));
+    }
+
+    // A reload moves each copy in place and builds the one added.
+    ViewNode& rule = parsed.description->root.children[1];
+    rule.repeat = 4;
+    rule.step = {0.0F, -50.0F};
+    ViewBuilder::Reapply(*parsed.description, root);
+    const auto moved = ChildrenNamed(root, "Rule");
+    ASSERT_EQ(moved.size(), 4U);
+    for (std::size_t index = 0; index < moved.size(); ++index) {
+        if (index < rules.size()) {
+            EXPECT_EQ(moved[index], rules[index]);
+        }
+        EXPECT_EQ(moved[index]->GetComponent<RectTransform>()->anchoredPosition(),
+                  (Vector2{0.0F, 10.0F - 50.0F * static_cast<float>(index)}));
+    }
+    EXPECT_EQ(ChildrenNamed(save->gameObject(), "Text").size(), 1U);
 }
 
 TEST_F(ViewBuilderTest, TheLibraryReloadsAnEditedFileIntoTheOpenScreen) {
