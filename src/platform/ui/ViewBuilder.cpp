@@ -228,9 +228,13 @@ private:
         return UiFactory::CreateRect(node.name, *under).gameObject();
     }
 
+    // The component alone on a rect, or on a picture when the node gives it a colour or sprite.
     template <typename T>
     static GameObject& Bare(const ViewNode& node, Transform& parent) {
         GameObject& object = UiFactory::CreateRect(node.name, parent).gameObject();
+        if (!node.colour.empty() || !node.sprite.empty()) {
+            object.AddComponent<Image>();
+        }
         object.AddComponent<T>();
         return object;
     }
@@ -366,6 +370,17 @@ private:
         if (node.fillAmount) {
             image->SetFillAmount(*node.fillAmount);
         }
+        constexpr std::array<std::pair<ViewNode::FillOrigin, Image::FillOrigin>, 4> ORIGINS{{
+            {ViewNode::FillOrigin::Left, Image::FillOrigin::Left},
+            {ViewNode::FillOrigin::Right, Image::FillOrigin::Right},
+            {ViewNode::FillOrigin::Bottom, Image::FillOrigin::Bottom},
+            {ViewNode::FillOrigin::Top, Image::FillOrigin::Top},
+        }};
+        for (const auto& [described, origin] : ORIGINS) {
+            if (node.fillOrigin == described) {
+                image->SetFillOrigin(origin);
+            }
+        }
         if (node.preserveAspect) {
             image->SetPreserveAspect(true);
         }
@@ -375,15 +390,14 @@ private:
         if (!node.term.empty() || !node.text.empty()) {
             text.SetText(Label(node));
         }
-        const int size = node.fontSizeToken.empty()
-                             ? node.fontSize
-                             : ViewBuilder::ResolveFontSize(node.fontSizeToken);
-        if (!node.fontSizeToken.empty() && size == 0) {
-            Log::Error("[ViewBuilder] " + screen_ + ": " + node.name +
-                       " names an unknown font size \"" + node.fontSizeToken + "\"");
-        }
+        const int size = FontSize({node.fontSizeToken, node.fontSize}, node);
         if (size > 0) {
             text.SetFontSize(size);
+        }
+        if (node.fitMin && node.fitMax) {
+            text.SetResizeTextForBestFit(true);
+            text.SetResizeTextMinSize(FontSize(*node.fitMin, node));
+            text.SetResizeTextMaxSize(FontSize(*node.fitMax, node));
         }
         if (node.bold) {
             text.SetFontStyle(Text::FontStyle::Bold);
@@ -399,6 +413,19 @@ private:
         if (!node.textColour.empty()) {
             Colour(node.textColour, std::nullopt, text);
         }
+    }
+
+    // The size in units; 0 (logged) for an unknown step.
+    int FontSize(const ViewNode::FontSize& size, const ViewNode& node) const {
+        if (size.token.empty()) {
+            return size.units;
+        }
+        const int units = ViewBuilder::ResolveFontSize(size.token);
+        if (units == 0) {
+            Log::Error("[ViewBuilder] " + screen_ + ": " + node.name +
+                       " names an unknown font size \"" + size.token + "\"");
+        }
+        return units;
     }
 
     void Colour(const std::string& token, std::optional<float> alpha, Graphic& graphic) {
@@ -431,11 +458,10 @@ private:
                 slider->SetHandleRect(rectAt(node.handlePath));
             }
         }
-        if (auto* selectable = object.GetComponent<Selectable>();
-            selectable != nullptr && !node.children.empty()) {
-            if (auto* graphic = object.GetComponent<Graphic>()) {
-                selectable->SetTargetGraphic(graphic);
-            }
+        auto* selectable = object.GetComponent<Selectable>();
+        auto* graphic = object.GetComponent<Graphic>();
+        if (selectable != nullptr && graphic != nullptr) {
+            selectable->SetTargetGraphic(graphic);
         }
     }
 

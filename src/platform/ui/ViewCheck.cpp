@@ -41,8 +41,12 @@ std::vector<std::string> CheckView(const ViewDescription& description,
                 faults.push_back(visit.path + ": unknown colour \"" + *token + "\"");
             }
         }
-        if (!node.fontSizeToken.empty() && ViewBuilder::ResolveFontSize(node.fontSizeToken) == 0) {
-            faults.push_back(visit.path + ": unknown font size \"" + node.fontSizeToken + "\"");
+        for (const std::string* size :
+             {&node.fontSizeToken, node.fitMin ? &node.fitMin->token : nullptr,
+              node.fitMax ? &node.fitMax->token : nullptr}) {
+            if (size != nullptr && !size->empty() && ViewBuilder::ResolveFontSize(*size) == 0) {
+                faults.push_back(visit.path + ": unknown font size \"" + *size + "\"");
+            }
         }
         if (node.sprite.starts_with("icon:") && !ViewBuilder::IsKnownIcon(node.sprite)) {
             faults.push_back(visit.path + ": unknown icon \"" + node.sprite + "\"");

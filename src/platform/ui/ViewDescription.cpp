@@ -40,6 +40,25 @@ constexpr std::array<std::pair<std::string_view, TextAnchor>, 9> ANCHORS{{
     {"LowerRight", TextAnchor::LowerRight},
 }};
 
+constexpr std::array<std::pair<std::string_view, ViewNode::ImageType>, 3> IMAGE_TYPES{{
+    {"simple", ViewNode::ImageType::Simple},
+    {"sliced", ViewNode::ImageType::Sliced},
+    {"filled", ViewNode::ImageType::Filled},
+}};
+
+constexpr std::array<std::pair<std::string_view, ViewNode::FillMethod>, 3> FILL_METHODS{{
+    {"horizontal", ViewNode::FillMethod::Horizontal},
+    {"vertical", ViewNode::FillMethod::Vertical},
+    {"radial360", ViewNode::FillMethod::Radial360},
+}};
+
+constexpr std::array<std::pair<std::string_view, ViewNode::FillOrigin>, 4> FILL_ORIGINS{{
+    {"left", ViewNode::FillOrigin::Left},
+    {"right", ViewNode::FillOrigin::Right},
+    {"bottom", ViewNode::FillOrigin::Bottom},
+    {"top", ViewNode::FillOrigin::Top},
+}};
+
 const std::set<std::string, std::less<>> NODE_KEYS{
     "name",        "kind",          "anchor",     "anchorMin",  "anchorMax",
     "stretch",     "pivot",         "offset",     "size",       "rotation",
@@ -49,7 +68,7 @@ const std::set<std::string, std::less<>> NODE_KEYS{
     "canvasGroup", "interactable",  "standard",   "fill",       "handle",
     "children",    "textColour",    "fillMethod", "fillAmount", "overrideSorting",
     "active",      "repeat",        "step",       "layout",     "spacing",
-    "childAlign",  "preferredSize",
+    "childAlign",  "preferredSize", "fillOrigin", "fit",
 };
 
 // Thrown inside the reader only, caught at its door.
@@ -94,6 +113,24 @@ float ReadNumber(const json& value, const std::string& path, std::string_view ke
         throw NodeError{path + ": \"" + std::string(key) + "\" wants a number"};
     }
     return value.get<float>();
+}
+
+// A word of `table`; any other is an error naming `what` it should have been.
+template <typename Table, typename Value>
+void ReadChoice(const json& value, const std::string& path, std::string_view key,
+                const Table& table, std::string_view what, Value& out) {
+    const std::string word = ReadString(value, path, key);
+    if (!Lookup(table, word, out)) {
+        throw NodeError{path + ": unknown " + std::string(what) + " \"" + word + "\""};
+    }
+}
+
+// A type scale step by name or a size in units.
+ViewNode::FontSize ReadFontSize(const json& value, const std::string& path, std::string_view key) {
+    if (value.is_string()) {
+        return {value.get<std::string>(), 0};
+    }
+    return {"", static_cast<int>(ReadNumber(value, path, key))};
 }
 
 // A key that is one of two words.
@@ -167,25 +204,17 @@ ViewNode ReadNode(const json& object, const std::string& parentPath) {
         } else if (key == "sprite") {
             node.sprite = ReadString(value, path, key);
         } else if (key == "imageType") {
-            const std::string type = ReadString(value, path, key);
-            constexpr std::array<std::pair<std::string_view, ViewNode::ImageType>, 3> TYPES{{
-                {"simple", ViewNode::ImageType::Simple},
-                {"sliced", ViewNode::ImageType::Sliced},
-                {"filled", ViewNode::ImageType::Filled},
-            }};
-            if (!Lookup(TYPES, type, node.imageType)) {
-                throw NodeError{path + ": unknown image type \"" + type + "\""};
-            }
+            ReadChoice(value, path, key, IMAGE_TYPES, "image type", node.imageType);
         } else if (key == "fillMethod") {
-            const std::string method = ReadString(value, path, key);
-            constexpr std::array<std::pair<std::string_view, ViewNode::FillMethod>, 3> METHODS{{
-                {"horizontal", ViewNode::FillMethod::Horizontal},
-                {"vertical", ViewNode::FillMethod::Vertical},
-                {"radial360", ViewNode::FillMethod::Radial360},
-            }};
-            if (!Lookup(METHODS, method, node.fillMethod)) {
-                throw NodeError{path + ": unknown fill method \"" + method + "\""};
+            ReadChoice(value, path, key, FILL_METHODS, "fill method", node.fillMethod);
+        } else if (key == "fillOrigin") {
+            ReadChoice(value, path, key, FILL_ORIGINS, "fill origin", node.fillOrigin);
+        } else if (key == "fit") {
+            if (!value.is_array() || value.size() != 2) {
+                throw NodeError{path + ": \"fit\" wants [smallest, largest] font sizes"};
             }
+            node.fitMin = ReadFontSize(value[0], path, key);
+            node.fitMax = ReadFontSize(value[1], path, key);
         } else if (key == "fillAmount") {
             node.fillAmount = ReadNumber(value, path, key);
         } else if (key == "overrideSorting") {
@@ -201,11 +230,9 @@ ViewNode ReadNode(const json& object, const std::string& parentPath) {
         } else if (key == "upper") {
             node.upper = ReadBool(value, path, key);
         } else if (key == "fontSize") {
-            if (value.is_string()) {
-                node.fontSizeToken = value.get<std::string>();
-            } else {
-                node.fontSize = static_cast<int>(ReadNumber(value, path, key));
-            }
+            const ViewNode::FontSize size = ReadFontSize(value, path, key);
+            node.fontSizeToken = size.token;
+            node.fontSize = size.units;
         } else if (key == "bold") {
             node.bold = ReadBool(value, path, key);
         } else if (key == "align" || key == "childAlign") {

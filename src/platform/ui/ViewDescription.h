@@ -35,6 +35,12 @@ struct ViewNode {
     enum class Overflow { Default, Wrap, Overflow };
     enum class FillMethod { Default, Horizontal, Vertical, Radial360 };
     enum class Layout { None, Horizontal, Vertical };
+    enum class FillOrigin { Default, Left, Right, Bottom, Top };
+    // A font size: a type scale step of UiTheme ("body") or, when `token` is empty, units.
+    struct FontSize {
+        std::string token;
+        int units = 0;
+    };
 
     std::string name;
     Kind kind = Kind::Rect;
@@ -59,6 +65,7 @@ struct ViewNode {
     ImageType imageType = ImageType::Default;
     FillMethod fillMethod = FillMethod::Default;
     std::optional<float> fillAmount;
+    FillOrigin fillOrigin = FillOrigin::Default;
     bool preserveAspect = false;
     // Whether the graphic takes taps; unset keeps the widget's own (pictures and panels take none).
     std::optional<bool> raycast;
@@ -77,6 +84,9 @@ struct ViewNode {
     bool bold = false;
     std::optional<TextAnchor> alignment;
     Overflow overflow = Overflow::Default;
+    // The text shrinks to fit its box, between these sizes.
+    std::optional<FontSize> fitMin;
+    std::optional<FontSize> fitMax;
 
     // Canvas: the drawing order; any node: a CanvasGroup on it.
     int sortingOrder = 0;
@@ -86,8 +96,9 @@ struct ViewNode {
     bool canvasGroup = false;
     // Selectables: whether they can be pressed.
     std::optional<bool> interactable;
-    // Widgets: false builds the bare component on a rect, its parts being the children; then
-    // sliders take their fill and handle rects from these child paths.
+    // Widgets: false builds the bare component on a rect, its parts being the children (with a
+    // `colour` or `sprite`, on a picture that is its target graphic); then sliders take their
+    // fill and handle rects from these child paths.
     bool standard = true;
     std::string fillPath;
     std::string handlePath;

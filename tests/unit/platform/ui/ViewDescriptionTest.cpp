@@ -249,6 +249,35 @@ TEST_F(ViewBuilderTest, PartsRepeatsAndRowsAreBuiltAsDescribed) {
     EXPECT_EQ(ChildrenNamed(save->gameObject(), "Text").size(), 1U);
 }
 
+TEST_F(ViewBuilderTest, ABareButtonDrawsItsOwnPictureAndTextsShrinkWithinTheirSizes) {
+    auto parsed = ParseViewDescription(
+        R"({"screen": "Bare", "bindings": ["Close", "Ring", "Headline"], "root": {"name": "Root", "kind": "canvas", "children": [
+          {"name": "Close", "kind": "button", "standard": false, "sprite": "icon:Circle", "colour": "text", "children": [
+            {"name": "Icon", "kind": "image", "sprite": "icon:Close"}]},
+          {"name": "Ring", "kind": "image", "imageType": "filled", "fillMethod": "radial360", "fillOrigin": "top"},
+          {"name": "Headline", "kind": "text", "fit": ["caption", 48]}]}})",
+        "bare");
+    ASSERT_TRUE(parsed.description.has_value()) << parsed.error;
+    EXPECT_TRUE(CheckView(*parsed.description, EnglishCatalogue()).empty());
+    GameObject& root = ViewBuilder::Build(*parsed.description, nullptr);
+    Ref<Button> close;
+    Ref<Image> ring;
+    Ref<Text> headline;
+    ViewBinding(root, *parsed.description)
+        .Bind("Close", close)
+        .Bind("Ring", ring)
+        .Bind("Headline", headline);
+    ASSERT_TRUE(close && ring && headline);
+    const auto* picture = close->GetComponent<Image>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(close->targetGraphic(), picture);
+    EXPECT_EQ(picture->sprite(), UiTheme::IconSprite(UiTheme::Icon::Circle));
+    EXPECT_EQ(ring->fillOrigin(), Image::FillOrigin::Top);
+    EXPECT_TRUE(headline->resizeTextForBestFit());
+    EXPECT_EQ(headline->resizeTextMinSize(), UiTheme::type().caption);
+    EXPECT_EQ(headline->resizeTextMaxSize(), 48);
+}
+
 TEST_F(ViewBuilderTest, TheLibraryReloadsAnEditedFileIntoTheOpenScreen) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("velmora-views-" + std::to_string(::getpid()));
