@@ -90,6 +90,12 @@ public:
     GameObject& Create(const ViewNode& node, Transform* parent) {
         GameObject& object = CreateWidget(node, parent);
         Apply(node, object);
+        CreateChildren(node, object);
+        return object;
+    }
+
+    // The node's children under `object`, and the parts they link.
+    void CreateChildren(const ViewNode& node, GameObject& object) {
         // What the widget made itself (a button's label) before the description's children.
         const std::vector<GameObject*> parts = Children(object, "");
         for (const ViewNode& child : node.children) {
@@ -107,11 +113,14 @@ public:
             }
         }
         LinkParts(node, object);
-        return object;
     }
 
     void Reapply(const ViewNode& node, GameObject& object) {
         Apply(node, object);
+        ReapplyChildren(node, object);
+    }
+
+    void ReapplyChildren(const ViewNode& node, GameObject& object) {
         for (const ViewNode& child : node.children) {
             const std::vector<GameObject*> existing = Children(object, child.name);
             for (int copy = 0; copy < child.repeat; ++copy) {
@@ -476,6 +485,14 @@ GameObject& ViewBuilder::Build(const ViewDescription& description, Transform* pa
 
 void ViewBuilder::Reapply(const ViewDescription& description, GameObject& root) {
     Applier(description.name).Reapply(description.root, root);
+}
+
+void ViewBuilder::BuildInto(const ViewDescription& description, GameObject& object) {
+    Applier(description.name).CreateChildren(description.root, object);
+}
+
+void ViewBuilder::ReapplyInto(const ViewDescription& description, GameObject& object) {
+    Applier(description.name).ReapplyChildren(description.root, object);
 }
 
 bool ViewBuilder::ResolveColour(std::string_view token, Color& out) {

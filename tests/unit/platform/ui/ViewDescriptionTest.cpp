@@ -2,7 +2,7 @@
 // passes the well-formed one; a tree built from a description has the described widgets, binds
 // by name and fails loudly on a name the tree lacks; a reload applies an edited description to
 // the open tree without replacing its objects; a widget's part, a repeated node and a row are
-// built as described.
+// built as described; a screen built into an object made elsewhere leaves that object as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,11 +18,14 @@
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTheme.h"
 #include "platform/ui/ViewBinding.h"
 #include "platform/ui/ViewBuilder.h"
@@ -278,32 +281,74 @@ TEST_F(ViewBuilderTest, ABareButtonDrawsItsOwnPictureAndTextsShrinkWithinTheirSi
     EXPECT_EQ(headline->resizeTextMaxSize(), 48);
 }
 
+// A content folder of the test's own, the application's while it lives.
+class ScopedContentFolder {
+public:
+    explicit ScopedContentFolder(const std::string& name)
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("velmora-" + name + "-" + std::to_string(::getpid()))),
+          before_(Application::contentPath()) {
+        std::filesystem::create_directories(folder_ / "ui");
+        Application::SetContentPath(folder_);
+    }
+    ~ScopedContentFolder() {
+        Application::SetContentPath(before_);
+        std::filesystem::remove_all(folder_);
+    }
+    ScopedContentFolder(const ScopedContentFolder&) = delete;
+    ScopedContentFolder& operator=(const ScopedContentFolder&) = delete;
+
+    void Write(const std::string& screen, const std::string& text) const {
+        std::ofstream(folder_ / "ui" / (screen + ".json")) << text;
+    }
+    // The screen `screen` whose one bound panel "Box" sits `x` units right of the root's centre.
+    void WriteBox(const std::string& screen, const std::string& root, int x) const {
+        Write(screen, R"({"screen": ")" + screen + R"(", "bindings": ["Box"], "root": )" + root +
+                          R"(, "children": [{"name": "Box", "kind": "panel", "offset": [)" +
+                          std::to_string(x) + ", 0]}]}}");
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path before_;
+};
+
 TEST_F(ViewBuilderTest, TheLibraryReloadsAnEditedFileIntoTheOpenScreen) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("velmora-views-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "ui");
-    const auto write = [&folder](int x) {
-        std::ofstream(folder / "ui" / "Edited.json")
-            << R"({"screen": "Edited", "bindings": ["Box"], "root": {"name": "Root", "kind": "canvas", "children": [)"
-            << R"({"name": "Box", "kind": "panel", "offset": [)" << x << ", 0]}]}}";
-    };
-    write(10);
-    const std::filesystem::path before = Application::contentPath();
-    Application::SetContentPath(folder);
-    GameObject* root = ViewLibrary::Instantiate("Edited", nullptr);
-    ASSERT_NE(root, nullptr);
+    const ScopedContentFolder content("views");
+    const std::string root = R"({"name": "Root", "kind": "canvas")";
+    content.WriteBox("Edited", root, 10);
+    GameObject* screen = ViewLibrary::Instantiate("Edited", nullptr);
+    ASSERT_NE(screen, nullptr);
     Ref<Image> box;
-    ViewBinding(*root, *ViewLibrary::Load("Edited")).Bind("Box", box);
+    ViewBinding(*screen, *ViewLibrary::Load("Edited")).Bind("Box", box);
     ASSERT_TRUE(box);
-    write(70);
+    content.WriteBox("Edited", root, 70);
     EXPECT_EQ(ViewLibrary::Reload(), 1);
     EXPECT_EQ(box->rectTransform().anchoredPosition(), (Vector2{70.0F, 0.0F}));
     // A file that no longer reads keeps the screen as it was.
-    std::ofstream(folder / "ui" / "Edited.json") << "{";
+    content.Write("Edited", "{");
     ViewLibrary::Reload();
     EXPECT_EQ(box->rectTransform().anchoredPosition(), (Vector2{70.0F, 0.0F}));
-    Application::SetContentPath(before);
-    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ViewBuilderTest, AScreenBuiltIntoAnObjectKeepsThatObjectsPlaceAndReloadsItsChildren) {
+    const ScopedContentFolder content("into");
+    const std::string root = R"({"name": "Screen", "offset": [500, 500])";
+    content.WriteBox("Into", root, 10);
+    Canvas& canvas = UiFactory::CreateCanvas("Root", 0);
+    RectTransform& screen = UiFactory::CreateRect("Made Elsewhere", canvas.transform());
+    screen.SetAnchoredPosition({7.0F, 9.0F});
+    ASSERT_TRUE(ViewLibrary::InstantiateInto("Into", screen.gameObject()));
+    Ref<Image> box;
+    ViewBinding(screen.gameObject(), *ViewLibrary::Load("Into")).Bind("Box", box);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(&box->transform().parent()->gameObject(), &screen.gameObject());
+    EXPECT_EQ(screen.gameObject().name, "Made Elsewhere");
+    content.WriteBox("Into", root, 70);
+    EXPECT_EQ(ViewLibrary::Reload(), 1);
+    EXPECT_EQ(box->rectTransform().anchoredPosition(), (Vector2{70.0F, 0.0F}));
+    EXPECT_EQ(screen.anchoredPosition(), (Vector2{7.0F, 9.0F})) << "the root node moved the object";
+    EXPECT_EQ(screen.transform().childCount(), 1);
 }
 
 }  // namespace
