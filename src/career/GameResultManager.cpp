@@ -1,8 +1,8 @@
-// GameResultManager: filling and animating the result view, its ad offers, and the view's build
-// in the game's look on the 1920x1080 reference: a dark backdrop over the stopped level, the
-// title ribbon (green after a win, red after a failure), the results card (mode, level,
-// collisions, time, reward with the cash note), and at the bottom either the double-reward offer
-// or the main buttons (main menu, next level / play again, skip level).
+// GameResultManager: filling and animating the result view and its ad offers. The view's look is
+// content/ui/GameResult.json (a dark backdrop over the stopped level, the title ribbon, the
+// results card, and at the bottom either the double-reward offer or the main buttons); here it is
+// built, bound and given its buttons' actions. The cash note is game art, drawn once and offered
+// to the description as the sprite "CashNote".
 #include "career/GameResultManager.h"
 
 #include <algorithm>  // std::max, std::min
@@ -19,19 +19,19 @@
 #include "platform/render/Image.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Resources.h"
 #include "platform/runtime/Transform.h"
 #include "platform/tween/TweenLibrary.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Layout.h"
-#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTheme.h"
+#include "platform/ui/ViewBinding.h"
+#include "platform/ui/ViewLibrary.h"
 #include "platform/vehicle/VehicleControlSprites.h"
 #include "services/AdManager.h"
 #include "ui/ButtonScaleAnimator.h"
@@ -41,25 +41,20 @@ namespace {
 
 using velmora::Color;
 using velmora::GameObject;
+using velmora::Ref;
 using velmora::Transform;
 using velmora::TweenLibrary;
-using velmora::Vector2;
 using velmora::ui::Button;
 using velmora::ui::CanvasGroup;
 using velmora::ui::RectTransform;
-using velmora::ui::Text;
-using velmora::ui::TextAnchor;
-using velmora::ui::UiFactory;
 using velmora::ui::UiTheme;
+using velmora::ui::ViewBinding;
+using velmora::ui::ViewLibrary;
 using UiImage = velmora::ui::Image;
-using QUARVEN::UISystem::AddIcon;
-using QUARVEN::UISystem::AddText;
-using QUARVEN::UISystem::Centre;
-using QUARVEN::UISystem::CreateViewCanvas;
-using QUARVEN::UISystem::PlaceAt;
-using QUARVEN::UISystem::Stretch;
 using QUARVEN::UISystem::Upper;
 
+constexpr std::string_view SCREEN = "GameResult";
+constexpr std::string_view CASH_NOTE = "UI/Sprites/CashNote";
 constexpr int COLLISIONS_TO_FAIL = 3;
 // Fifty float steps of 0.2 add up to a hair under 10 s; the budget check allows for that.
 constexpr float WAIT_EPSILON = 1e-4F;
@@ -382,8 +377,7 @@ void GameResultManager::RewardedAdCompleted() {
 // An ad that ended without its reward grants nothing; the offer stays for another try.
 void GameResultManager::RewardedADSkipped() {}
 
-// --- The view's build
-// ------------------------------------------------------------------------------
+// --- The view's build ---------------------------------------------------------------------------
 
 namespace {
 
@@ -435,220 +429,92 @@ std::shared_ptr<const velmora::ui::Sprite> CashNoteSprite() {
     return drawn;
 }
 
-// A themed button with an optional icon on the left of its caption; returns the caption.
-Text& IconButton(const std::string& name, Transform& parent, Vector2 size, const Color& colour,
-                 std::shared_ptr<const velmora::ui::Sprite> icon, const std::string& caption,
-                 const Color& ink, Button*& button, UiImage** iconImage = nullptr) {
-    button = &UiFactory::CreateButton(name, parent, "");
-    button->gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
-    auto* background = button->GetComponent<UiImage>();
-    background->SetColor(colour);
-    background->rectTransform().SetSizeDelta(size);
-    auto& element = button->gameObject().AddComponent<velmora::ui::LayoutElement>();
-    element.SetPreferredWidth(size.x);
-    element.SetPreferredHeight(size.y);
-    // The factory's own label stays empty; the caption below sits beside the icon.
-    if (Transform* factoryLabel = button->transform().Find("Text")) {
-        factoryLabel->gameObject().SetActive(false);
-    }
-    const float iconSize = size.y * 0.46F;
-    float textLeft = 24.0F;
-    if (icon) {
-        UiImage& image = AddIcon("Icon", button->transform(), std::move(icon), ink);
-        PlaceAt(image.rectTransform(), {0.0F, 0.5F}, {30.0F + iconSize * 0.5F, 0.0F},
-                {iconSize, iconSize});
-        textLeft = 40.0F + iconSize;
-        if (iconImage != nullptr) {
-            *iconImage = &image;
-        }
-    }
-    Text& label = AddText("Caption", button->transform(), caption, UiTheme::type().body, ink,
-                          TextAnchor::MiddleCenter, true);
-    RectTransform& rect = label.rectTransform();
-    rect.SetAnchors({0.0F, 0.0F}, {1.0F, 1.0F});
-    rect.SetOffsetMin({textLeft, 0.0F});
-    rect.SetOffsetMax({-24.0F, 0.0F});
-    return label;
-}
-
-// One line of the results card: a muted caption on the left, the value on the right.
-Text& ResultRow(Transform& card, const std::string& name, float y, Text*& caption,
-                const std::string& captionText, int valueSize, const Color& valueColour) {
-    const UiTheme::Palette& palette = UiTheme::palette();
-    RectTransform& row = Centre(UiFactory::CreateRect(name, card), {0.0F, y}, {820.0F, 64.0F});
-    caption = &AddText("Caption", row.transform(), captionText, UiTheme::type().body,
-                       palette.textMuted, TextAnchor::MiddleLeft);
-    Stretch(caption->rectTransform());
-    Text& value = AddText("Value", row.transform(), "", valueSize, valueColour,
-                          TextAnchor::MiddleRight, true);
-    Stretch(value.rectTransform());
-    return value;
-}
-
-void Separator(Transform& card, float y) {
-    UiImage& line = UiFactory::CreateImage("Separator", card, {1.0F, 1.0F, 1.0F, 0.08F});
-    line.raycastTarget = false;
-    Centre(line.rectTransform(), {0.0F, y}, {820.0F, 2.0F});
-}
-
-RectTransform& Part(const std::string& name, Transform& parent, Vector2 offset, Vector2 size) {
-    RectTransform& part = Centre(UiFactory::CreateRect(name, parent), offset, size);
-    part.gameObject().AddComponent<CanvasGroup>();
-    return part;
-}
-
 }  // namespace
 
 GameResultManager& GameResultManager::Build(Transform* parent) {
-    const UiTheme::Palette& palette = UiTheme::palette();
-    const UiTheme::TypeScale& type = UiTheme::type();
-    velmora::ui::Canvas& canvas = CreateViewCanvas("Game Result Canvas", SORTING_ORDER, parent);
-    Transform& root = canvas.transform();
-    auto& view = canvas.gameObject().AddComponent<GameResultManager>();
+    if (!velmora::Resources::Has(CASH_NOTE)) {
+        velmora::Resources::Register<velmora::ui::Sprite>(std::string(CASH_NOTE), CashNoteSprite());
+    }
+    GameObject* root = ViewLibrary::Instantiate(SCREEN, parent);
+    if (root == nullptr) {
+        // Without its file the view is an empty canvas: the level still ends and goes on.
+        root = &QUARVEN::UISystem::CreateViewCanvas("Game Result Canvas", SORTING_ORDER, parent)
+                    .gameObject();
+    }
+    auto& view = root->AddComponent<GameResultManager>();
     view.playSprite = UiTheme::IconSprite(UiTheme::Icon::Play);
     view.replaySprite =
         velmora::VehicleControlSprites::Get(velmora::VehicleControlSprites::Kind::Reverse);
-
-    // The stopped level stays visible, darkened, behind the view; the backdrop takes the taps.
-    UiImage& backdrop = UiFactory::CreateImage("Backdrop", root, {0.02F, 0.04F, 0.11F, 0.78F});
-    Stretch(backdrop.rectTransform());
-
-    // Title ribbon with its badge.
-    RectTransform& title = Part("Title Part", root, {0.0F, 360.0F}, {1040.0F, 150.0F});
-    view.titlePart = title;
-    UiImage& ribbon = UiFactory::CreatePanel("Ribbon", title.transform(), palette.success);
-    ribbon.raycastTarget = false;
-    Centre(ribbon.rectTransform(), {0.0F, 0.0F}, {1040.0F, 130.0F});
-    view.titleRibbon_ = ribbon;
-    UiImage& badge = AddIcon("Badge", title.transform(), UiTheme::IconSprite(UiTheme::Icon::Circle),
-                             palette.background);
-    Centre(badge.rectTransform(), {-450.0F, 0.0F}, {112.0F, 112.0F});
-    UiImage& badgeIcon =
-        AddIcon("Icon", badge.transform(), UiTheme::IconSprite(UiTheme::Icon::Check), palette.text);
-    Centre(badgeIcon.rectTransform(), {0.0F, 0.0F}, {64.0F, 64.0F});
-    view.titleBadgeIcon_ = badgeIcon;
-    Text& titleText = AddText("Title Text", title.transform(), "", type.heading, palette.text,
-                              TextAnchor::MiddleCenter, true);
-    Centre(titleText.rectTransform(), {40.0F, 0.0F}, {880.0F, 120.0F});
-    view.titleText = titleText;
-
-    // Results card.
-    RectTransform& results = Part("Results Part", root, {0.0F, 30.0F}, {940.0F, 440.0F});
-    view.resultsPart = results;
-    UiImage& card =
-        UiFactory::CreatePanel("Card", results.transform(),
-                               {palette.surface.r, palette.surface.g, palette.surface.b, 0.96F});
-    card.raycastTarget = false;
-    Stretch(card.rectTransform());
-    Text& mode = AddText("Game Mode Text", results.transform(), "", type.title, palette.accent,
-                         TextAnchor::MiddleCenter, true);
-    Centre(mode.rectTransform(), {0.0F, 160.0F}, {820.0F, 70.0F});
-    view.gameModeText = mode;
-    Separator(results.transform(), 118.0F);
-    Text* caption = nullptr;
-    view.gameLevelText =
-        ResultRow(results.transform(), "Level Row", 78.0F, caption, "", type.title, palette.text);
-    view.gameLevelStatusText = *caption;
-    Separator(results.transform(), 38.0F);
-    view.crashesText = ResultRow(results.transform(), "Collisions Row", -2.0F, caption,
-                                 Upper("Collisions") + ":", type.title, palette.text);
-    Separator(results.transform(), -42.0F);
-    view.totalTimeText = ResultRow(results.transform(), "Time Row", -82.0F, caption,
-                                   Upper("Time") + ":", type.title, palette.text);
-    Separator(results.transform(), -122.0F);
-    Text& earned = ResultRow(results.transform(), "Reward Row", -166.0F, caption,
-                             Upper("Reward") + ":", type.heading, palette.success);
-    // The amount leaves room on its right for the cash note.
-    earned.rectTransform().SetOffsetMax({-96.0F, 0.0F});
-    UiImage& note = AddIcon("Cash Icon", *earned.transform().parent(), CashNoteSprite(),
-                            {1.0F, 1.0F, 1.0F, 1.0F});
-    PlaceAt(note.rectTransform(), {1.0F, 0.5F}, {-40.0F, 0.0F}, {80.0F, 50.0F});
-    view.earnedText = earned;
-    view.cashNote_ = note;
-
-    // The double-reward offer.
-    RectTransform& ad = Part("Ad Part", root, {0.0F, -320.0F}, {1040.0F, 220.0F});
-    view.adPart = ad;
-    // Above the offer's buttons, clear of them.
-    Centre(AddText("Offer Caption", ad.transform(), Upper("Double your reward"), type.body,
-                   palette.warning, TextAnchor::MiddleCenter, true)
-               .rectTransform(),
-           {0.0F, 76.0F}, {900.0F, 52.0F});
-    Button* watch = nullptr;
-    Text& watchCaption =
-        IconButton("Watch Ad Button", ad.transform(), {560.0F, 112.0F}, palette.warning,
-                   UiTheme::IconSprite(UiTheme::Icon::Play), "", palette.textOnAccent, watch);
-    Centre(watch->GetComponent<UiImage>()->rectTransform(), {-150.0F, -20.0F}, {560.0F, 112.0F});
-    // "x2  1,000" and the note: the amount offered is the caption.
-    watchCaption.SetFontSize(type.title);
-    watchCaption.rectTransform().SetOffsetMin({150.0F, 0.0F});
-    watchCaption.rectTransform().SetOffsetMax({-110.0F, 0.0F});
-    view.multipliedText = watchCaption;
-    UiImage& watchNote =
-        AddIcon("Cash Icon", watch->transform(), CashNoteSprite(), {1.0F, 1.0F, 1.0F, 1.0F});
-    PlaceAt(watchNote.rectTransform(), {1.0F, 0.5F}, {-64.0F, 0.0F}, {72.0F, 45.0F});
-    Text& times = AddText("Multiplier", watch->transform(), "x2", type.title, palette.textOnAccent,
-                          TextAnchor::MiddleCenter, true);
-    PlaceAt(times.rectTransform(), {0.0F, 0.5F}, {130.0F, 0.0F}, {70.0F, 60.0F});
-    view.clicks_.push_back(watch->onClick.Subscribe([&view] { view.WatchAdClicked(); }));
-
-    Button* skipAd = nullptr;
-    IconButton("Skip Ad Button", ad.transform(), {300.0F, 96.0F}, palette.surfaceRaised, nullptr,
-               Upper("No, thanks"), palette.textMuted, skipAd);
-    Centre(skipAd->GetComponent<UiImage>()->rectTransform(), {330.0F, -20.0F}, {300.0F, 96.0F});
-    view.skipAdButton = skipAd->gameObject().AddComponent<CanvasGroup>();
-    view.clicks_.push_back(skipAd->onClick.Subscribe([&view] { view.SkipAdButtonClicked(); }));
-
-    // The main buttons, centred in a row whatever is shown.
-    RectTransform& buttons = Part("Main Buttons Part", root, {0.0F, -320.0F}, {1200.0F, 130.0F});
-    view.mainButtonsPart = buttons;
-    auto& row = buttons.gameObject().AddComponent<velmora::ui::HorizontalLayoutGroup>();
-    row.spacing = 36.0F;
-    row.childAlignment = TextAnchor::MiddleCenter;
-    row.childControlWidth = false;
-    row.childControlHeight = false;
-    row.childForceExpandWidth = false;
-    row.childForceExpandHeight = false;
-
-    Button* mainMenu = nullptr;
-    IconButton("Main Menu Button", buttons.transform(), {360.0F, 112.0F}, palette.surfaceRaised,
-               UiTheme::IconSprite(UiTheme::Icon::BackArrow), Upper("Main Menu"), palette.text,
-               mainMenu);
-    view.clicks_.push_back(mainMenu->onClick.Subscribe([&view] { view.MainMenuClicked(); }));
-
-    Button* action = nullptr;
-    UiImage* actionIcon = nullptr;
-    Text& actionCaption =
-        IconButton("Action Button", buttons.transform(), {400.0F, 112.0F}, palette.success,
-                   view.playSprite, "", palette.textOnAccent, action, &actionIcon);
-    view.actionButton = action->gameObject();
-    view.actionButtonText = actionCaption;
-    view.actionButtonImage = *actionIcon;
-    view.clicks_.push_back(action->onClick.Subscribe([&view] { view.RepeatOrNextLevelClicked(); }));
-
-    Button* skipLevel = nullptr;
-    Text& skipCaption = IconButton("Skip Level Button", buttons.transform(), {360.0F, 112.0F},
-                                   palette.warning, UiTheme::IconSprite(UiTheme::Icon::Play),
-                                   Upper("Skip Level"), palette.textOnAccent, skipLevel);
-    skipCaption.SetFontSize(type.body);
-    Text& adBadge = AddText("Ad Badge", skipLevel->transform(), Upper("Ad"), type.caption - 6,
-                            palette.textOnAccent, TextAnchor::MiddleCenter, true);
-    PlaceAt(adBadge.rectTransform(), {1.0F, 1.0F}, {-30.0F, -18.0F}, {50.0F, 28.0F});
-    view.skipLevelButton = skipLevel->gameObject();
-    view.clicks_.push_back(skipLevel->onClick.Subscribe([&view] { view.SkipLevelClicked(); }));
-
-    // The busy icon while an ad loads.
-    UiImage& busy = AddIcon("Loading View Animation", root,
-                            UiTheme::IconSprite(UiTheme::Icon::Gear), palette.text);
-    Centre(busy.rectTransform(), {0.0F, -320.0F}, {96.0F, 96.0F});
-    auto& spinner = busy.gameObject().AddComponent<LoadingViewAnimatino>();
-    spinner.autoStart = false;
-    spinner.loadingIcon = busy.rectTransform();
-    view.loadingViewAnimation = spinner;
-    busy.gameObject().SetActive(false);
-
+    if (const auto description = ViewLibrary::Load(SCREEN)) {
+        ViewBinding bind(*root, *description);
+        view.Bind(bind);
+    }
     view.TakeCanvasGroups();
-    canvas.SetEnabled(false);
-    canvas.gameObject().SetActive(false);
+    if (auto* canvas = root->GetComponent<velmora::ui::Canvas>()) {
+        canvas->SetEnabled(false);
+    }
+    root->SetActive(false);
     return view;
+}
+
+void GameResultManager::Bind(ViewBinding& bind) {
+    Ref<Button> watch;
+    Ref<Button> skipAd;
+    Ref<Button> mainMenu;
+    Ref<Button> action;
+    Ref<Button> skipLevel;
+    Ref<UiImage> busy;
+    bind.Bind("Title Part", titlePart)
+        .Bind("Title Part/Ribbon", titleRibbon_)
+        .Bind("Badge/Icon", titleBadgeIcon_)
+        .Bind("Title Text", titleText)
+        .Bind("Results Part", resultsPart)
+        .Bind("Game Mode Text", gameModeText)
+        .Bind("Level Row/Caption", gameLevelStatusText)
+        .Bind("Level Row/Value", gameLevelText)
+        .Bind("Collisions Row/Value", crashesText)
+        .Bind("Time Row/Value", totalTimeText)
+        .Bind("Reward Row/Value", earnedText)
+        .Bind("Reward Row/Cash Icon", cashNote_)
+        .Bind("Ad Part", adPart)
+        .Bind("Watch Ad Button", watch)
+        .Bind("Watch Ad Button/Caption", multipliedText)
+        .Bind("Skip Ad Button", skipAd)
+        .Bind("Main Buttons Part", mainButtonsPart)
+        .Bind("Main Menu Button", mainMenu)
+        .Bind("Action Button", action)
+        .Bind("Action Button/Icon", actionButtonImage)
+        .Bind("Action Button/Caption", actionButtonText)
+        .Bind("Skip Level Button", skipLevel)
+        .Bind("Loading View Animation", busy);
+
+    const auto onClick = [this](const Ref<Button>& button, void (GameResultManager::*handler)()) {
+        if (!button) {
+            return;
+        }
+        button->gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
+        clicks_.push_back(button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
+    };
+    onClick(watch, &GameResultManager::WatchAdClicked);
+    onClick(skipAd, &GameResultManager::SkipAdButtonClicked);
+    onClick(mainMenu, &GameResultManager::MainMenuClicked);
+    onClick(action, &GameResultManager::RepeatOrNextLevelClicked);
+    onClick(skipLevel, &GameResultManager::SkipLevelClicked);
+    if (skipAd) {
+        skipAdButton = skipAd->GetComponent<CanvasGroup>();
+    }
+    if (action) {
+        actionButton = action->gameObject();
+    }
+    if (skipLevel) {
+        skipLevelButton = skipLevel->gameObject();
+    }
+    if (busy) {
+        // The busy icon while an ad loads.
+        auto& spinner = busy->gameObject().AddComponent<LoadingViewAnimatino>();
+        spinner.autoStart = false;
+        spinner.loadingIcon = busy->rectTransform();
+        loadingViewAnimation = spinner;
+        busy->gameObject().SetActive(false);
+    }
 }

@@ -29,6 +29,7 @@ class CanvasGroup;
 class Image;
 class RectTransform;
 class Text;
+class ViewBinding;
 struct Sprite;
 }  // namespace ui
 }  // namespace velmora
@@ -63,8 +64,9 @@ public:
     static constexpr std::int32_t LAST_LEVEL = 23;
     static constexpr int SORTING_ORDER = 30;
 
-    // The view in the game's look: a canvas of its own under `parent` (nullptr: a scene root),
-    // disabled and hidden until the level ends. The buttons are bound to the actions below.
+    // The view described by content/ui/GameResult.json: a canvas of its own under `parent`
+    // (nullptr: a scene root), disabled and hidden until the level ends. The buttons are bound to
+    // the actions below.
     static GameResultManager& Build(velmora::Transform* parent = nullptr);
 
     // The scene's level manager; when unset, GameSceneManager::Instance() is asked.
@@ -127,6 +129,8 @@ public:
     void OnDisable() override;
 
 private:
+    // Takes the described widgets and gives the buttons their actions.
+    void Bind(velmora::ui::ViewBinding& view);
     void TakeCanvasGroups();
     void AnimatePanels(bool withAdContent);
     velmora::Tween FadeIn(velmora::ui::CanvasGroup& group);

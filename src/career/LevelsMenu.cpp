@@ -1,5 +1,6 @@
 // The career screen: the unlock record, the two panels and their flow, and the build of the
-// screen's widgets. Sections: the unlock record; the menu's flow; the mode pictures; the build.
+// screen, whose look is content/ui/LevelsMenu.json. Sections: the unlock record; the menu's
+// flow; the mode pictures; the build.
 #include "career/LevelsMenu.h"
 
 #include <algorithm>  // std::max, std::min
@@ -19,32 +20,32 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTheme.h"
+#include "platform/ui/ViewBinding.h"
+#include "platform/ui/ViewLibrary.h"
 #include "ui/ButtonScaleAnimator.h"
 #include "ui/CloseOnBack.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
 #include "ui/ViewKit.h"
 
-using QUARVEN::UISystem::AddIcon;
-using QUARVEN::UISystem::AddWrappedText;
-using QUARVEN::UISystem::Place;
 using QUARVEN::UISystem::Translate;
 using QUARVEN::UISystem::Upper;
 using velmora::Color;
 using velmora::GameObject;
 using velmora::Mathf;
-using velmora::Vector2;
+using velmora::Ref;
 using velmora::ui::Button;
 using velmora::ui::Image;
 using velmora::ui::RectTransform;
 using velmora::ui::Text;
-using velmora::ui::TextAnchor;
-using velmora::ui::UiFactory;
 using velmora::ui::UiTheme;
+using velmora::ui::ViewBinding;
+using velmora::ui::ViewLibrary;
 
 namespace {
+
+constexpr std::string_view SCREEN = "LevelsMenu";
 
 bool IsCareerMode(std::int32_t type) {
     return type >= 0 && type < CareerProgress::MODE_COUNT;
@@ -276,193 +277,81 @@ std::shared_ptr<const velmora::ui::Sprite> LevelsMenu::ModeBackground(std::int32
 
 // --- The build ---------------------------------------------------------------------------------
 
-namespace {
-
-// Long translations shrink to their box instead of breaking words or running out of it.
-void FitToBox(Text& text, int minSize) {
-    text.SetResizeTextMaxSize(text.fontSize());
-    text.SetResizeTextMinSize(minSize);
-    text.SetResizeTextForBestFit(true);
-}
-
-// The back button of both panels, in the top left corner.
-void BuildBackButton(velmora::Transform& at, LevelsMenu& menu) {
-    const UiTheme::Palette& palette = UiTheme::palette();
-    Button& back = UiFactory::CreateButton("Back Button", at, Upper("Back"));
-    back.clickKind = velmora::ui::ClickKind::Back;
-    back.GetComponent<Image>()->SetColor(palette.surfaceRaised);
-    back.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
-    Place(*back.GetComponent<RectTransform>(), {0.0F, 1.0F}, {0.0F, 1.0F}, {72.0F, -60.0F},
-          {300.0F, 100.0F});
-    if (velmora::Transform* label = back.transform().Find("Text")) {
-        Text& text = *label->gameObject().GetComponent<Text>();
-        text.SetColor(palette.text);
-        Place(text.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {30.0F, 0.0F}, {200.0F, 80.0F});
-    }
-    Place(AddIcon("Icon", back.transform(), UiTheme::Icon::BackArrow, palette.text).rectTransform(),
-          {0.0F, 0.5F}, {0.0F, 0.5F}, {36.0F, 0.0F}, {48.0F, 48.0F});
-    LevelsMenu* target = &menu;
-    back.onClick.Add([target] { target->OnBackButtonClicked(); });
-}
-
-// One mode's card on the overview: number, name, percentage with its bar, and the lock line of
-// a closed mode.
-void BuildModeCard(velmora::Transform& at, LevelsMenu& menu, std::int32_t type) {
-    const UiTheme::Palette& palette = UiTheme::palette();
-    const UiTheme::TypeScale& scale = UiTheme::type();
-    const auto index = static_cast<std::size_t>(type);
-    Button& card = UiFactory::CreateButton("Mode " + std::to_string(type + 1), at, "");
-    Image& background = *card.GetComponent<Image>();
-    background.SetType(Image::Type::Simple);
-    background.SetColor({1.0F, 1.0F, 1.0F, 1.0F});
-    background.SetSprite(menu.backgroundImagelevelType[index]);
-    card.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
-    Place(*card.GetComponent<RectTransform>(), {0.5F, 0.5F}, {0.5F, 0.5F},
-          {-660.0F + 440.0F * static_cast<float>(type), -50.0F}, {400.0F, 640.0F});
-    if (velmora::Transform* unused = card.transform().Find("Text")) {
-        GameObject::Destroy(unused->gameObject());
-    }
-
-    Text& number = AddWrappedText("Number", card.transform(), std::to_string(type + 1),
-                                  scale.display, TextAnchor::MiddleLeft, true);
-    number.SetColor({1.0F, 1.0F, 1.0F, 0.45F});
-    Place(number.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {36.0F, -24.0F}, {200.0F, 120.0F});
-    Text& name = AddWrappedText("Name", card.transform(), Upper(menu.levelsTitles[index]),
-                                scale.title, TextAnchor::UpperLeft, true);
-    Place(name.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {36.0F, -148.0F}, {330.0F, 130.0F});
-    FitToBox(name, 28);
-
-    Text& percent = AddWrappedText("Percent", card.transform(), "0%", scale.display,
-                                   TextAnchor::MiddleLeft, true);
-    Place(percent.rectTransform(), {0.0F, 0.0F}, {0.0F, 0.0F}, {36.0F, 120.0F}, {330.0F, 110.0F});
-    menu.completedPercentType[index] = percent;
-    Text& caption = AddWrappedText("Completed", card.transform(), Upper("Completed"), scale.caption,
-                                   TextAnchor::MiddleLeft, true);
-    caption.SetColor({1.0F, 1.0F, 1.0F, 0.75F});
-    Place(caption.rectTransform(), {0.0F, 0.0F}, {0.0F, 0.0F}, {36.0F, 84.0F}, {330.0F, 40.0F});
-    Image& track =
-        UiFactory::CreatePanel("Progress Bar", card.transform(), {0.0F, 0.0F, 0.0F, 0.35F});
-    track.raycastTarget = false;
-    Place(track.rectTransform(), {0.5F, 0.0F}, {0.5F, 0.0F}, {0.0F, 40.0F}, {328.0F, 22.0F});
-    Image& fill = UiFactory::CreateImage("Fill", track.transform(), palette.text);
-    fill.SetType(Image::Type::Filled);
-    fill.SetFillMethod(Image::FillMethod::Horizontal);
-    fill.SetFillOrigin(Image::FillOrigin::Left);
-    fill.SetFillAmount(0.0F);
-    fill.raycastTarget = false;
-    fill.rectTransform().Stretch();
-    fill.rectTransform().SetOffsetMin({5.0F, 5.0F});
-    fill.rectTransform().SetOffsetMax({-5.0F, -5.0F});
-    menu.completedBarType[index] = fill;
-
-    // A closed mode: a lock badge in the corner and the warning under the name.
-    GameObject& locked = UiFactory::CreateRect("Locked", card.transform()).gameObject();
-    locked.GetComponent<RectTransform>()->Stretch();
-    Image& badge = UiFactory::CreateImage("Lock", locked.transform(), {0.0F, 0.0F, 0.0F, 0.45F});
-    badge.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
-    badge.raycastTarget = false;
-    Place(badge.rectTransform(), {1.0F, 1.0F}, {1.0F, 1.0F}, {-28.0F, -32.0F}, {96.0F, 96.0F});
-    Place(AddIcon("Icon", badge.transform(), UiTheme::Icon::Lock, palette.text).rectTransform(),
-          {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 0.0F}, {54.0F, 54.0F});
-    const std::string& warningTerm = menu.levelLockedWarnings[index];
-    Text& warning = AddWrappedText("Warning", locked.transform(),
-                                   warningTerm.empty() ? "" : Translate(warningTerm), scale.caption,
-                                   TextAnchor::UpperLeft);
-    warning.SetColor({1.0F, 1.0F, 1.0F, 0.85F});
-    Place(warning.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {36.0F, -286.0F}, {330.0F, 100.0F});
-    FitToBox(warning, 20);
-    menu.modeLockedType[index] = locked;
-
-    LevelsMenu* target = &menu;
-    card.onClick.Add([target, type] { target->ModeSelected(type); });
-}
-
-void BuildOverview(velmora::Transform& at, LevelsMenu& menu) {
-    const UiTheme::Palette& palette = UiTheme::palette();
-    const UiTheme::TypeScale& scale = UiTheme::type();
-    RectTransform& panel = UiFactory::CreateRect("Modes Overview", at);
-    panel.Stretch();
-    menu.MainModesMenu = panel.gameObject();
-    Text& title = AddWrappedText("Title", panel.transform(), Upper("Career"), scale.heading,
-                                 TextAnchor::MiddleCenter, true);
-    Place(title.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -50.0F}, {1100.0F, 90.0F});
-    Text& subtitle = AddWrappedText("Subtitle", panel.transform(), Translate("Choose a mode"),
-                                    scale.body, TextAnchor::MiddleCenter);
-    subtitle.SetColor(palette.textMuted);
-    Place(subtitle.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -140.0F}, {1100.0F, 56.0F});
-    for (std::int32_t type = 0; type < CareerProgress::MODE_COUNT; ++type) {
-        BuildModeCard(panel.transform(), menu, type);
-    }
-
-    Image& complete = UiFactory::CreatePanel("Career Complete", panel.transform(), palette.success);
-    complete.raycastTarget = false;
-    Place(complete.rectTransform(), {0.5F, 0.0F}, {0.5F, 0.0F}, {0.0F, 40.0F}, {640.0F, 84.0F});
-    Place(AddIcon("Star", complete.transform(), UiTheme::Icon::Star, palette.textOnAccent)
-              .rectTransform(),
-          {0.0F, 0.5F}, {0.0F, 0.5F}, {28.0F, 0.0F}, {52.0F, 52.0F});
-    Text& completeText = AddWrappedText("Text", complete.transform(), Upper("Career complete"),
-                                        scale.title, TextAnchor::MiddleCenter, true);
-    completeText.SetColor(palette.textOnAccent);
-    Place(completeText.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {30.0F, 0.0F}, {540.0F, 72.0F});
-    menu.careerCompleteMark = complete.gameObject();
-    complete.gameObject().SetActive(false);
-}
-
-void BuildLevelSelection(velmora::Transform& at, LevelsMenu& menu) {
-    const UiTheme::Palette& palette = UiTheme::palette();
-    const UiTheme::TypeScale& scale = UiTheme::type();
-    RectTransform& panel = UiFactory::CreateRect("Level Selection", at);
-    panel.Stretch();
-    menu.LevelSelectionMenu = panel.gameObject();
-    Text& title = AddWrappedText("Title", panel.transform(), "", scale.heading,
-                                 TextAnchor::MiddleCenter, true);
-    Place(title.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -50.0F}, {1100.0F, 90.0F});
-    menu.LevelTypeTitle = title;
-
-    Image& warning =
-        UiFactory::CreatePanel("Locked Warning", panel.transform(),
-                               {palette.warning.r, palette.warning.g, palette.warning.b, 0.16F});
-    warning.raycastTarget = false;
-    Place(warning.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -150.0F}, {1100.0F, 68.0F});
-    Place(
-        AddIcon("Lock", warning.transform(), UiTheme::Icon::Lock, palette.warning).rectTransform(),
-        {0.0F, 0.5F}, {0.0F, 0.5F}, {24.0F, 0.0F}, {40.0F, 40.0F});
-    Text& warningText =
-        AddWrappedText("Text", warning.transform(), "", scale.body, TextAnchor::MiddleCenter, true);
-    warningText.SetColor(palette.warning);
-    Place(warningText.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {20.0F, 0.0F}, {1000.0F, 60.0F});
-    FitToBox(warningText, 24);
-    menu.LevelLockedWarning = warning.gameObject();
-    menu.LevelLockedWarningText = warningText;
-
-    LevelSelectionList& list = LevelSelectionList::Create(panel.transform());
-    RectTransform& listRect = *list.GetComponent<RectTransform>();
-    listRect.SetAnchors({0.0F, 0.5F}, {1.0F, 0.5F});
-    listRect.SetPivot({0.5F, 0.5F});
-    listRect.SetAnchoredPosition({0.0F, -70.0F});
-    listRect.SetSizeDelta({-96.0F, 680.0F});
-    menu.levelSelectionList = list;
-
-    // Under the list: why a tapped level is locked, for a moment.
-    Text& locked = AddWrappedText("Locked Level Message", panel.transform(), "", scale.body,
-                                  TextAnchor::MiddleCenter, true);
-    locked.SetColor(palette.warning);
-    Place(locked.rectTransform(), {0.5F, 0.0F}, {0.5F, 0.0F}, {0.0F, 36.0F}, {1100.0F, 64.0F});
-    FitToBox(locked, 24);
-    locked.gameObject().SetActive(false);
-    list.lockedLevelMessage = locked;
-}
-
-}  // namespace
-
 LevelsMenu& LevelsMenu::Build(GameObject& screen) {
     auto& menu = screen.AddComponent<LevelsMenu>();
     for (std::int32_t type = 0; type < CareerProgress::MODE_COUNT; ++type) {
         menu.backgroundImagelevelType[static_cast<std::size_t>(type)] = ModeBackground(type);
     }
-    velmora::Transform& at = screen.transform();
-    BuildOverview(at, menu);
-    BuildLevelSelection(at, menu);
-    BuildBackButton(at, menu);
+    const auto description = ViewLibrary::Load(SCREEN);
+    if (!description || !ViewLibrary::InstantiateInto(SCREEN, screen)) {
+        // Without its file the career screen stays empty; the menu's flow still runs.
+        return menu;
+    }
+    ViewBinding view(screen, *description);
+    menu.Bind(view);
     return menu;
+}
+
+void LevelsMenu::Bind(ViewBinding& view) {
+    Ref<RectTransform> selection;
+    Ref<Image> warning;
+    view.Bind("Modes Overview", MainModesMenu)
+        .Bind("Level Selection", selection)
+        .Bind("Level Selection/Title", LevelTypeTitle)
+        .Bind("Locked Warning", warning)
+        .Bind("Locked Warning/Text", LevelLockedWarningText)
+        .Bind("Career Complete", careerCompleteMark);
+    if (warning) {
+        LevelLockedWarning = warning->gameObject();
+    }
+
+    for (std::int32_t type = 0; type < CareerProgress::MODE_COUNT; ++type) {
+        const auto index = static_cast<std::size_t>(type);
+        const std::string card = "Mode " + std::to_string(type + 1);
+        Ref<Text> name;
+        Ref<Text> lockedWarning;
+        view.Bind(card + "/Percent", completedPercentType[index])
+            .Bind(card + "/Progress Bar/Fill", completedBarType[index])
+            .Bind(card + "/Locked", modeLockedType[index])
+            .Bind(card + "/Name", name)
+            .Bind(card + "/Locked/Warning", lockedWarning);
+        if (name) {
+            name->SetText(Upper(levelsTitles[index]));
+        }
+        if (lockedWarning && !levelLockedWarnings[index].empty()) {
+            lockedWarning->SetText(Translate(levelLockedWarnings[index]));
+        }
+        if (auto* button = view.Get<Button>(card)) {
+            if (auto* background = button->GetComponent<Image>()) {
+                background->SetSprite(backgroundImagelevelType[index]);
+            }
+            button->gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
+            button->onClick.Add([this, type] { ModeSelected(type); });
+        }
+    }
+
+    if (auto* back = view.Get<Button>("Back Button")) {
+        back->clickKind = velmora::ui::ClickKind::Back;
+        back->gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
+        back->onClick.Add([this] { OnBackButtonClicked(); });
+    }
+
+    // The list is a component of its own, between the warning and the locked-level message.
+    Ref<Text> lockedMessage;
+    view.Bind("Locked Level Message", lockedMessage);
+    if (!selection) {
+        return;
+    }
+    LevelSelectionMenu = selection->gameObject();
+    LevelSelectionList& list = LevelSelectionList::Create(selection->transform());
+    RectTransform& listRect = *list.GetComponent<RectTransform>();
+    listRect.SetAnchors({0.0F, 0.5F}, {1.0F, 0.5F});
+    listRect.SetPivot({0.5F, 0.5F});
+    listRect.SetAnchoredPosition({0.0F, -70.0F});
+    listRect.SetSizeDelta({-96.0F, 680.0F});
+    if (lockedMessage) {
+        list.transform().SetSiblingIndex(lockedMessage->transform().GetSiblingIndex());
+    }
+    list.lockedLevelMessage = lockedMessage;
+    levelSelectionList = list;
 }

@@ -19,6 +19,7 @@ class GameObject;
 namespace ui {
 class Image;
 class Text;
+class ViewBinding;
 struct Sprite;
 }  // namespace ui
 }  // namespace velmora
@@ -37,8 +38,9 @@ public:
     // The level list panel is open: back should close it before leaving the screen.
     static bool IsLevelSelectionOpen() { return isLevelSelectionOpen; }
 
-    // The career screen's panels, built into `screen` (the screen's own object), which gets the
-    // LevelsMenu. The screen's back button and the mode cards are bound to it.
+    // The career screen's panels (content/ui/LevelsMenu.json), built into `screen` (the screen's
+    // own object), which gets the LevelsMenu. The screen's back button and the mode cards are
+    // bound to it.
     static LevelsMenu& Build(velmora::GameObject& screen);
     // The card and cell background of a mode, drawn once per mode.
     static std::shared_ptr<const velmora::ui::Sprite> ModeBackground(std::int32_t type);
@@ -47,8 +49,10 @@ public:
         std::string(CareerProgress::MODE_TITLES[0]), std::string(CareerProgress::MODE_TITLES[1]),
         std::string(CareerProgress::MODE_TITLES[2]), std::string(CareerProgress::MODE_TITLES[3])};
     std::array<std::string, CareerProgress::MODE_COUNT> levelLockedWarnings = {
-        std::string(CareerProgress::LOCKED_WARNINGS[0]), std::string(CareerProgress::LOCKED_WARNINGS[1]),
-        std::string(CareerProgress::LOCKED_WARNINGS[2]), std::string(CareerProgress::LOCKED_WARNINGS[3])};
+        std::string(CareerProgress::LOCKED_WARNINGS[0]),
+        std::string(CareerProgress::LOCKED_WARNINGS[1]),
+        std::string(CareerProgress::LOCKED_WARNINGS[2]),
+        std::string(CareerProgress::LOCKED_WARNINGS[3])};
 
     // Set in the scene.
     velmora::Ref<velmora::GameObject> MainModesMenu;
@@ -57,7 +61,8 @@ public:
     velmora::Ref<velmora::GameObject> LevelLockedWarning;
     velmora::Ref<velmora::ui::Text> LevelLockedWarningText;
     std::array<velmora::Ref<velmora::ui::Text>, CareerProgress::MODE_COUNT> completedPercentType;
-    std::array<std::shared_ptr<const velmora::ui::Sprite>, CareerProgress::MODE_COUNT> backgroundImagelevelType;
+    std::array<std::shared_ptr<const velmora::ui::Sprite>, CareerProgress::MODE_COUNT>
+        backgroundImagelevelType;
     velmora::Ref<LevelSelectionList> levelSelectionList;
     // Optional looks of the overview: each mode's progress bar (a filled image), each closed
     // mode's lock line, and the mark shown once the whole career is complete.
@@ -80,6 +85,9 @@ public:
     void LateUpdate() override;
 
 private:
+    // Takes the described panels, writes the modes' names and warnings, gives the buttons their
+    // actions and puts the level list between the warning and the locked-level message.
+    void Bind(velmora::ui::ViewBinding& view);
     void ShowOverview();
 
     static inline bool isLevelSelectionOpen = false;

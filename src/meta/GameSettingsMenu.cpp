@@ -1,10 +1,11 @@
-// GameSettingsMenu: the in-game settings' behaviour, and the menu's build in the game's look on
-// the 1920x1080 reference: a dark backdrop over the paused drive, one card with the section list
-// on the left (driving options, sound, graphics, then restart, skip level for gold and main
-// menu) and the open section's page on the right.
+// GameSettingsMenu: the in-game settings' behaviour. The menu's look is
+// content/ui/GameSettings.json (a dark backdrop over the paused drive, one card with the section
+// list on the left and the open section's page on the right); here it is built, bound, and its
+// buttons given their actions, click kinds and the section tabs.
 #include "meta/GameSettingsMenu.h"
 
-#include <algorithm>   // std::clamp, std::max, std::min
+#include <algorithm>  // std::clamp, std::max, std::min
+#include <array>
 #include <cmath>       // std::sqrt
 #include <cstddef>     // std::size_t
 #include <functional>  // std::function
@@ -22,6 +23,7 @@
 #include "platform/render/Image.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Resources.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
@@ -33,8 +35,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTheme.h"
+#include "platform/ui/ViewBinding.h"
+#include "platform/ui/ViewLibrary.h"
 #include "platform/vehicle/VehicleControlSprites.h"
 #include "platform/vehicle/VehicleMobileControls.h"
 #include "platform/vehicle/VehicleSettings.h"
@@ -44,29 +47,22 @@
 
 namespace {
 
-using QUARVEN::UISystem::AddIcon;
-using QUARVEN::UISystem::AddText;
-using QUARVEN::UISystem::Centre;
 using QUARVEN::UISystem::CreateViewCanvas;
-using QUARVEN::UISystem::PlaceAt;
-using QUARVEN::UISystem::Stretch;
-using QUARVEN::UISystem::Upper;
-using velmora::Color;
 using velmora::GameObject;
 using velmora::PreferenceStore;
 using velmora::Ref;
 using velmora::Transform;
-using velmora::Vector2;
 using velmora::VehicleSettings;
 using velmora::ui::Button;
 using velmora::ui::RectTransform;
 using velmora::ui::Text;
-using velmora::ui::TextAnchor;
-using velmora::ui::UiFactory;
 using velmora::ui::UiTheme;
+using velmora::ui::ViewBinding;
+using velmora::ui::ViewLibrary;
 using UiImage = velmora::ui::Image;
 using ControlSprites = velmora::VehicleControlSprites;
 
+constexpr std::string_view SCREEN = "GameSettings";
 constexpr int FLAG_SET = 1;
 
 std::int32_t StoredInt(std::string_view key, std::int32_t fallback) {
@@ -348,119 +344,6 @@ void GameSettingsMenu::SetDrivingControllerTypeToKeyboard() {
 
 namespace {
 
-// A flat themed button with an icon on the left and a caption; `onClick` is kept by the menu.
-Button& ListButton(GameSettingsMenu& menu, std::vector<velmora::Event<>::Subscription>& clicks,
-                   const std::string& name, Transform& parent, Vector2 offset, Vector2 size,
-                   const Color& colour, std::shared_ptr<const velmora::ui::Sprite> icon,
-                   const std::string& caption, const Color& ink,
-                   void (GameSettingsMenu::*action)()) {
-    Button& button = UiFactory::CreateButton(name, parent, "");
-    button.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
-    auto* background = button.GetComponent<UiImage>();
-    background->SetColor(colour);
-    Centre(background->rectTransform(), offset, size);
-    if (Transform* factoryLabel = button.transform().Find("Text")) {
-        factoryLabel->gameObject().SetActive(false);
-    }
-    const float iconSize = size.y * 0.52F;
-    const float textLeft = icon ? 44.0F + iconSize : 28.0F;
-    if (icon) {
-        PlaceAt(AddIcon("Icon", button.transform(), std::move(icon), ink).rectTransform(),
-                {0.0F, 0.5F}, {24.0F + iconSize * 0.5F, 0.0F}, {iconSize, iconSize});
-    }
-    Text& label = AddText("Caption", button.transform(), caption, UiTheme::type().body - 4, ink,
-                          TextAnchor::MiddleLeft, true);
-    RectTransform& rect = label.rectTransform();
-    Stretch(rect);
-    rect.SetOffsetMin({textLeft, 0.0F});
-    clicks.push_back(button.onClick.Subscribe([&menu, action] { (menu.*action)(); }));
-    return button;
-}
-
-// The selected look of a section button, a tab of the section list: an accent wash over the
-// button with a bar down its leading edge, under the button's icon and caption.
-QUARVEN::UISystem::UITab& SectionTab(Button& button) {
-    button.clickKind = velmora::ui::ClickKind::Option;
-    const UiTheme::Palette& palette = UiTheme::palette();
-    RectTransform& look = UiFactory::CreateRect("Selected", button.transform());
-    Stretch(look);
-    look.transform().SetAsFirstSibling();
-    UiImage& wash = UiFactory::CreatePanel(
-        "Wash", look.transform(), {palette.accent.r, palette.accent.g, palette.accent.b, 0.3F});
-    wash.raycastTarget = false;
-    Stretch(wash.rectTransform());
-    UiImage& bar = UiFactory::CreateImage("Bar", look.transform(), palette.accent);
-    bar.raycastTarget = false;
-    PlaceAt(bar.rectTransform(), {0.0F, 0.5F}, {4.0F, 0.0F}, {8.0F, 92.0F});
-    auto& tab = button.gameObject().AddComponent<QUARVEN::UISystem::UITab>();
-    tab.activeState = look.gameObject();
-    tab.SetStateActive(false);
-    return tab;
-}
-
-// A choice card of a page: its selection mark (an accent frame behind the card) and the card
-// with a picture over its caption. Returns the mark.
-UiImage& ChoiceCard(std::vector<velmora::Event<>::Subscription>& clicks, const std::string& name,
-                    Transform& page, Vector2 offset, Vector2 size,
-                    std::shared_ptr<const velmora::ui::Sprite> picture, const std::string& caption,
-                    std::function<void()> choose) {
-    const UiTheme::Palette& palette = UiTheme::palette();
-    UiImage& mark = UiFactory::CreatePanel(name + " Mark", page, palette.accent);
-    mark.raycastTarget = false;
-    Centre(mark.rectTransform(), offset, {size.x + 12.0F, size.y + 12.0F});
-    Button& card = UiFactory::CreateButton(name, page, "");
-    card.clickKind = velmora::ui::ClickKind::Option;
-    card.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
-    auto* background = card.GetComponent<UiImage>();
-    background->SetColor(palette.surfaceRaised);
-    Centre(background->rectTransform(), offset, size);
-    if (Transform* factoryLabel = card.transform().Find("Text")) {
-        factoryLabel->gameObject().SetActive(false);
-    }
-    PlaceAt(AddIcon("Picture", card.transform(), std::move(picture), palette.text).rectTransform(),
-            {0.5F, 0.5F}, {0.0F, 18.0F}, {size.y * 0.5F, size.y * 0.5F});
-    Text& label = AddText("Caption", card.transform(), caption, UiTheme::type().caption - 4,
-                          palette.text, TextAnchor::MiddleCenter, true);
-    PlaceAt(label.rectTransform(), {0.5F, 0.0F}, {0.0F, 30.0F}, {size.x - 16.0F, 40.0F});
-    clicks.push_back(card.onClick.Subscribe(std::move(choose)));
-    return mark;
-}
-
-// A row of a page with a caption and a state image on the right (check or radio); the whole row
-// is the button. Returns the state image.
-UiImage& StateRow(std::vector<velmora::Event<>::Subscription>& clicks, const std::string& name,
-                  Transform& page, float y, const std::string& caption,
-                  std::function<void()> press) {
-    const UiTheme::Palette& palette = UiTheme::palette();
-    Button& row = UiFactory::CreateButton(name, page, "");
-    row.clickKind = velmora::ui::ClickKind::Option;
-    row.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
-    auto* background = row.GetComponent<UiImage>();
-    background->SetColor(palette.surfaceRaised);
-    Centre(background->rectTransform(), {0.0F, y}, {560.0F, 96.0F});
-    if (Transform* factoryLabel = row.transform().Find("Text")) {
-        factoryLabel->gameObject().SetActive(false);
-    }
-    Text& label = AddText("Caption", row.transform(), caption, UiTheme::type().body, palette.text,
-                          TextAnchor::MiddleLeft, true);
-    Stretch(label.rectTransform());
-    label.rectTransform().SetOffsetMin({32.0F, 0.0F});
-    UiImage& state = AddIcon("State", row.transform(), nullptr, palette.accent);
-    PlaceAt(state.rectTransform(), {1.0F, 0.5F}, {-54.0F, 0.0F}, {56.0F, 56.0F});
-    clicks.push_back(row.onClick.Subscribe(std::move(press)));
-    return state;
-}
-
-GameObject& Page(const std::string& name, Transform& area, const std::string& title) {
-    RectTransform& page = UiFactory::CreateRect(name, area);
-    Stretch(page);
-    Centre(AddText("Title", page.transform(), title, UiTheme::type().title, UiTheme::palette().text,
-                   TextAnchor::MiddleLeft, true)
-               .rectTransform(),
-           {0.0F, 250.0F}, {660.0F, 60.0F});
-    return page.gameObject();
-}
-
 // The radio mark: a ring, with a dot in it when on. Drawn once per kind.
 std::shared_ptr<const velmora::ui::Sprite> RadioSprite(bool on) {
     static std::shared_ptr<const velmora::ui::Sprite> drawn[2];
@@ -489,20 +372,43 @@ std::shared_ptr<const velmora::ui::Sprite> RadioSprite(bool on) {
     return sprite;
 }
 
+// The driving-control pictures, offered to the description as "Control<Kind>".
+void RegisterControlSprites() {
+    using Kind = ControlSprites::Kind;
+    constexpr std::array<std::pair<std::string_view, Kind>, 7> CONTROLS{{
+        {"SteeringWheel", Kind::SteeringWheel},
+        {"Horn", Kind::Horn},
+        {"Reverse", Kind::Reverse},
+        {"SteerRight", Kind::SteerRight},
+        {"Tilt", Kind::Tilt},
+        {"GasPedal", Kind::GasPedal},
+        {"BrakePedal", Kind::BrakePedal},
+    }};
+    for (const auto& [name, kind] : CONTROLS) {
+        const std::string path = "UI/Sprites/Control" + std::string(name);
+        if (!velmora::Resources::Has(path)) {
+            velmora::Resources::Register<velmora::ui::Sprite>(path, ControlSprites::Get(kind));
+        }
+    }
+}
+
 }  // namespace
 
 GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
                                           GameObject* drivingView) {
-    const UiTheme::Palette& palette = UiTheme::palette();
-    const UiTheme::TypeScale& type = UiTheme::type();
-    velmora::ui::Canvas& canvas = CreateViewCanvas("Game Settings Canvas", SORTING_ORDER, parent);
+    RegisterControlSprites();
+    GameObject* described = ViewLibrary::Instantiate(SCREEN, parent);
+    // Without its file the menu is an empty canvas: the settings are still applied.
+    GameObject& root =
+        described != nullptr
+            ? *described
+            : CreateViewCanvas("Game Settings Canvas", SORTING_ORDER, parent).gameObject();
     // The menu applies the settings when it is created: it wakes once every view is wired.
-    GameObject& root = canvas.gameObject();
     root.SetActive(false);
     auto& menu = root.AddComponent<GameSettingsMenu>();
     menu.sceneNumber = sceneNumber;
     menu.pausesGame = sceneNumber == CAREER_SCENE_NUMBER;
-    menu.SettingsMenuCanvas = canvas;
+    menu.SettingsMenuCanvas = root.GetComponent<velmora::ui::Canvas>();
     if (drivingView != nullptr) {
         menu.MainUIGO = *drivingView;
         if (auto* controls =
@@ -518,162 +424,98 @@ GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
     menu.CheckIconSprite = UiTheme::IconSprite(UiTheme::Icon::Check);
     menu.RadioButtonOn = RadioSprite(true);
     menu.RadioButtonOff = RadioSprite(false);
-    auto& clicks = menu.clicks_;
-
-    UiImage& dark =
-        UiFactory::CreateImage("Dark Background", root.transform(), {0.01F, 0.02F, 0.07F, 0.72F});
-    Stretch(dark.rectTransform());
-    menu.DarkBackground = dark;
-
-    RectTransform& main = Centre(UiFactory::CreateRect("Main Elements", root.transform()),
-                                 {0.0F, 0.0F}, {1360.0F, 800.0F});
-    menu.MainElements = main.gameObject().AddComponent<velmora::ui::CanvasGroup>();
-    UiImage& card = UiFactory::CreatePanel(
-        "Card", main.transform(),
-        {palette.background.r, palette.background.g, palette.background.b, 0.97F});
-    card.raycastTarget = false;
-    Stretch(card.rectTransform());
-
-    // Header: the gear, the title, and the close button that goes back to driving.
-    PlaceAt(AddIcon("Header Icon", main.transform(), UiTheme::IconSprite(UiTheme::Icon::Gear),
-                    palette.accent)
-                .rectTransform(),
-            {0.0F, 1.0F}, {76.0F, -66.0F}, {64.0F, 64.0F});
-    PlaceAt(AddText("Header", main.transform(), Upper("Settings"), type.heading - 8, palette.text,
-                    TextAnchor::MiddleLeft, true)
-                .rectTransform(),
-            {0.0F, 1.0F}, {430.0F, -66.0F}, {640.0F, 80.0F});
-    Button& close = UiFactory::CreateButton("Close Button", main.transform(), "");
-    close.clickKind = velmora::ui::ClickKind::Back;
-    close.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
-    close.GetComponent<UiImage>()->SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
-    close.GetComponent<UiImage>()->SetColor(palette.surfaceRaised);
-    PlaceAt(close.GetComponent<UiImage>()->rectTransform(), {1.0F, 1.0F}, {-70.0F, -66.0F},
-            {84.0F, 84.0F});
-    if (Transform* factoryLabel = close.transform().Find("Text")) {
-        factoryLabel->gameObject().SetActive(false);
+    if (const auto description = ViewLibrary::Load(SCREEN)) {
+        ViewBinding view(root, *description);
+        menu.Bind(view);
     }
-    Centre(
-        AddIcon("Icon", close.transform(), UiTheme::IconSprite(UiTheme::Icon::Close), palette.text)
-            .rectTransform(),
-        {0.0F, 0.0F}, {40.0F, 40.0F});
-    clicks.push_back(close.onClick.Subscribe([&menu] { menu.CloseMenu(); }));
-
-    // The section list.
-    RectTransform& list = PlaceAt(UiFactory::CreateRect("Main List", main.transform()),
-                                  {0.0F, 0.5F}, {260.0F, -40.0F}, {440.0F, 640.0F});
-    const Vector2 entry{440.0F, 92.0F};
-    Transform& at = list.transform();
-    auto& tabs = list.gameObject().AddComponent<QUARVEN::UISystem::UITabManager>();
-    tabs.tabs.emplace_back(SectionTab(ListButton(
-        menu, clicks, "Driving Options Button", at, {0.0F, 260.0F}, entry, palette.surfaceRaised,
-        ControlSprites::Get(ControlSprites::Kind::SteeringWheel), Upper("Driving Options"),
-        palette.text, &GameSettingsMenu::DrivingOptionsClicked)));
-    tabs.tabs.emplace_back(SectionTab(ListButton(
-        menu, clicks, "Sound Settings Button", at, {0.0F, 156.0F}, entry, palette.surfaceRaised,
-        ControlSprites::Get(ControlSprites::Kind::Horn), Upper("Sound Settings"), palette.text,
-        &GameSettingsMenu::SoundSettingsClicked)));
-    tabs.tabs.emplace_back(SectionTab(ListButton(
-        menu, clicks, "Graphics Quality Button", at, {0.0F, 52.0F}, entry, palette.surfaceRaised,
-        UiTheme::IconSprite(UiTheme::Icon::Star), Upper("Graphics Quality"), palette.text,
-        &GameSettingsMenu::GraphicsQualityClicked)));
-    menu.sectionTabs = tabs;
-    UiImage& rule = UiFactory::CreateImage("Separator", at, {1.0F, 1.0F, 1.0F, 0.1F});
-    rule.raycastTarget = false;
-    Centre(rule.rectTransform(), {0.0F, -14.0F}, {440.0F, 2.0F});
-    ListButton(menu, clicks, "Restart Button", at, {0.0F, -80.0F}, entry, palette.accent,
-               ControlSprites::Get(ControlSprites::Kind::Reverse), Upper("Restart"),
-               palette.textOnAccent, &GameSettingsMenu::RestartClicked);
-    if (sceneNumber == CAREER_SCENE_NUMBER) {
-        Button& skip =
-            ListButton(menu, clicks, "Skip Level Button", at, {0.0F, -184.0F}, entry,
-                       palette.warning, UiTheme::IconSprite(UiTheme::Icon::Play),
-                       Upper("Skip Level"), palette.textOnAccent, &GameSettingsMenu::SkipLevel);
-        // The price on the right: 55 and the gold coin.
-        PlaceAt(AddText("Price", skip.transform(), std::to_string(SKIP_LEVEL_GOLD_PRICE), type.body,
-                        palette.textOnAccent, TextAnchor::MiddleRight, true)
-                    .rectTransform(),
-                {1.0F, 0.5F}, {-110.0F, 0.0F}, {100.0F, 60.0F});
-        PlaceAt(AddIcon("Gold Icon", skip.transform(), UiTheme::IconSprite(UiTheme::Icon::Coin),
-                        {0.55F, 0.36F, 0.02F, 1.0F})
-                    .rectTransform(),
-                {1.0F, 0.5F}, {-38.0F, 0.0F}, {48.0F, 48.0F});
-    }
-    ListButton(menu, clicks, "Main Menu Button", at,
-               {0.0F, sceneNumber == CAREER_SCENE_NUMBER ? -288.0F : -184.0F}, entry,
-               palette.surfaceRaised, UiTheme::IconSprite(UiTheme::Icon::BackArrow),
-               Upper("Main Menu"), palette.text, &GameSettingsMenu::MainMenuButtonClicked);
-
-    // The page area, with a hint while no section is open.
-    RectTransform& area = PlaceAt(UiFactory::CreateRect("Pages", main.transform()), {1.0F, 0.5F},
-                                  {-420.0F, -40.0F}, {760.0F, 640.0F});
-    UiImage& well = UiFactory::CreatePanel(
-        "Well", area.transform(), {palette.surface.r, palette.surface.g, palette.surface.b, 0.9F});
-    well.raycastTarget = false;
-    Stretch(well.rectTransform());
-    RectTransform& hint = UiFactory::CreateRect("Hint", area.transform());
-    Stretch(hint);
-    Centre(AddIcon("Icon", hint.transform(), UiTheme::IconSprite(UiTheme::Icon::Gear),
-                   {1.0F, 1.0F, 1.0F, 0.08F})
-               .rectTransform(),
-           {0.0F, 40.0F}, {220.0F, 220.0F});
-    Centre(AddText("Text", hint.transform(), Upper("Choose a section"), type.body,
-                   palette.textMuted, TextAnchor::MiddleCenter)
-               .rectTransform(),
-           {0.0F, -120.0F}, {700.0F, 60.0F});
-    menu.hint_ = hint.gameObject();
-
-    GameObject& driving = Page("Driving Options Contents", area.transform(), Upper("Steering"));
-    menu.DrivingOptionsContents = driving;
-    const Vector2 choice{220.0F, 170.0F};
-    menu.SteeringWheelController =
-        ChoiceCard(clicks, "Steering Wheel", driving.transform(), {-235.0F, 120.0F}, choice,
-                   ControlSprites::Get(ControlSprites::Kind::SteeringWheel),
-                   Upper("Steering Wheel"), [&menu] { menu.SetDrivingControllerType(0); });
-    menu.ButtonsController =
-        ChoiceCard(clicks, "Buttons", driving.transform(), {0.0F, 120.0F}, choice,
-                   ControlSprites::Get(ControlSprites::Kind::SteerRight), Upper("Buttons"),
-                   [&menu] { menu.SetDrivingControllerType(1); });
-    menu.AccelerometerController =
-        ChoiceCard(clicks, "Tilt", driving.transform(), {235.0F, 120.0F}, choice,
-                   ControlSprites::Get(ControlSprites::Kind::Tilt), Upper("Tilt"),
-                   [&menu] { menu.SetDrivingControllerType(2); });
-    Centre(AddText("Pedal Title", driving.transform(), Upper("Gas Pedal"), type.title, palette.text,
-                   TextAnchor::MiddleLeft, true)
-               .rectTransform(),
-           {0.0F, -40.0F}, {660.0F, 60.0F});
-    menu.PedalSliderController =
-        ChoiceCard(clicks, "Gradual Pedal", driving.transform(), {-120.0F, -170.0F}, choice,
-                   ControlSprites::Get(ControlSprites::Kind::GasPedal), Upper("Gradual"),
-                   [&menu] { menu.SetDrivingPedalType(0); });
-    menu.PedalSimpleController =
-        ChoiceCard(clicks, "Simple Pedal", driving.transform(), {120.0F, -170.0F}, choice,
-                   ControlSprites::Get(ControlSprites::Kind::BrakePedal), Upper("On/Off"),
-                   [&menu] { menu.SetDrivingPedalType(1); });
-
-    GameObject& sound = Page("Sound Settings Contents", area.transform(), Upper("Sound Settings"));
-    menu.SoundSettingsContents = sound;
-    menu.VoiceEffectsCheckImage =
-        StateRow(clicks, "Voice Effects", sound.transform(), 120.0F, Upper("Voice Effects"),
-                 [&menu] { menu.VoiceEffectsButtonClicked(); });
-    menu.VibrationCheckImage =
-        StateRow(clicks, "Vibration", sound.transform(), 0.0F, Upper("Vibration"),
-                 [&menu] { menu.VibrationButtonClicked(); });
-
-    GameObject& graphics =
-        Page("Graphics Quality Contents", area.transform(), Upper("Graphics Quality"));
-    menu.GraphicsQualityContents = graphics;
-    menu.LowQualityRadioButtonIcon =
-        StateRow(clicks, "Low Quality", graphics.transform(), 120.0F, Upper("Low"),
-                 [&menu] { menu.SetGraphicsQuality(0); });
-    menu.MediumQualityRadioButtonIcon =
-        StateRow(clicks, "Medium Quality", graphics.transform(), 0.0F, Upper("Medium"),
-                 [&menu] { menu.SetGraphicsQuality(1); });
-    menu.HighQualityRadioButtonIcon =
-        StateRow(clicks, "High Quality", graphics.transform(), -120.0F, Upper("High"),
-                 [&menu] { menu.SetGraphicsQuality(2); });
-
     menu.OpenMenu();
     root.SetActive(true);
     return menu;
+}
+
+void GameSettingsMenu::Bind(ViewBinding& view) {
+    view.Bind("Game Settings Canvas/Dark Background", DarkBackground)
+        .Bind("Main Elements", MainElements)
+        .Bind("Pages/Hint", hint_)
+        .Bind("Driving Options Contents", DrivingOptionsContents)
+        .Bind("Sound Settings Contents", SoundSettingsContents)
+        .Bind("Graphics Quality Contents", GraphicsQualityContents)
+        .Bind("Steering Wheel Mark", SteeringWheelController)
+        .Bind("Buttons Mark", ButtonsController)
+        .Bind("Tilt Mark", AccelerometerController)
+        .Bind("Gradual Pedal Mark", PedalSliderController)
+        .Bind("Simple Pedal Mark", PedalSimpleController)
+        .Bind("Voice Effects/State", VoiceEffectsCheckImage)
+        .Bind("Vibration/State", VibrationCheckImage)
+        .Bind("Low Quality/State", LowQualityRadioButtonIcon)
+        .Bind("Medium Quality/State", MediumQualityRadioButtonIcon)
+        .Bind("High Quality/State", HighQualityRadioButtonIcon);
+
+    using velmora::ui::ClickKind;
+    struct Action {
+        std::string_view button;
+        ClickKind kind;
+        std::function<void()> run;
+    };
+    const std::array<Action, 17> actions{{
+        {"Close Button", ClickKind::Back, [this] { CloseMenu(); }},
+        {"Driving Options Button", ClickKind::Option, [this] { DrivingOptionsClicked(); }},
+        {"Sound Settings Button", ClickKind::Option, [this] { SoundSettingsClicked(); }},
+        {"Graphics Quality Button", ClickKind::Option, [this] { GraphicsQualityClicked(); }},
+        {"Restart Button", ClickKind::Press, [this] { RestartClicked(); }},
+        {"Skip Level Button", ClickKind::Press, [this] { SkipLevel(); }},
+        {"Main Menu Button", ClickKind::Press, [this] { MainMenuButtonClicked(); }},
+        {"Steering Wheel", ClickKind::Option, [this] { SetDrivingControllerType(0); }},
+        {"Buttons", ClickKind::Option, [this] { SetDrivingControllerType(1); }},
+        {"Tilt", ClickKind::Option, [this] { SetDrivingControllerType(2); }},
+        {"Gradual Pedal", ClickKind::Option, [this] { SetDrivingPedalType(0); }},
+        {"Simple Pedal", ClickKind::Option, [this] { SetDrivingPedalType(1); }},
+        {"Voice Effects", ClickKind::Option, [this] { VoiceEffectsButtonClicked(); }},
+        {"Vibration", ClickKind::Option, [this] { VibrationButtonClicked(); }},
+        {"Low Quality", ClickKind::Option, [this] { SetGraphicsQuality(0); }},
+        {"Medium Quality", ClickKind::Option, [this] { SetGraphicsQuality(1); }},
+        {"High Quality", ClickKind::Option, [this] { SetGraphicsQuality(2); }},
+    }};
+    const bool career = sceneNumber == CAREER_SCENE_NUMBER;
+    for (const Action& action : actions) {
+        if (!career && action.button == "Skip Level Button") {
+            continue;
+        }
+        if (Button* button = view.Get<Button>(action.button)) {
+            button->clickKind = action.kind;
+            button->gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
+            clicks_.push_back(button->onClick.Subscribe(action.run));
+        }
+    }
+
+    // The section buttons are the tabs of the list; each shows its "Selected" look when open.
+    if (auto* list = view.Get<RectTransform>("Main List")) {
+        auto& tabs = list->gameObject().AddComponent<QUARVEN::UISystem::UITabManager>();
+        for (std::string_view section :
+             {"Driving Options Button", "Sound Settings Button", "Graphics Quality Button"}) {
+            Button* button = view.Get<Button>(section);
+            Transform* look = button != nullptr ? button->transform().Find("Selected") : nullptr;
+            if (look == nullptr) {
+                continue;
+            }
+            auto& tab = button->gameObject().AddComponent<QUARVEN::UISystem::UITab>();
+            tab.activeState = look->gameObject();
+            tab.SetStateActive(false);
+            tabs.tabs.emplace_back(tab);
+        }
+        sectionTabs = tabs;
+    }
+
+    // Skipping a level is for the career; elsewhere the main menu takes its place in the list.
+    auto* skip = view.Get<RectTransform>("Skip Level Button");
+    auto* mainMenu = view.Get<RectTransform>("Main Menu Button");
+    if (career) {
+        if (auto* price = view.Get<Text>("Skip Level Button/Price")) {
+            price->SetText(std::to_string(SKIP_LEVEL_GOLD_PRICE));
+        }
+    } else if (skip != nullptr && mainMenu != nullptr) {
+        mainMenu->SetAnchoredPosition(skip->anchoredPosition());
+        skip->gameObject().SetActive(false);
+        GameObject::Destroy(skip->gameObject());
+    }
 }

@@ -32,6 +32,7 @@ namespace ui {
 class Canvas;
 class CanvasGroup;
 class Image;
+class ViewBinding;
 struct Sprite;
 }  // namespace ui
 }  // namespace velmora
@@ -52,7 +53,7 @@ public:
 
     // The menu in the game's look, a canvas of its own under `parent` (nullptr: a scene root).
     // `drivingView` is the driving interface it hides while open; its VehicleMobileControls give
-    // the two gas pedals. The skip entry is only built for the career scene. The menu applies
+    // the two gas pedals. The skip entry is only kept for the career scene. The menu applies
     // the stored settings and closes itself as it is made.
     static GameSettingsMenu& Build(velmora::Transform* parent, int sceneNumber,
                                    velmora::GameObject* drivingView);
@@ -122,6 +123,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // Takes the described widgets and gives the buttons their actions and the section tabs.
+    void Bind(velmora::ui::ViewBinding& view);
     void ShowPage(const velmora::Ref<velmora::GameObject>& page);
     void SelectTab(int index);
     void ApplyPedalVisibility();

@@ -17,6 +17,7 @@ class Button;
 class Image;
 class RectTransform;
 class Text;
+class ViewBinding;
 }  // namespace velmora::ui
 
 namespace velmora {
@@ -36,7 +37,8 @@ public:
     // Called once, when the player closes the view: with true when the countdown had ended.
     using Finished = std::function<void(bool rewardEarned)>;
 
-    // Builds the view on a new canvas and starts its countdown.
+    // Builds the view from content/ui/platform/RewardedAdView.json on a new canvas and starts its
+    // countdown.
     static RewardedAdView& Open(const Options& options, Finished onFinished);
 
     double elapsedSeconds() const { return elapsed_; }
@@ -53,7 +55,8 @@ public:
     void OnDestroy() override;
 
 private:
-    void Build();
+    // Takes the described widgets, paints the car and writes the texts.
+    void Bind(ui::ViewBinding& view);
     void Refresh();
     void Finish(bool rewardEarned, bool removeView);
 
@@ -61,6 +64,8 @@ private:
     Finished onFinished_;
     double elapsed_ = 0.0;
     bool finished_ = false;
+    // The description was built and bound; without it the ad ends at once, unrewarded.
+    bool built_ = false;
     std::string rewardInText_;
     std::string rewardEarnedText_;
 

@@ -3,10 +3,12 @@
 // own defaults, a field left unset keeping them.
 #include "platform/ui/ViewBuilder.h"
 
+#include <algorithm>  // std::find_if
 #include <array>
 #include <charconv>  // std::from_chars
 #include <string>
 #include <utility>  // std::pair
+#include <vector>
 
 #include "platform/localization/LocalizationService.h"
 #include "platform/runtime/GameObject.h"
@@ -21,6 +23,8 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
@@ -86,25 +90,81 @@ public:
     GameObject& Create(const ViewNode& node, Transform* parent) {
         GameObject& object = CreateWidget(node, parent);
         Apply(node, object);
+        CreateChildren(node, object);
+        return object;
+    }
+
+    // The node's children under `object`, and the parts they link.
+    void CreateChildren(const ViewNode& node, GameObject& object) {
+        // What the widget made itself (a button's label) before the description's children.
+        const std::vector<GameObject*> parts = Children(object, "");
         for (const ViewNode& child : node.children) {
-            Create(child, &object.transform());
+            const auto part = std::find_if(parts.begin(), parts.end(), [&child](GameObject* p) {
+                return p->name == child.name;
+            });
+            if (part != parts.end()) {
+                Reapply(child, **part);
+                (*part)->SetActive(child.active);
+                continue;
+            }
+            for (int copy = 0; copy < child.repeat; ++copy) {
+                GameObject& built = Create(Repeated(child, copy), &object.transform());
+                built.SetActive(child.active);
+            }
         }
         LinkParts(node, object);
-        return object;
     }
 
     void Reapply(const ViewNode& node, GameObject& object) {
         Apply(node, object);
+        ReapplyChildren(node, object);
+    }
+
+    void ReapplyChildren(const ViewNode& node, GameObject& object) {
         for (const ViewNode& child : node.children) {
-            if (GameObject* existing = DirectChild(object, child.name)) {
-                Reapply(child, *existing);
-            } else {
-                Create(child, &object.transform());
+            const std::vector<GameObject*> existing = Children(object, child.name);
+            for (int copy = 0; copy < child.repeat; ++copy) {
+                const ViewNode placed = Repeated(child, copy);
+                if (static_cast<std::size_t>(copy) < existing.size()) {
+                    Reapply(placed, *existing[static_cast<std::size_t>(copy)]);
+                } else {
+                    Create(placed, &object.transform());
+                }
             }
         }
     }
 
 private:
+    // The direct children of `object` named `name` (every one when empty), in order.
+    static std::vector<GameObject*> Children(GameObject& object, std::string_view name) {
+        std::vector<GameObject*> found;
+        const Transform& transform = object.transform();
+        for (int index = 0; index < transform.childCount(); ++index) {
+            GameObject& child = transform.GetChild(index)->gameObject();
+            if (name.empty() || child.name == name) {
+                found.push_back(&child);
+            }
+        }
+        return found;
+    }
+
+    // The `copy`-th of a repeated node, `copy` steps on from the first.
+    static ViewNode Repeated(const ViewNode& node, int copy) {
+        if (copy == 0) {
+            return node;
+        }
+        ViewNode placed = node;
+        placed.offset = node.offset + node.step * static_cast<float>(copy);
+        return placed;
+    }
+
+    // The object's component of type T, added when it has none (a reload adds no second one).
+    template <typename T>
+    static T& Ensure(GameObject& object) {
+        T* component = object.GetComponent<T>();
+        return component != nullptr ? *component : object.AddComponent<T>();
+    }
+
     static GameObject* DirectChild(GameObject& object, std::string_view name) {
         Transform* child = object.transform().Find(name);
         return child != nullptr ? &child->gameObject() : nullptr;
@@ -177,9 +237,13 @@ private:
         return UiFactory::CreateRect(node.name, *under).gameObject();
     }
 
+    // The component alone on a rect, or on a picture when the node gives it a colour or sprite.
     template <typename T>
     static GameObject& Bare(const ViewNode& node, Transform& parent) {
         GameObject& object = UiFactory::CreateRect(node.name, parent).gameObject();
+        if (!node.colour.empty() || !node.sprite.empty()) {
+            object.AddComponent<Image>();
+        }
         object.AddComponent<T>();
         return object;
     }
@@ -188,7 +252,7 @@ private:
         std::string label = node.term.empty()
                                 ? node.text
                                 : LocalizationService::Instance().GetTranslation(node.term);
-        return node.upper ? ToUpper(label) : label;
+        return (node.upper ? ToUpper(label) : label) + node.suffix;
     }
 
     // The text a node's term or text goes to: its own, or its widget's label.
@@ -220,8 +284,8 @@ private:
         if (node.rotation != 0.0F) {
             object.transform().SetLocalEulerAngles({0.0F, 0.0F, node.rotation});
         }
-        if (node.canvasGroup && object.GetComponent<CanvasGroup>() == nullptr) {
-            object.AddComponent<CanvasGroup>();
+        if (node.canvasGroup) {
+            Ensure<CanvasGroup>(object);
         }
         if (node.kind == ViewNode::Kind::Canvas) {
             object.GetComponent<Canvas>()->SetSortingOrder(node.sortingOrder);
@@ -235,6 +299,29 @@ private:
                 selectable->SetInteractable(*node.interactable);
             }
         }
+        ApplyLayout(node, object);
+    }
+
+    static void ApplyLayout(const ViewNode& node, GameObject& object) {
+        if (node.preferredSize) {
+            auto& element = Ensure<LayoutElement>(object);
+            element.SetPreferredWidth(node.preferredSize->x);
+            element.SetPreferredHeight(node.preferredSize->y);
+        }
+        if (node.layout == ViewNode::Layout::None) {
+            return;
+        }
+        HorizontalOrVerticalLayoutGroup* group =
+            node.layout == ViewNode::Layout::Horizontal
+                ? static_cast<HorizontalOrVerticalLayoutGroup*>(
+                      &Ensure<HorizontalLayoutGroup>(object))
+                : &Ensure<VerticalLayoutGroup>(object);
+        group->spacing = node.spacing;
+        group->childAlignment = node.childAlignment.value_or(TextAnchor::UpperLeft);
+        group->childControlWidth = false;
+        group->childControlHeight = false;
+        group->childForceExpandWidth = false;
+        group->childForceExpandHeight = false;
     }
 
     void ApplyGraphic(const ViewNode& node, GameObject& object) {
@@ -292,6 +379,17 @@ private:
         if (node.fillAmount) {
             image->SetFillAmount(*node.fillAmount);
         }
+        constexpr std::array<std::pair<ViewNode::FillOrigin, Image::FillOrigin>, 4> ORIGINS{{
+            {ViewNode::FillOrigin::Left, Image::FillOrigin::Left},
+            {ViewNode::FillOrigin::Right, Image::FillOrigin::Right},
+            {ViewNode::FillOrigin::Bottom, Image::FillOrigin::Bottom},
+            {ViewNode::FillOrigin::Top, Image::FillOrigin::Top},
+        }};
+        for (const auto& [described, origin] : ORIGINS) {
+            if (node.fillOrigin == described) {
+                image->SetFillOrigin(origin);
+            }
+        }
         if (node.preserveAspect) {
             image->SetPreserveAspect(true);
         }
@@ -301,15 +399,14 @@ private:
         if (!node.term.empty() || !node.text.empty()) {
             text.SetText(Label(node));
         }
-        const int size = node.fontSizeToken.empty()
-                             ? node.fontSize
-                             : ViewBuilder::ResolveFontSize(node.fontSizeToken);
-        if (!node.fontSizeToken.empty() && size == 0) {
-            Log::Error("[ViewBuilder] " + screen_ + ": " + node.name +
-                       " names an unknown font size \"" + node.fontSizeToken + "\"");
-        }
+        const int size = FontSize({node.fontSizeToken, node.fontSize}, node);
         if (size > 0) {
             text.SetFontSize(size);
+        }
+        if (node.fitMin && node.fitMax) {
+            text.SetResizeTextForBestFit(true);
+            text.SetResizeTextMinSize(FontSize(*node.fitMin, node));
+            text.SetResizeTextMaxSize(FontSize(*node.fitMax, node));
         }
         if (node.bold) {
             text.SetFontStyle(Text::FontStyle::Bold);
@@ -325,6 +422,19 @@ private:
         if (!node.textColour.empty()) {
             Colour(node.textColour, std::nullopt, text);
         }
+    }
+
+    // The size in units; 0 (logged) for an unknown step.
+    int FontSize(const ViewNode::FontSize& size, const ViewNode& node) const {
+        if (size.token.empty()) {
+            return size.units;
+        }
+        const int units = ViewBuilder::ResolveFontSize(size.token);
+        if (units == 0) {
+            Log::Error("[ViewBuilder] " + screen_ + ": " + node.name +
+                       " names an unknown font size \"" + size.token + "\"");
+        }
+        return units;
     }
 
     void Colour(const std::string& token, std::optional<float> alpha, Graphic& graphic) {
@@ -357,11 +467,10 @@ private:
                 slider->SetHandleRect(rectAt(node.handlePath));
             }
         }
-        if (auto* selectable = object.GetComponent<Selectable>();
-            selectable != nullptr && !node.children.empty()) {
-            if (auto* graphic = object.GetComponent<Graphic>()) {
-                selectable->SetTargetGraphic(graphic);
-            }
+        auto* selectable = object.GetComponent<Selectable>();
+        auto* graphic = object.GetComponent<Graphic>();
+        if (selectable != nullptr && graphic != nullptr) {
+            selectable->SetTargetGraphic(graphic);
         }
     }
 
@@ -376,6 +485,14 @@ GameObject& ViewBuilder::Build(const ViewDescription& description, Transform* pa
 
 void ViewBuilder::Reapply(const ViewDescription& description, GameObject& root) {
     Applier(description.name).Reapply(description.root, root);
+}
+
+void ViewBuilder::BuildInto(const ViewDescription& description, GameObject& object) {
+    Applier(description.name).CreateChildren(description.root, object);
+}
+
+void ViewBuilder::ReapplyInto(const ViewDescription& description, GameObject& object) {
+    Applier(description.name).ReapplyChildren(description.root, object);
 }
 
 bool ViewBuilder::ResolveColour(std::string_view token, Color& out) {

@@ -28,6 +28,10 @@ public:
     // widget's own.
     static GameObject& Build(const ViewDescription& description, Transform* parent);
     static void Reapply(const ViewDescription& description, GameObject& root);
+    // The root's children built, and applied again, under an object made elsewhere (a screen the
+    // screen manager made); the root node only names that object, its own fields are not applied.
+    static void BuildInto(const ViewDescription& description, GameObject& object);
+    static void ReapplyInto(const ViewDescription& description, GameObject& object);
 
     // The theme's palette colour by name, or a "#RRGGBB[AA]" literal; false when neither.
     static bool ResolveColour(std::string_view token, Color& out);

@@ -11,10 +11,12 @@ std::vector<std::string> CheckView(const ViewDescription& description,
                                    const TermCatalogues& catalogues) {
     std::vector<std::string> faults;
     for (const std::string& binding : description.bindings) {
-        const std::size_t found = FindInView(description.root, binding).size();
-        if (found != 1) {
+        const std::vector<ViewNodeVisit> found = FindInView(description.root, binding);
+        if (found.size() != 1) {
             faults.push_back("the bound name \"" + binding + "\" is " +
-                             (found == 0 ? "missing" : "not unique"));
+                             (found.empty() ? "missing" : "not unique"));
+        } else if (found.front().node->repeat > 1) {
+            faults.push_back("the bound name \"" + binding + "\" is repeated");
         }
     }
     for (const ViewNodeVisit& visit : FlattenView(description.root)) {
@@ -39,8 +41,12 @@ std::vector<std::string> CheckView(const ViewDescription& description,
                 faults.push_back(visit.path + ": unknown colour \"" + *token + "\"");
             }
         }
-        if (!node.fontSizeToken.empty() && ViewBuilder::ResolveFontSize(node.fontSizeToken) == 0) {
-            faults.push_back(visit.path + ": unknown font size \"" + node.fontSizeToken + "\"");
+        for (const std::string* size :
+             {&node.fontSizeToken, node.fitMin ? &node.fitMin->token : nullptr,
+              node.fitMax ? &node.fitMax->token : nullptr}) {
+            if (size != nullptr && !size->empty() && ViewBuilder::ResolveFontSize(*size) == 0) {
+                faults.push_back(visit.path + ": unknown font size \"" + *size + "\"");
+            }
         }
         if (node.sprite.starts_with("icon:") && !ViewBuilder::IsKnownIcon(node.sprite)) {
             faults.push_back(visit.path + ": unknown icon \"" + node.sprite + "\"");

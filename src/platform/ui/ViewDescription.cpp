@@ -40,13 +40,36 @@ constexpr std::array<std::pair<std::string_view, TextAnchor>, 9> ANCHORS{{
     {"LowerRight", TextAnchor::LowerRight},
 }};
 
+constexpr std::array<std::pair<std::string_view, ViewNode::ImageType>, 3> IMAGE_TYPES{{
+    {"simple", ViewNode::ImageType::Simple},
+    {"sliced", ViewNode::ImageType::Sliced},
+    {"filled", ViewNode::ImageType::Filled},
+}};
+
+constexpr std::array<std::pair<std::string_view, ViewNode::FillMethod>, 3> FILL_METHODS{{
+    {"horizontal", ViewNode::FillMethod::Horizontal},
+    {"vertical", ViewNode::FillMethod::Vertical},
+    {"radial360", ViewNode::FillMethod::Radial360},
+}};
+
+constexpr std::array<std::pair<std::string_view, ViewNode::FillOrigin>, 4> FILL_ORIGINS{{
+    {"left", ViewNode::FillOrigin::Left},
+    {"right", ViewNode::FillOrigin::Right},
+    {"bottom", ViewNode::FillOrigin::Bottom},
+    {"top", ViewNode::FillOrigin::Top},
+}};
+
 const std::set<std::string, std::less<>> NODE_KEYS{
-    "name",        "kind",         "anchor",         "anchorMin",      "anchorMax", "stretch",
-    "pivot",       "offset",       "size",           "rotation",       "colour",    "alpha",
-    "sprite",      "imageType",    "preserveAspect", "raycast",        "term",      "text",
-    "upper",       "fontSize",     "bold",           "align",          "overflow",  "sortingOrder",
-    "canvasGroup", "interactable", "standard",       "fill",           "handle",    "children",
-    "textColour",  "fillMethod",   "fillAmount",     "overrideSorting"};
+    "name",        "kind",          "anchor",     "anchorMin",  "anchorMax",
+    "stretch",     "pivot",         "offset",     "size",       "rotation",
+    "colour",      "alpha",         "sprite",     "imageType",  "preserveAspect",
+    "raycast",     "term",          "text",       "upper",      "suffix",
+    "fontSize",    "bold",          "align",      "overflow",   "sortingOrder",
+    "canvasGroup", "interactable",  "standard",   "fill",       "handle",
+    "children",    "textColour",    "fillMethod", "fillAmount", "overrideSorting",
+    "active",      "repeat",        "step",       "layout",     "spacing",
+    "childAlign",  "preferredSize", "fillOrigin", "fit",
+};
 
 // Thrown inside the reader only, caught at its door.
 struct NodeError {
@@ -90,6 +113,37 @@ float ReadNumber(const json& value, const std::string& path, std::string_view ke
         throw NodeError{path + ": \"" + std::string(key) + "\" wants a number"};
     }
     return value.get<float>();
+}
+
+// A word of `table`; any other is an error naming `what` it should have been.
+template <typename Table, typename Value>
+void ReadChoice(const json& value, const std::string& path, std::string_view key,
+                const Table& table, std::string_view what, Value& out) {
+    const std::string word = ReadString(value, path, key);
+    if (!Lookup(table, word, out)) {
+        throw NodeError{path + ": unknown " + std::string(what) + " \"" + word + "\""};
+    }
+}
+
+// A type scale step by name or a size in units.
+ViewNode::FontSize ReadFontSize(const json& value, const std::string& path, std::string_view key) {
+    if (value.is_string()) {
+        return {value.get<std::string>(), 0};
+    }
+    return {"", static_cast<int>(ReadNumber(value, path, key))};
+}
+
+// A key that is one of two words.
+template <typename Value>
+Value ReadEither(const json& value, const std::string& path, std::string_view key,
+                 std::pair<std::string_view, Value> first,
+                 std::pair<std::string_view, Value> second) {
+    const std::string word = ReadString(value, path, key);
+    if (word != first.first && word != second.first) {
+        throw NodeError{path + ": \"" + std::string(key) + "\" is \"" + std::string(first.first) +
+                        "\" or \"" + std::string(second.first) + "\""};
+    }
+    return word == first.first ? first.second : second.second;
 }
 
 // Covers the parent, this many units in from each edge (true: none).
@@ -150,25 +204,17 @@ ViewNode ReadNode(const json& object, const std::string& parentPath) {
         } else if (key == "sprite") {
             node.sprite = ReadString(value, path, key);
         } else if (key == "imageType") {
-            const std::string type = ReadString(value, path, key);
-            constexpr std::array<std::pair<std::string_view, ViewNode::ImageType>, 3> TYPES{{
-                {"simple", ViewNode::ImageType::Simple},
-                {"sliced", ViewNode::ImageType::Sliced},
-                {"filled", ViewNode::ImageType::Filled},
-            }};
-            if (!Lookup(TYPES, type, node.imageType)) {
-                throw NodeError{path + ": unknown image type \"" + type + "\""};
-            }
+            ReadChoice(value, path, key, IMAGE_TYPES, "image type", node.imageType);
         } else if (key == "fillMethod") {
-            const std::string method = ReadString(value, path, key);
-            constexpr std::array<std::pair<std::string_view, ViewNode::FillMethod>, 3> METHODS{{
-                {"horizontal", ViewNode::FillMethod::Horizontal},
-                {"vertical", ViewNode::FillMethod::Vertical},
-                {"radial360", ViewNode::FillMethod::Radial360},
-            }};
-            if (!Lookup(METHODS, method, node.fillMethod)) {
-                throw NodeError{path + ": unknown fill method \"" + method + "\""};
+            ReadChoice(value, path, key, FILL_METHODS, "fill method", node.fillMethod);
+        } else if (key == "fillOrigin") {
+            ReadChoice(value, path, key, FILL_ORIGINS, "fill origin", node.fillOrigin);
+        } else if (key == "fit") {
+            if (!value.is_array() || value.size() != 2) {
+                throw NodeError{path + ": \"fit\" wants [smallest, largest] font sizes"};
             }
+            node.fitMin = ReadFontSize(value[0], path, key);
+            node.fitMax = ReadFontSize(value[1], path, key);
         } else if (key == "fillAmount") {
             node.fillAmount = ReadNumber(value, path, key);
         } else if (key == "overrideSorting") {
@@ -184,26 +230,42 @@ ViewNode ReadNode(const json& object, const std::string& parentPath) {
         } else if (key == "upper") {
             node.upper = ReadBool(value, path, key);
         } else if (key == "fontSize") {
-            if (value.is_string()) {
-                node.fontSizeToken = value.get<std::string>();
-            } else {
-                node.fontSize = static_cast<int>(ReadNumber(value, path, key));
-            }
+            const ViewNode::FontSize size = ReadFontSize(value, path, key);
+            node.fontSizeToken = size.token;
+            node.fontSize = size.units;
         } else if (key == "bold") {
             node.bold = ReadBool(value, path, key);
-        } else if (key == "align") {
+        } else if (key == "align" || key == "childAlign") {
             TextAnchor anchor{};
             if (!Lookup(ANCHORS, ReadString(value, path, key), anchor)) {
                 throw NodeError{path + ": unknown alignment \"" + value.get<std::string>() + "\""};
             }
-            node.alignment = anchor;
-        } else if (key == "overflow") {
-            const std::string mode = ReadString(value, path, key);
-            if (mode != "wrap" && mode != "overflow") {
-                throw NodeError{path + ": \"overflow\" is \"wrap\" or \"overflow\""};
+            (key == "align" ? node.alignment : node.childAlignment) = anchor;
+        } else if (key == "suffix") {
+            node.suffix = ReadString(value, path, key);
+        } else if (key == "active") {
+            node.active = ReadBool(value, path, key);
+        } else if (key == "repeat") {
+            const float count = ReadNumber(value, path, key);
+            if (count < 1.0F || count > 1000.0F ||
+                count != static_cast<float>(static_cast<int>(count))) {
+                throw NodeError{path + ": \"repeat\" wants a whole number from 1 to 1000"};
             }
+            node.repeat = static_cast<int>(count);
+        } else if (key == "step") {
+            node.step = ReadPair(value, path, key);
+        } else if (key == "layout") {
+            node.layout = ReadEither<ViewNode::Layout>(value, path, key,
+                                                       {"horizontal", ViewNode::Layout::Horizontal},
+                                                       {"vertical", ViewNode::Layout::Vertical});
+        } else if (key == "spacing") {
+            node.spacing = ReadNumber(value, path, key);
+        } else if (key == "preferredSize") {
+            node.preferredSize = ReadPair(value, path, key);
+        } else if (key == "overflow") {
             node.overflow =
-                mode == "wrap" ? ViewNode::Overflow::Wrap : ViewNode::Overflow::Overflow;
+                ReadEither<ViewNode::Overflow>(value, path, key, {"wrap", ViewNode::Overflow::Wrap},
+                                               {"overflow", ViewNode::Overflow::Overflow});
         } else if (key == "sortingOrder") {
             node.sortingOrder = static_cast<int>(ReadNumber(value, path, key));
         } else if (key == "canvasGroup") {

@@ -34,6 +34,13 @@ struct ViewNode {
     enum class ImageType { Default, Simple, Sliced, Filled };
     enum class Overflow { Default, Wrap, Overflow };
     enum class FillMethod { Default, Horizontal, Vertical, Radial360 };
+    enum class Layout { None, Horizontal, Vertical };
+    enum class FillOrigin { Default, Left, Right, Bottom, Top };
+    // A font size: a type scale step of UiTheme ("body") or, when `token` is empty, units.
+    struct FontSize {
+        std::string token;
+        int units = 0;
+    };
 
     std::string name;
     Kind kind = Kind::Rect;
@@ -58,6 +65,7 @@ struct ViewNode {
     ImageType imageType = ImageType::Default;
     FillMethod fillMethod = FillMethod::Default;
     std::optional<float> fillAmount;
+    FillOrigin fillOrigin = FillOrigin::Default;
     bool preserveAspect = false;
     // Whether the graphic takes taps; unset keeps the widget's own (pictures and panels take none).
     std::optional<bool> raycast;
@@ -68,12 +76,17 @@ struct ViewNode {
     std::string term;
     std::string text;
     bool upper = false;
+    // A literal put after the (upper-cased) term or text: "COLLISIONS" and ":".
+    std::string suffix;
     // A type scale step of UiTheme ("body", "title", ...) or a size in canvas units; 0 keeps.
     std::string fontSizeToken;
     int fontSize = 0;
     bool bold = false;
     std::optional<TextAnchor> alignment;
     Overflow overflow = Overflow::Default;
+    // The text shrinks to fit its box, between these sizes.
+    std::optional<FontSize> fitMin;
+    std::optional<FontSize> fitMax;
 
     // Canvas: the drawing order; any node: a CanvasGroup on it.
     int sortingOrder = 0;
@@ -83,12 +96,29 @@ struct ViewNode {
     bool canvasGroup = false;
     // Selectables: whether they can be pressed.
     std::optional<bool> interactable;
-    // Widgets: false builds the bare component on a rect, its parts being the children; then
-    // sliders take their fill and handle rects from these child paths.
+    // Widgets: false builds the bare component on a rect, its parts being the children (with a
+    // `colour` or `sprite`, on a picture that is its target graphic); then sliders take their
+    // fill and handle rects from these child paths.
     bool standard = true;
     std::string fillPath;
     std::string handlePath;
 
+    // False builds the node inactive (a widget's part hidden, a panel its behaviour shows later);
+    // a reload leaves the activity to the behaviour.
+    bool active = true;
+    // This many siblings of the one name, each `step` further on than the one before.
+    int repeat = 1;
+    Vector2 step;
+    // Lays the children out in a row or a column, `spacing` apart and placed in the room by
+    // `childAlignment`; the children keep their own sizes.
+    Layout layout = Layout::None;
+    float spacing = 0.0F;
+    std::optional<TextAnchor> childAlignment;
+    // The size a parent's row or column gives this node.
+    std::optional<Vector2> preferredSize;
+
+    // The child nodes. A child named as a part the widget already has (a button's "Text") applies
+    // to that part instead of adding a node.
     std::vector<ViewNode> children;
 };
 

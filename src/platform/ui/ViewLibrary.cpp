@@ -24,6 +24,8 @@ namespace {
 struct OpenView {
     std::string name;
     Ref<GameObject> root;
+    // Built into an object made elsewhere: a reload applies the children only.
+    bool into = false;
 };
 
 // Screens built since the start of the run; entries whose root was destroyed are dropped on reload.
@@ -79,8 +81,18 @@ GameObject* ViewLibrary::Instantiate(std::string_view name, Transform* parent) {
         return nullptr;
     }
     GameObject& root = ViewBuilder::Build(*description, parent);
-    OpenViews().push_back({std::string(name), root});
+    OpenViews().push_back({std::string(name), root, false});
     return &root;
+}
+
+bool ViewLibrary::InstantiateInto(std::string_view name, GameObject& object) {
+    const auto description = Load(name);
+    if (!description) {
+        return false;
+    }
+    ViewBuilder::BuildInto(*description, object);
+    OpenViews().push_back({std::string(name), object, true});
+    return true;
 }
 
 int ViewLibrary::Reload() {
@@ -96,7 +108,11 @@ int ViewLibrary::Reload() {
             }
         }
         if (const auto description = Load(view.name)) {
-            ViewBuilder::Reapply(*description, *view.root);
+            if (view.into) {
+                ViewBuilder::ReapplyInto(*description, *view.root);
+            } else {
+                ViewBuilder::Reapply(*description, *view.root);
+            }
             ++applied;
         }
     }

@@ -28,6 +28,9 @@ public:
     // Builds the screen `name` under `parent` and remembers it for Reload(); null when its
     // description cannot be read (the error is logged).
     static GameObject* Instantiate(std::string_view name, Transform* parent);
+    // Builds the children of the screen `name` under `object`, made elsewhere (its root node only
+    // names it), and remembers it for Reload(); false when the description cannot be read.
+    static bool InstantiateInto(std::string_view name, GameObject& object);
 
     // Reads every description built so far again and applies it to the open screens built from
     // it; returns how many screens were applied. A file that no longer reads keeps the old

@@ -1,13 +1,16 @@
 // Screen descriptions: the checker of the content test refuses each kind of broken fixture and
 // passes the well-formed one; a tree built from a description has the described widgets, binds
 // by name and fails loudly on a name the tree lacks; a reload applies an edited description to
-// the open tree without replacing its objects.
+// the open tree without replacing its objects; a widget's part, a repeated node and a row are
+// built as described; a screen built into an object made elsewhere leaves that object as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <unistd.h>  // getpid
 
@@ -15,9 +18,14 @@
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTheme.h"
 #include "platform/ui/ViewBinding.h"
 #include "platform/ui/ViewBuilder.h"
@@ -78,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"broken-unknown-term.json",
                    "Root/Title: the term \"No Such Term In Any Catalogue\" is not in en.po"},
         BrokenCase{"broken-sibling-names.json", "Root: two children are named \"Row\""},
-        BrokenCase{"broken-unknown-key.json", "Root/Title: unknown key \"colur\""}));
+        BrokenCase{"broken-unknown-key.json", "Root/Title: unknown key \"colur\""},
+        BrokenCase{"broken-repeated-binding.json", "the bound name \"Dash\" is repeated"}));
 
 TEST(ViewDescriptionTest, TheWellFormedFixtureKeepsEveryRule) {
     EXPECT_TRUE(CheckView(Parse("well-formed.json"), EnglishCatalogue()).empty());
@@ -172,32 +181,174 @@ TEST_F(ViewBuilderTest, AReloadMovesTheOpenTreeAndKeepsItsObjects) {
     EXPECT_NE(root.transform().Find("Card/Badge"), nullptr);
 }
 
+// A row of buttons whose factory label is hidden for a caption of their own, and a repeated rule.
+constexpr std::string_view PARTS_VIEW = R"({"screen": "Parts", "bindings": ["Row", "Save"], "root":
+  {"name": "Root", "kind": "canvas", "children": [
+    {"name": "Row", "size": [1000, 100], "layout": "horizontal", "spacing": 20, "childAlign": "MiddleCenter", "children": [
+      {"name": "Save", "kind": "button", "size": [300, 80], "preferredSize": [300, 80], "children": [
+        {"name": "Text", "active": false},
+        {"name": "Caption", "kind": "text", "term": "Level", "upper": true, "suffix": ":"}
+      ]}
+    ]},
+    {"name": "Rule", "kind": "image", "offset": [0, 10], "size": [10, 2], "repeat": 3, "step": [0, -40]}
+  ]}})";
+
+std::vector<const GameObject*> ChildrenNamed(const GameObject& object, std::string_view name) {
+    std::vector<const GameObject*> found;
+    for (int index = 0; index < object.transform().childCount(); ++index) {
+        const GameObject& child = object.transform().GetChild(index)->gameObject();
+        if (child.name == name) {
+            found.push_back(&child);
+        }
+    }
+    return found;
+}
+
+TEST_F(ViewBuilderTest, PartsRepeatsAndRowsAreBuiltAsDescribed) {
+    auto parsed = ParseViewDescription(PARTS_VIEW, "parts");
+    ASSERT_TRUE(parsed.description.has_value()) << parsed.error;
+    GameObject& root = ViewBuilder::Build(*parsed.description, nullptr);
+    Ref<Button> save;
+    Ref<RectTransform> row;
+    ViewBinding(root, *parsed.description).Bind("Save", save).Bind("Row", row);
+    ASSERT_TRUE(save && row);
+    // The factory's label is the described "Text", hidden, not a second one beside it.
+    const auto labels = ChildrenNamed(save->gameObject(), "Text");
+    ASSERT_EQ(labels.size(), 1U);
+    EXPECT_FALSE(labels.front()->activeSelf());
+    EXPECT_EQ(save->transform().Find("Caption")->gameObject().GetComponent<Text>()->text(),
+              "LEVEL:");
+    const auto* element = save->GetComponent<LayoutElement>();
+    ASSERT_NE(element, nullptr);
+    EXPECT_FLOAT_EQ(element->preferredWidth(), 300.0F);
+    EXPECT_FLOAT_EQ(element->preferredHeight(), 80.0F);
+    const auto* group = row->GetComponent<HorizontalLayoutGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(group->spacing, 20.0F);
+    EXPECT_EQ(group->childAlignment, TextAnchor::MiddleCenter);
+    EXPECT_FALSE(group->childControlWidth || group->childForceExpandWidth);
+
+    const auto rules = ChildrenNamed(root, "Rule");
+    ASSERT_EQ(rules.size(), 3U);
+    for (std::size_t index = 0; index < rules.size(); ++index) {
+        EXPECT_EQ(rules[index]->GetComponent<RectTransform>()->anchoredPosition(),
+                  (Vector2{0.0F, 10.0F - 40.0F * static_cast<float>(index)}));
+    }
+
+    // A reload moves each copy in place and builds the one added.
+    ViewNode& rule = parsed.description->root.children[1];
+    rule.repeat = 4;
+    rule.step = {0.0F, -50.0F};
+    ViewBuilder::Reapply(*parsed.description, root);
+    const auto moved = ChildrenNamed(root, "Rule");
+    ASSERT_EQ(moved.size(), 4U);
+    for (std::size_t index = 0; index < moved.size(); ++index) {
+        if (index < rules.size()) {
+            EXPECT_EQ(moved[index], rules[index]);
+        }
+        EXPECT_EQ(moved[index]->GetComponent<RectTransform>()->anchoredPosition(),
+                  (Vector2{0.0F, 10.0F - 50.0F * static_cast<float>(index)}));
+    }
+    EXPECT_EQ(ChildrenNamed(save->gameObject(), "Text").size(), 1U);
+}
+
+TEST_F(ViewBuilderTest, ABareButtonDrawsItsOwnPictureAndTextsShrinkWithinTheirSizes) {
+    auto parsed = ParseViewDescription(
+        R"({"screen": "Bare", "bindings": ["Close", "Ring", "Headline"], "root": {"name": "Root", "kind": "canvas", "children": [
+          {"name": "Close", "kind": "button", "standard": false, "sprite": "icon:Circle", "colour": "text", "children": [
+            {"name": "Icon", "kind": "image", "sprite": "icon:Close"}]},
+          {"name": "Ring", "kind": "image", "imageType": "filled", "fillMethod": "radial360", "fillOrigin": "top"},
+          {"name": "Headline", "kind": "text", "fit": ["caption", 48]}]}})",
+        "bare");
+    ASSERT_TRUE(parsed.description.has_value()) << parsed.error;
+    EXPECT_TRUE(CheckView(*parsed.description, EnglishCatalogue()).empty());
+    GameObject& root = ViewBuilder::Build(*parsed.description, nullptr);
+    Ref<Button> close;
+    Ref<Image> ring;
+    Ref<Text> headline;
+    ViewBinding(root, *parsed.description)
+        .Bind("Close", close)
+        .Bind("Ring", ring)
+        .Bind("Headline", headline);
+    ASSERT_TRUE(close && ring && headline);
+    const auto* picture = close->GetComponent<Image>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(close->targetGraphic(), picture);
+    EXPECT_EQ(picture->sprite(), UiTheme::IconSprite(UiTheme::Icon::Circle));
+    EXPECT_EQ(ring->fillOrigin(), Image::FillOrigin::Top);
+    EXPECT_TRUE(headline->resizeTextForBestFit());
+    EXPECT_EQ(headline->resizeTextMinSize(), UiTheme::type().caption);
+    EXPECT_EQ(headline->resizeTextMaxSize(), 48);
+}
+
+// A content folder of the test's own, the application's while it lives.
+class ScopedContentFolder {
+public:
+    explicit ScopedContentFolder(const std::string& name)
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("velmora-" + name + "-" + std::to_string(::getpid()))),
+          before_(Application::contentPath()) {
+        std::filesystem::create_directories(folder_ / "ui");
+        Application::SetContentPath(folder_);
+    }
+    ~ScopedContentFolder() {
+        Application::SetContentPath(before_);
+        std::filesystem::remove_all(folder_);
+    }
+    ScopedContentFolder(const ScopedContentFolder&) = delete;
+    ScopedContentFolder& operator=(const ScopedContentFolder&) = delete;
+
+    void Write(const std::string& screen, const std::string& text) const {
+        std::ofstream(folder_ / "ui" / (screen + ".json")) << text;
+    }
+    // The screen `screen` whose one bound panel "Box" sits `x` units right of the root's centre.
+    void WriteBox(const std::string& screen, const std::string& root, int x) const {
+        Write(screen, R"({"screen": ")" + screen + R"(", "bindings": ["Box"], "root": )" + root +
+                          R"(, "children": [{"name": "Box", "kind": "panel", "offset": [)" +
+                          std::to_string(x) + ", 0]}]}}");
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path before_;
+};
+
 TEST_F(ViewBuilderTest, TheLibraryReloadsAnEditedFileIntoTheOpenScreen) {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("velmora-views-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "ui");
-    const auto write = [&folder](int x) {
-        std::ofstream(folder / "ui" / "Edited.json")
-            << R"({"screen": "Edited", "bindings": ["Box"], "root": {"name": "Root", "kind": "canvas", "children": [)"
-            << R"({"name": "Box", "kind": "panel", "offset": [)" << x << ", 0]}]}}";
-    };
-    write(10);
-    const std::filesystem::path before = Application::contentPath();
-    Application::SetContentPath(folder);
-    GameObject* root = ViewLibrary::Instantiate("Edited", nullptr);
-    ASSERT_NE(root, nullptr);
+    const ScopedContentFolder content("views");
+    const std::string root = R"({"name": "Root", "kind": "canvas")";
+    content.WriteBox("Edited", root, 10);
+    GameObject* screen = ViewLibrary::Instantiate("Edited", nullptr);
+    ASSERT_NE(screen, nullptr);
     Ref<Image> box;
-    ViewBinding(*root, *ViewLibrary::Load("Edited")).Bind("Box", box);
+    ViewBinding(*screen, *ViewLibrary::Load("Edited")).Bind("Box", box);
     ASSERT_TRUE(box);
-    write(70);
+    content.WriteBox("Edited", root, 70);
     EXPECT_EQ(ViewLibrary::Reload(), 1);
     EXPECT_EQ(box->rectTransform().anchoredPosition(), (Vector2{70.0F, 0.0F}));
     // A file that no longer reads keeps the screen as it was.
-    std::ofstream(folder / "ui" / "Edited.json") << "{";
+    content.Write("Edited", "{");
     ViewLibrary::Reload();
     EXPECT_EQ(box->rectTransform().anchoredPosition(), (Vector2{70.0F, 0.0F}));
-    Application::SetContentPath(before);
-    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ViewBuilderTest, AScreenBuiltIntoAnObjectKeepsThatObjectsPlaceAndReloadsItsChildren) {
+    const ScopedContentFolder content("into");
+    const std::string root = R"({"name": "Screen", "offset": [500, 500])";
+    content.WriteBox("Into", root, 10);
+    Canvas& canvas = UiFactory::CreateCanvas("Root", 0);
+    RectTransform& screen = UiFactory::CreateRect("Made Elsewhere", canvas.transform());
+    screen.SetAnchoredPosition({7.0F, 9.0F});
+    ASSERT_TRUE(ViewLibrary::InstantiateInto("Into", screen.gameObject()));
+    Ref<Image> box;
+    ViewBinding(screen.gameObject(), *ViewLibrary::Load("Into")).Bind("Box", box);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(&box->transform().parent()->gameObject(), &screen.gameObject());
+    EXPECT_EQ(screen.gameObject().name, "Made Elsewhere");
+    content.WriteBox("Into", root, 70);
+    EXPECT_EQ(ViewLibrary::Reload(), 1);
+    EXPECT_EQ(box->rectTransform().anchoredPosition(), (Vector2{70.0F, 0.0F}));
+    EXPECT_EQ(screen.anchoredPosition(), (Vector2{7.0F, 9.0F})) << "the root node moved the object";
+    EXPECT_EQ(screen.transform().childCount(), 1);
 }
 
 }  // namespace
