@@ -36,8 +36,11 @@ ParkingProgressUi& ParkingProgressUi::Build(Transform& drivingView) {
 
     ui::RectTransform& ring = ui::UiFactory::CreateRect("Ring", pill.transform());
     Place(ring, {0.0F, 0.5F}, {0.5F, 0.5F}, {12.0F + RING_SIZE / 2.0F, 0.0F}, {RING_SIZE, RING_SIZE});
-    ui::Image& fill = ui::UiFactory::AddProgressRing(ring, RING_SIZE, 10.0F, {1.0F, 1.0F, 1.0F, 0.25F},
-                                                     palette.success, {0.05F, 0.07F, 0.12F, 1.0F});
+    ui::Image& fill = ui::UiFactory::AddProgressRing(ring, {.diameter = RING_SIZE,
+                                                            .thickness = 10.0F,
+                                                            .track = {1.0F, 1.0F, 1.0F, 0.25F},
+                                                            .fill = palette.success,
+                                                            .hole = {0.05F, 0.07F, 0.12F, 1.0F}});
     fill.SetFillAmount(0.0F);
 
     ui::Text& caption = AddText("Caption", pill.transform(), Upper("Parking Progress"), ui::UiTheme::type().heading,

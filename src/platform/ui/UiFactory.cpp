@@ -51,8 +51,7 @@ Image& UiFactory::CreateImage(const std::string& name, Transform& parent, const 
     return image;
 }
 
-Image& UiFactory::AddProgressRing(RectTransform& ring, float diameter, float thickness, const Color& track,
-                                  const Color& fill, const Color& hole) {
+Image& UiFactory::AddProgressRing(RectTransform& ring, const ProgressRingDef& def) {
     const auto disc = [&ring](const std::string& name, const Color& color, float size) -> Image& {
         Image& image = CreateImage(name, ring.transform(), color);
         image.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
@@ -60,12 +59,12 @@ Image& UiFactory::AddProgressRing(RectTransform& ring, float diameter, float thi
         image.rectTransform().SetSizeDelta({size, size});
         return image;
     };
-    disc("Track", track, diameter);
-    Image& sweep = disc("Fill", fill, diameter);
+    disc("Track", def.track, def.diameter);
+    Image& sweep = disc("Fill", def.fill, def.diameter);
     sweep.SetType(Image::Type::Filled);
     sweep.SetFillMethod(Image::FillMethod::Radial360);
     sweep.SetFillOrigin(Image::FillOrigin::Top);
-    disc("Hole", hole, diameter - 2.0F * thickness);
+    disc("Hole", def.hole, def.diameter - 2.0F * def.thickness);
     return sweep;
 }
 

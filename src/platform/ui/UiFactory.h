@@ -42,11 +42,18 @@ struct UiFactory {
     static Slider& CreateSlider(const std::string& name, Transform& parent);
     static InputField& CreateInputField(const std::string& name, Transform& parent, const std::string& placeholder);
     static Dropdown& CreateDropdown(const std::string& name, Transform& parent, const std::vector<std::string>& options);
-    // Fills the square `ring` with a progress ring of `diameter`: a "Track" disc, a "Fill" that
-    // sweeps clockwise from the top and a "Hole" `thickness` in from the edge, none taking taps.
-    // Returns the fill, whose fill amount is the progress.
-    static Image& AddProgressRing(RectTransform& ring, float diameter, float thickness, const Color& track,
-                                  const Color& fill, const Color& hole);
+    // A progress ring: a "Track" disc of `diameter`, a "Fill" that sweeps clockwise from the top
+    // and a "Hole" `thickness` in from the edge, none taking taps.
+    struct ProgressRingDef {
+        float diameter = 100.0F;
+        float thickness = 10.0F;
+        Color track{1.0F, 1.0F, 1.0F, 0.25F};
+        Color fill{1.0F, 1.0F, 1.0F, 1.0F};
+        Color hole{0.0F, 0.0F, 0.0F, 1.0F};
+    };
+    // Fills the square `ring` with the ring `def` describes. Returns the fill, whose fill amount is
+    // the progress.
+    static Image& AddProgressRing(RectTransform& ring, const ProgressRingDef& def);
     // A vertical list: Viewport (masked) with a Content that grows with its children.
     static ScrollRect& CreateScrollView(const std::string& name, Transform& parent);
 };
