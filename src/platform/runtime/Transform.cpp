@@ -129,6 +129,7 @@ void Transform::UpdateWorld() const {
         worldRotation_ = localRotation_.Normalized();
     }
     dirty_ = false;
+    inverseDirty_ = true;
 }
 
 void Transform::SetLocalPosition(const Vector3& position) {
@@ -184,12 +185,21 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    UpdateWorld();
+    if (inverseDirty_) {
+        worldInverse_ = world_.Inverse();
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
+}
+
 Vector3 Transform::TransformPoint(const Vector3& point) const {
     return localToWorldMatrix().MultiplyPoint3x4(point);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
-    return localToWorldMatrix().Inverse().MultiplyPoint3x4(point);
+    return worldToLocalMatrix().MultiplyPoint3x4(point);
 }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {

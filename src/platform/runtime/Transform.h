@@ -1,8 +1,8 @@
 // Transform: the place of a game object in its hierarchy (parent, ordered children) and its pose,
-// local (position, rotation, scale relative to the parent) and world. World values are computed on
-// demand and cached until a local value of this transform or of an ancestor changes; the same
-// change bumps a counter and tells the listeners, so that what mirrors a pose (a static collider)
-// costs nothing while it stays where it is.
+// local (position, rotation, scale relative to the parent) and world. World values (the matrix, its
+// inverse, the rotation) are computed on demand and cached until a local value of this transform
+// or of an ancestor changes; the same change bumps a counter and tells the listeners, so that what
+// mirrors a pose (a static collider) costs nothing while it stays where it is.
 #pragma once
 
 #include <cstdint>  // std::uint64_t
@@ -93,7 +93,8 @@ public:
     Vector3 up() const { return rotation() * Vector3::Up; }
 
     const Matrix4x4& localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+    // Cached with the world matrix: children placed in world space read it every time.
+    const Matrix4x4& worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& point) const;
     Vector3 InverseTransformPoint(const Vector3& point) const;
     // Rotation only (length kept).
@@ -143,7 +144,9 @@ private:
 
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;
+    mutable Matrix4x4 worldInverse_;
     mutable bool dirty_ = true;
+    mutable bool inverseDirty_ = true;
     std::uint64_t changeCount_ = 0;
     mutable std::vector<TransformChangeListener*> listeners_;
 };

@@ -1,6 +1,6 @@
 // The physics world of one runtime: the registry of colliders and bodies, their placement in
-// Bullet (compound bodies, static objects, triggers), the pairing rules with the layer matrix,
-// the transform sync around each step and the step itself.
+// Bullet (bodies of one plain shape or a compound, static objects, triggers), the pairing rules
+// with the layer matrix, the transform sync around each step and the step itself.
 //
 // Sections: pairing rules, worlds by runtime, registry, flush, transform sync, step, settings.
 #include "platform/physics/detail/PhysicsWorld.h"
@@ -40,6 +40,8 @@ ObjectKind KindOf(const btCollisionObject& object) {
 struct Side {
     const BodyProxy* body = nullptr;
     const ColliderProxy* collider = nullptr;
+    // The one collider this side stands for: a collider's own object, or a body of one plain shape.
+    const ColliderProxy* single = nullptr;
     bool known = false;
     bool trigger = false;
     bool dynamicBody = false;
@@ -52,6 +54,9 @@ Side Describe(const btCollisionObject& object) {
             side.body = PhysicsWorld::BodyProxyOf(object);
             side.known = side.body != nullptr;
             side.dynamicBody = side.known && !side.body->kinematic;
+            if (side.known && !side.body->compound) {
+                side.single = PhysicsWorld::ProxyAt(object, -1);
+            }
             return side;
         case ObjectKind::StaticCollider:
         case ObjectKind::StaticTrigger:
@@ -61,6 +66,7 @@ Side Describe(const btCollisionObject& object) {
             if (side.known) {
                 side.trigger = side.collider->trigger;
                 side.body = side.collider->owner;
+                side.single = side.collider;
             }
             return side;
     }
@@ -68,8 +74,9 @@ Side Describe(const btCollisionObject& object) {
 }
 
 // Whether Bullet should look at a pair at all: never two parts of one body, triggers only when a
-// body is involved, solid contacts only when one side is dynamic. Layers of single colliders are
-// checked here; the children of bodies in ChildShapesCollide.
+// body is involved, solid contacts only when one side is dynamic. Layers of single colliders
+// (and of bodies of one plain shape) are checked here; the children of compounds in
+// ChildShapesCollide.
 bool ObjectsInteract(const btCollisionObject& first, const btCollisionObject& second) {
     const Side a = Describe(first);
     const Side b = Describe(second);
@@ -83,13 +90,14 @@ bool ObjectsInteract(const btCollisionObject& first, const btCollisionObject& se
         if (a.body == nullptr && b.body == nullptr) {
             return false;
         }
-        if (a.collider != nullptr && b.collider != nullptr) {
-            return a.collider->world->LayersCollide(PhysicsWorld::LayerOf(*a.collider),
-                                                    PhysicsWorld::LayerOf(*b.collider));
-        }
-        return true;
+    } else if (!a.dynamicBody && !b.dynamicBody) {
+        return false;
     }
-    return a.dynamicBody || b.dynamicBody;
+    if (a.single != nullptr && b.single != nullptr) {
+        return a.single->world->LayersCollide(PhysicsWorld::LayerOf(*a.single),
+                                              PhysicsWorld::LayerOf(*b.single));
+    }
+    return true;
 }
 
 // Bullet asks this for every child of a compound against the other side's shape (or child), each
@@ -101,6 +109,16 @@ bool ChildShapesCollide(const btCollisionShape* first, const btCollisionShape* s
         return true;
     }
     return a->world->LayersCollide(PhysicsWorld::LayerOf(*a), PhysicsWorld::LayerOf(*b));
+}
+
+// The inertia Bullet gives a compound (that of the box of its bounds), also for a body whose one
+// collider is its shape: such a body turns exactly as it did as a compound of that one child.
+btVector3 CompoundInertia(btCollisionShape& shape, float mass) {
+    btCompoundShape compound(false, 1);
+    compound.addChildShape(btTransform::getIdentity(), &shape);
+    btVector3 inertia;
+    compound.calculateLocalInertia(mass, inertia);
+    return inertia;
 }
 
 std::vector<std::shared_ptr<PhysicsWorld>>& Worlds() {
@@ -224,8 +242,12 @@ ColliderProxy* PhysicsWorld::ProxyAt(const btCollisionObject& object, int childI
         return proxy != nullptr && proxy->component != nullptr ? proxy : nullptr;
     }
     const btCollisionShape* shape = object.getCollisionShape();
-    if (shape == nullptr || !shape->isCompound()) {
+    if (shape == nullptr) {
         return nullptr;
+    }
+    if (!shape->isCompound()) {
+        auto* proxy = static_cast<ColliderProxy*>(shape->getUserPointer());
+        return proxy != nullptr && proxy->component != nullptr ? proxy : nullptr;
     }
     const auto* compound = static_cast<const btCompoundShape*>(shape);
     if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) {
@@ -333,7 +355,7 @@ void PhysicsWorld::Flush() {
             RebuildBody(*body);
         }
     }
-    // Every compound that held a retired shape has just been rebuilt.
+    // Every body that held a retired shape, as a child or as its own, has just been rebuilt.
     retired_.clear();
     if (pairsDirty_) {
         pairsDirty_ = false;
@@ -471,25 +493,38 @@ void PhysicsWorld::RebuildBody(BodyProxy& proxy) {
                          : volume > 0.0F               ? weighted / volume
                                                        : Vector3::Zero;
 
-    // A tree over the children only pays off for many of them.
-    auto compound =
-        std::make_unique<btCompoundShape>(solids.size() > 8, static_cast<int>(solids.size()));
-    for (ColliderProxy* collider : solids) {
-        collider->childIndex = compound->getNumChildShapes();
-        compound->addChildShape(
-            ToBullet(collider->positionInBody - proxy.centerOfMass, collider->rotationInBody),
-            collider->shape.shape.get());
+    // One collider on the body's own object, at the centre of mass and turned with the body, is
+    // the body's shape itself: Bullet then pairs it directly, not through a compound's children.
+    // A collider on a child object may move within the body, which only a compound can follow.
+    btCollisionShape* shape = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    if (solids.size() == 1 && &solids.front()->component->gameObject() == &rigidbody.gameObject() &&
+        !Differs(solids.front()->positionInBody, proxy.centerOfMass, PoseTolerance) &&
+        !Differs(solids.front()->rotationInBody, Quaternion::Identity)) {
+        solids.front()->childIndex = 0;
+        shape = solids.front()->shape.shape.get();
+    } else {
+        // A tree over the children only pays off for many of them.
+        compound =
+            std::make_unique<btCompoundShape>(solids.size() > 8, static_cast<int>(solids.size()));
+        for (ColliderProxy* collider : solids) {
+            collider->childIndex = compound->getNumChildShapes();
+            compound->addChildShape(
+                ToBullet(collider->positionInBody - proxy.centerOfMass, collider->rotationInBody),
+                collider->shape.shape.get());
+        }
+        shape = compound.get();
     }
     if (proxy.body) {
         world_->removeRigidBody(proxy.body.get());
     } else {
-        const btRigidBody::btRigidBodyConstructionInfo info(0.0F, nullptr, compound.get());
+        const btRigidBody::btRigidBodyConstructionInfo info(0.0F, nullptr, shape);
         proxy.body = std::make_unique<btRigidBody>(info);
         proxy.body->setUserIndex(static_cast<int>(ObjectKind::Body));
         proxy.body->setUserPointer(&proxy);
         proxy.body->setFriction(ObjectFriction);
     }
-    proxy.body->setCollisionShape(compound.get());
+    proxy.body->setCollisionShape(shape);
     proxy.compound = std::move(compound);
     ApplyMass(proxy);
     const btTransform pose = ToBullet(position + rotation * proxy.centerOfMass, rotation);
@@ -515,7 +550,9 @@ void PhysicsWorld::ApplyMass(BodyProxy& proxy) {
         body.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         const float mass = std::max(rigidbody.mass_, MinMass);
         btVector3 inertia(0.4F * mass, 0.4F * mass, 0.4F * mass);
-        if (proxy.compound->getNumChildShapes() > 0) {
+        if (!proxy.compound) {
+            inertia = CompoundInertia(*proxy.body->getCollisionShape(), mass);
+        } else if (proxy.compound->getNumChildShapes() > 0) {
             proxy.compound->calculateLocalInertia(mass, inertia);
         }
         body.setMassProps(mass, inertia);
@@ -715,7 +752,7 @@ void PhysicsWorld::SyncAttached(BodyProxy& proxy, const Vector3& bodyPosition,
                 collider->object->setWorldTransform(
                     ToBullet(bodyPosition + bodyRotation * position, bodyRotation * rotation));
             }
-        } else if (collider->childIndex >= 0 &&
+        } else if (proxy.compound && collider->childIndex >= 0 &&
                    (Differs(position, collider->positionInBody, PoseTolerance) ||
                     Differs(rotation, collider->rotationInBody))) {
             collider->positionInBody = position;

@@ -58,7 +58,8 @@ struct ColliderProxy final : TransformChangeListener {
     std::unique_ptr<btCollisionObject> object;
     Vector3 center;
     Vector3 builtScale;
-    // A body's solid collider: its pose in the body's object frame and its child in the compound.
+    // A body's solid collider: its pose in the body's object frame and its child in the compound
+    // (0 too when it is the body's one plain shape).
     Vector3 positionInBody;
     Quaternion rotationInBody;
     int childIndex = -1;
@@ -73,6 +74,7 @@ struct ColliderProxy final : TransformChangeListener {
 
 struct BodyProxy {
     Rigidbody* component = nullptr;
+    // nullptr when the body's shape is its one collider's own.
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderProxy*> colliders;

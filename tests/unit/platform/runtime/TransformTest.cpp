@@ -70,6 +70,35 @@ TEST_F(TransformTest, CachedWorldValuesFollowAncestorChanges) {
     ExpectNear(leaf.localRotation() * Vector3::Up, {1, 0, 0});
 }
 
+// The inverse is cached with the world matrix: it is read between moves of the transform and of
+// its ancestors, and must follow every one of them.
+TEST_F(TransformTest, CachedInverseFollowsOwnAndAncestorChanges) {
+    Transform& root = Make("Root");
+    Transform& leaf = Make("Leaf", &root);
+    leaf.SetLocalPosition({0, 1, 0});
+    const Vector3 point{3, -2, 7};
+    const auto expectInverseOf = [&](const Transform& transform) {
+        ExpectNear(transform.worldToLocalMatrix().MultiplyPoint3x4(
+                       transform.localToWorldMatrix().MultiplyPoint3x4(point)),
+                   point);
+        ExpectNear(transform.InverseTransformPoint(transform.TransformPoint(point)), point);
+    };
+    expectInverseOf(leaf);
+    root.SetLocalPosition({5, 0, 0});
+    expectInverseOf(leaf);
+    ExpectNear(leaf.InverseTransformPoint({5, 1, 0}), {0, 0, 0});
+    root.SetLocalRotation(Quaternion::Euler(0, 0, 90));
+    root.SetLocalScale({2, 2, 2});
+    expectInverseOf(leaf);
+    ExpectNear(leaf.InverseTransformPoint({3, 0, 0}), {0, 0, 0});
+    leaf.SetLocalPosition({0, 0, 1});
+    expectInverseOf(leaf);
+    ExpectNear(leaf.InverseTransformPoint({5, 0, 2}), {0, 0, 0});
+    leaf.SetParent(nullptr);
+    expectInverseOf(leaf);
+    ExpectNear(leaf.InverseTransformPoint(leaf.position()), {0, 0, 0});
+}
+
 struct ReparentCase {
     bool worldPositionStays;
     Vector3 expectedWorld;
