@@ -6,10 +6,12 @@
 
 #include <algorithm>  // std::sort, std::clamp, std::min
 #include <cmath>      // std::cos, std::lround, std::pow
+#include <cstdint>    // std::uint64_t
 #include <exception>  // std::exception
 #include <string>
 #include <unordered_set>
 
+#include "platform/render/AllocationCounter.h"
 #include "platform/render/GpuMesh.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderTarget.h"
@@ -87,6 +89,10 @@ struct Frustum {
     }
 };
 
+int Triangles(const GpuMesh& mesh) {
+    return static_cast<int>(mesh.IndexCount() / 3);
+}
+
 struct Prepared {
     const DrawItem* item;
     const ShaderProgram* program;
@@ -95,6 +101,20 @@ struct Prepared {
 };
 
 }  // namespace
+
+RenderStats& RenderStats::operator+=(const RenderStats& other) {
+    drawCalls += other.drawCalls;
+    shadowDrawCalls += other.shadowDrawCalls;
+    triangles += other.triangles;
+    shadowTriangles += other.shadowTriangles;
+    programChanges += other.programChanges;
+    materialChanges += other.materialChanges;
+    textureBinds += other.textureBinds;
+    culledItems += other.culledItems;
+    culledCasters += other.culledCasters;
+    heapAllocations += other.heapAllocations;
+    return *this;
+}
 
 QualitySettings QualitySettings::ForLevel(int level) {
     switch (std::clamp(level, 0, 2)) {
@@ -193,12 +213,14 @@ ShaderLibrary& Renderer::Shaders() {
 
 void Renderer::Render(const RenderFrame& frame) {
     impl_->stats = {};
+    const std::uint64_t allocationsBefore = AllocationCounter::Count();
     // Nothing may escape into the frame loop; a failed frame is logged and skipped.
     try {
         impl_->RenderFrameImpl(frame);
     } catch (const std::exception& error) {
         Log::Error(std::string("Renderer | Render | ") + error.what());
     }
+    impl_->stats.heapAllocations = static_cast<int>(AllocationCounter::Count() - allocationsBefore);
 }
 
 bool Renderer::Impl::EnsureShadowMap(int size) {
@@ -304,11 +326,13 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const std::vector<Prep
             continue;
         }
         if (!frustum.Intersects(item.mesh->GetBounds().Transformed(item.model))) {
+            ++stats.culledCasters;
             continue;
         }
         SetUniform(*depth, "u_Model", item.model);
         item.mesh->Draw();
         ++stats.shadowDrawCalls;
+        stats.shadowTriangles += Triangles(*item.mesh);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowsOn = true;
@@ -406,12 +430,14 @@ void Renderer::Impl::ApplyMaterial(const ShaderProgram& program, const Material&
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         if (sampler.name == SHADOW_MAP_UNIFORM) {
             glBindTexture(GL_TEXTURE_2D, shadowMap ? shadowMap->Handle() : 0);
+            ++stats.textureBinds;
         } else {
             const Material::TextureSlot* slot = material.GetTexture(sampler.name);
             // A missing detail map must leave colours as they are after the x2, hence grey.
             const Texture* fallback = sampler.name == "_DetailAlbedoMap" ? grey.get() : white.get();
             const Texture* texture = slot && slot->texture ? slot->texture.get() : fallback;
             glBindTexture(GL_TEXTURE_2D, texture->Handle());
+            ++stats.textureBinds;
             const Vector2 scale = slot ? slot->scale : Vector2{1, 1};
             const Vector2 offset = slot ? slot->offset : Vector2{0, 0};
             glUniform4f(program.Location(sampler.name + "_ST"), scale.x, scale.y, offset.x,
@@ -445,6 +471,7 @@ void Renderer::Impl::DrawSky(const RenderFrame& frame, const Matrix4x4& viewProj
     glBindVertexArray(emptyVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    ++stats.triangles;
     glDepthMask(GL_TRUE);
 }
 
@@ -601,6 +628,7 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
         glUniformMatrix3fv(p.program->Location("u_NormalMatrix"), 1, GL_FALSE, normal3);
         p.item->mesh->Draw();
         ++stats.drawCalls;
+        stats.triangles += Triangles(*p.item->mesh);
     };
     for (const Prepared& p : opaque) {
         draw(p);

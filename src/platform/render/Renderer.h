@@ -109,11 +109,21 @@ struct QualitySettings {
 };
 
 struct RenderStats {
+    // The main pass's draws (the sky's included) and the shadow pass's.
     int drawCalls = 0;
     int shadowDrawCalls = 0;
+    int triangles = 0;
+    int shadowTriangles = 0;
     int programChanges = 0;
     int materialChanges = 0;
+    int textureBinds = 0;
+    // Items outside the camera's frustum, and shadow casters that could shade nothing in view.
     int culledItems = 0;
+    int culledCasters = 0;
+    // Made by Render(), on the calling thread; 0 unless the binary counts (AllocationCounter).
+    int heapAllocations = 0;
+
+    RenderStats& operator+=(const RenderStats& other);
 };
 
 class Renderer {

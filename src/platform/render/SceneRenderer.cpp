@@ -10,6 +10,7 @@
 #include <utility>  // std::swap
 #include <vector>
 
+#include "platform/render/AllocationCounter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GpuMesh.h"
 #include "platform/render/Light.h"
@@ -305,10 +306,12 @@ void DrawCamera(State& state, const Camera& camera, const ScreenSurface& surface
     state.renderer->Render(frame);
     ++state.last.camerasDrawn;
     state.last.drawItems += static_cast<int>(frame.items.size());
+    state.last.render += state.renderer->LastStats();
 }
 
 void DrawFrame(State& state) {
     state.last = {};
+    const std::uint64_t allocationsBefore = AllocationCounter::Count();
     const ScreenSurface& surface = ScreenSurface::Current();
     const std::vector<Camera*>& cameras = detail::Lists().cameras.Items();
     if (!surface.presented() || cameras.empty() || !EnsureRenderer(state)) {
@@ -329,6 +332,7 @@ void DrawFrame(State& state) {
     }
     // Whatever draws next (the interface) finds the screen bound, not a camera's texture.
     surface.Bind();
+    state.last.heapAllocations = static_cast<int>(AllocationCounter::Count() - allocationsBefore);
 }
 
 }  // namespace

@@ -342,6 +342,11 @@ TEST_F(RendererTest, ItemsAreDrawnInStateOrderAndCulledOutsideTheView) {
     EXPECT_EQ(stats.culledItems, 2);
     EXPECT_EQ(stats.programChanges, 2);
     EXPECT_EQ(stats.materialChanges, 2);
+    EXPECT_EQ(stats.triangles, 6 * static_cast<int>(box->IndexCount() / 3));
+    // The lit material's main and occlusion maps (no detail map without its keyword) and the
+    // unlit one's main map.
+    EXPECT_EQ(stats.textureBinds, 3);
+    EXPECT_EQ(stats.shadowDrawCalls + stats.shadowTriangles, 0);
 }
 
 TEST_F(RendererTest, BadFramesAreLoggedAndSkipped) {
