@@ -9,7 +9,6 @@
 #include <cstdint>    // std::uint64_t
 #include <exception>  // std::exception
 #include <string>
-#include <unordered_set>
 
 #include "platform/render/AllocationCounter.h"
 #include "platform/render/GpuMesh.h"
@@ -17,6 +16,7 @@
 #include "platform/render/RenderTarget.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/Texture.h"
+#include "platform/render/detail/MaterialPrograms.h"
 #include "platform/render/detail/ShaderSources.h"
 #include "platform/runtime/Log.h"
 
@@ -24,23 +24,14 @@ namespace velmora {
 
 namespace {
 
-const char* const STANDARD_SHADER = "Standard";
-const char* const UNLIT_SHADER = "Unlit";
-const char* const SKY_SHADER = "Sky";
+using detail::SKY_SHADER;
+using detail::STANDARD_SHADER;
+using detail::UNLIT_SHADER;
+
 const char* const DEPTH_SHADER = "ShadowDepth";
 const char* const SHADOW_MAP_UNIFORM = "u_ShadowMap";
-
-const char* ShaderName(Material::ShaderKind kind) {
-    switch (kind) {
-        case Material::ShaderKind::Standard:
-            return STANDARD_SHADER;
-        case Material::ShaderKind::Unlit:
-            return UNLIT_SHADER;
-        case Material::ShaderKind::Sky:
-            return SKY_SHADER;
-    }
-    return STANDARD_SHADER;
-}
+// Texture units the renderer binds; binds of what a unit already holds are skipped.
+constexpr int TEXTURE_UNITS = 8;
 
 float ToLinear(float c) {
     return std::pow(std::max(c, 0.0f), 2.2f);
@@ -89,6 +80,14 @@ struct Frustum {
     }
 };
 
+// Unit i to the program's sampler i, the order ApplyMaterial binds in.
+void AssignTextureUnits(const ShaderProgram& program) {
+    GLint unit = 0;
+    for (const ShaderProgram::Uniform& sampler : program.Samplers()) {
+        glUniform1i(sampler.location, unit++);
+    }
+}
+
 int Triangles(const GpuMesh& mesh) {
     return static_cast<int>(mesh.IndexCount() / 3);
 }
@@ -98,7 +97,16 @@ struct Prepared {
     const ShaderProgram* program;
     Bounds worldBounds;
     float viewDepth;
+    // The item's place in the frame, which breaks ties so that sorting needs no stable sort
+    // (and no buffer of its own).
+    std::size_t order;
+    const Texture* mainTexture;
 };
+
+const Texture* MainTexture(const Material& material) {
+    const Material::TextureSlot* slot = material.GetTexture("_MainTex");
+    return slot != nullptr ? slot->texture.get() : nullptr;
+}
 
 }  // namespace
 
@@ -129,6 +137,7 @@ QualitySettings QualitySettings::ForLevel(int level) {
 
 struct Renderer::Impl {
     ShaderLibrary shaders;
+    detail::MaterialPrograms programs{shaders};
     QualitySettings quality = QualitySettings::ForLevel(1);
     RenderStats stats;
     std::shared_ptr<Texture> white;
@@ -143,8 +152,12 @@ struct Renderer::Impl {
     std::unique_ptr<RenderTarget> sceneResolved;
     int sceneSamples = 0;
 
-    // Per frame.
-    std::unordered_set<const ShaderProgram*> configured;
+    // Per frame; the lists keep their capacity, so that a frame like the last allocates nothing.
+    std::vector<const ShaderProgram*> configured;
+    std::vector<Prepared> opaque;
+    std::vector<Prepared> transparent;
+    std::vector<const LocalLight*> nearestLights;
+    GLuint boundTextures[TEXTURE_UNITS] = {};
     bool shadowsOn = false;
     Matrix4x4 lightViewProjection;
     float shadowNormalOffset = 0.0f;
@@ -156,8 +169,9 @@ struct Renderer::Impl {
 
     bool EnsureShadowMap(int size);
     bool EnsureSceneTargets(int width, int height, int samples);
-    void ShadowPass(const RenderFrame& frame, const std::vector<Prepared>& visible,
-                    const Vector3& cameraPosition, const Vector3& cameraForward);
+    void ShadowPass(const RenderFrame& frame, const Vector3& cameraPosition,
+                    const Vector3& cameraForward);
+    void BindTexture(int unit, GLuint texture);
     void ConfigureProgram(const ShaderProgram& program, const RenderFrame& frame,
                           const Matrix4x4& viewProjection, const Vector3& cameraPosition,
                           const Vector3& cameraForward);
@@ -271,21 +285,23 @@ bool Renderer::Impl::EnsureSceneTargets(int width, int height, int samples) {
     return sceneResolved != nullptr && (samples == 0 || sceneMultisampled != nullptr);
 }
 
-void Renderer::Impl::ShadowPass(const RenderFrame& frame, const std::vector<Prepared>& visible,
-                                const Vector3& cameraPosition, const Vector3& cameraForward) {
+void Renderer::Impl::ShadowPass(const RenderFrame& frame, const Vector3& cameraPosition,
+                                const Vector3& cameraForward) {
     const DirectionalLight& sun = frame.sun;
     const ShaderProgram* depth = shaders.Get(DEPTH_SHADER, {});
     if (depth == nullptr || !EnsureShadowMap(quality.shadowMapSize)) {
         return;
     }
     // Fit the map around what the camera sees, but no further than the shadow distance.
-    Bounds receivers{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
-    for (const Prepared& p : visible) {
-        receivers.min = Vector3::Min(receivers.min, p.worldBounds.min);
-        receivers.max = Vector3::Max(receivers.max, p.worldBounds.max);
-    }
-    if (visible.empty()) {
+    if (opaque.empty() && transparent.empty()) {
         return;
+    }
+    Bounds receivers{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+    for (const std::vector<Prepared>* list : {&opaque, &transparent}) {
+        for (const Prepared& p : *list) {
+            receivers.min = Vector3::Min(receivers.min, p.worldBounds.min);
+            receivers.max = Vector3::Max(receivers.max, p.worldBounds.max);
+        }
     }
     Vector3 center = receivers.Center();
     float radius = receivers.Size().Length() * 0.5f;
@@ -360,7 +376,8 @@ void Renderer::Impl::ConfigureProgram(const ShaderProgram& program, const Render
                ToLinear(sky ? sky->GetColor("_GroundColor", frame.ambient) : frame.ambient));
 
     // The lights nearest to the camera win.
-    std::vector<const LocalLight*> lights;
+    std::vector<const LocalLight*>& lights = nearestLights;
+    lights.clear();
     for (const LocalLight& light : frame.lights) {
         lights.push_back(&light);
     }
@@ -406,6 +423,19 @@ void Renderer::Impl::ConfigureProgram(const ShaderProgram& program, const Render
         const float texel = 1.0f / static_cast<float>(shadowSize);
         glUniform2f(program.Location("u_ShadowTexel"), texel, texel);
     }
+    AssignTextureUnits(program);
+}
+
+void Renderer::Impl::BindTexture(int unit, GLuint texture) {
+    if (unit < TEXTURE_UNITS && boundTextures[unit] == texture) {
+        return;
+    }
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    ++stats.textureBinds;
+    if (unit < TEXTURE_UNITS) {
+        boundTextures[unit] = texture;
+    }
 }
 
 void Renderer::Impl::ApplyMaterial(const ShaderProgram& program, const Material& material) {
@@ -425,25 +455,21 @@ void Renderer::Impl::ApplyMaterial(const ShaderProgram& program, const Material&
             }
         }
     }
-    GLint unit = 0;
+    // The units were given to the samplers in this order when the program was configured.
+    int unit = 0;
     for (const ShaderProgram::Uniform& sampler : program.Samplers()) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         if (sampler.name == SHADOW_MAP_UNIFORM) {
-            glBindTexture(GL_TEXTURE_2D, shadowMap ? shadowMap->Handle() : 0);
-            ++stats.textureBinds;
+            BindTexture(unit, shadowMap ? shadowMap->Handle() : 0);
         } else {
             const Material::TextureSlot* slot = material.GetTexture(sampler.name);
             // A missing detail map must leave colours as they are after the x2, hence grey.
             const Texture* fallback = sampler.name == "_DetailAlbedoMap" ? grey.get() : white.get();
             const Texture* texture = slot && slot->texture ? slot->texture.get() : fallback;
-            glBindTexture(GL_TEXTURE_2D, texture->Handle());
-            ++stats.textureBinds;
+            BindTexture(unit, texture->Handle());
             const Vector2 scale = slot ? slot->scale : Vector2{1, 1};
             const Vector2 offset = slot ? slot->offset : Vector2{0, 0};
-            glUniform4f(program.Location(sampler.name + "_ST"), scale.x, scale.y, offset.x,
-                        offset.y);
+            glUniform4f(sampler.scaleOffsetLocation, scale.x, scale.y, offset.x, offset.y);
         }
-        glUniform1i(sampler.location, unit);
         ++unit;
     }
     glActiveTexture(GL_TEXTURE0);
@@ -453,13 +479,13 @@ void Renderer::Impl::DrawSky(const RenderFrame& frame, const Matrix4x4& viewProj
     if (frame.sky == nullptr) {
         return;
     }
-    const ShaderProgram* program =
-        shaders.Get(SKY_SHADER, {frame.sky->Keywords().begin(), frame.sky->Keywords().end()});
+    const ShaderProgram* program = programs.Get(*frame.sky, {});
     if (program == nullptr) {
         return;
     }
     glUseProgram(program->Handle());
     ++stats.programChanges;
+    AssignTextureUnits(*program);
     ApplyMaterial(*program, *frame.sky);
     SetUniform(*program, "u_InverseViewProjection",
                viewProjection.TryInverse().value_or(Matrix4x4::Identity));
@@ -503,15 +529,12 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
 
     shadowsOn = false;
     configured.clear();
-    std::vector<std::string> frameKeywords;
-    if (frame.fog.mode == Fog::Mode::Linear) {
-        frameKeywords.emplace_back("FOG_LINEAR");
-    } else if (frame.fog.mode == Fog::Mode::Exponential) {
-        frameKeywords.emplace_back("FOG_EXP");
-    }
+    opaque.clear();
+    transparent.clear();
+    // Whatever was bound between frames (the interface's textures) is unknown here.
+    std::fill(std::begin(boundTextures), std::end(boundTextures), ~0U);
+    programs.EndFrame();
 
-    std::vector<Prepared> opaque;
-    std::vector<Prepared> transparent;
     const Frustum frustum(viewProjection);
     for (const DrawItem& item : frame.items) {
         if (item.mesh == nullptr || item.material == nullptr ||
@@ -525,24 +548,24 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
         }
         const float depth = Vector3::Dot(world.Center() - cameraPosition, cameraForward);
         (item.material->Mode() == Material::RenderMode::Transparent ? transparent : opaque)
-            .push_back({&item, nullptr, world, depth});
+            .push_back({&item, nullptr, world, depth,
+                        static_cast<std::size_t>(&item - frame.items.data()),
+                        MainTexture(*item.material)});
     }
 
     const bool wantShadows = frame.sun.enabled && frame.sun.shadows && quality.shadowMapSize > 0;
     if (wantShadows) {
-        std::vector<Prepared> visible = opaque;
-        visible.insert(visible.end(), transparent.begin(), transparent.end());
-        ShadowPass(frame, visible, cameraPosition, cameraForward);
+        ShadowPass(frame, cameraPosition, cameraForward);
     }
 
+    detail::FrameKeywords frameKeywords;
+    frameKeywords.fog = frame.fog.mode == Fog::Mode::Linear ? detail::FrameKeywords::Fog::Linear
+                        : frame.fog.mode == Fog::Mode::Exponential
+                            ? detail::FrameKeywords::Fog::Exponential
+                            : detail::FrameKeywords::Fog::Off;
+    frameKeywords.shadows = shadowsOn;
     auto resolveProgram = [&](Prepared& p) {
-        const Material& material = *p.item->material;
-        std::vector<std::string> keywords(material.Keywords().begin(), material.Keywords().end());
-        keywords.insert(keywords.end(), frameKeywords.begin(), frameKeywords.end());
-        if (shadowsOn && material.Kind() == Material::ShaderKind::Standard) {
-            keywords.emplace_back("SHADOWS");
-        }
-        p.program = shaders.Get(ShaderName(material.Kind()), std::move(keywords));
+        p.program = programs.Get(*p.item->material, frameKeywords);
     };
     for (Prepared& p : opaque) {
         resolveProgram(p);
@@ -554,14 +577,21 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
         if (a.program != b.program) {
             return a.program < b.program;
         }
+        // Materials that share a main texture next to each other, so that it stays bound.
+        if (a.mainTexture != b.mainTexture) {
+            return a.mainTexture < b.mainTexture;
+        }
         if (a.item->material != b.item->material) {
             return a.item->material < b.item->material;
         }
-        return a.item->mesh < b.item->mesh;
+        if (a.item->mesh != b.item->mesh) {
+            return a.item->mesh < b.item->mesh;
+        }
+        return a.order < b.order;
     });
-    std::stable_sort(
-        transparent.begin(), transparent.end(),
-        [](const Prepared& a, const Prepared& b) { return a.viewDepth > b.viewDepth; });
+    std::sort(transparent.begin(), transparent.end(), [](const Prepared& a, const Prepared& b) {
+        return a.viewDepth != b.viewDepth ? a.viewDepth > b.viewDepth : a.order < b.order;
+    });
 
     if (offscreen && EnsureSceneTargets(width, height, quality.msaaSamples)) {
         (sceneMultisampled ? *sceneMultisampled : *sceneResolved).Bind();
@@ -610,7 +640,8 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
             ++stats.programChanges;
             currentProgram = p.program;
             currentMaterial = nullptr;
-            if (configured.insert(p.program).second) {
+            if (std::find(configured.begin(), configured.end(), p.program) == configured.end()) {
+                configured.push_back(p.program);
                 ConfigureProgram(*p.program, frame, viewProjection, cameraPosition, cameraForward);
             }
         }

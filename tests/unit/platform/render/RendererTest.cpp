@@ -7,12 +7,14 @@
 #include <numeric>
 
 #include "RenderTestContext.h"
+#include "platform/render/AllocationCounter.h"
 #include "platform/render/Capture.h"
 #include "platform/render/GpuMesh.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ShaderProgram.h"
 #include "platform/render/Texture.h"
 #include "platform/runtime/Log.h"
 
@@ -343,10 +345,49 @@ TEST_F(RendererTest, ItemsAreDrawnInStateOrderAndCulledOutsideTheView) {
     EXPECT_EQ(stats.programChanges, 2);
     EXPECT_EQ(stats.materialChanges, 2);
     EXPECT_EQ(stats.triangles, 6 * static_cast<int>(box->IndexCount() / 3));
-    // The lit material's main and occlusion maps (no detail map without its keyword) and the
-    // unlit one's main map.
-    EXPECT_EQ(stats.textureBinds, 3);
+    // White into units 0 and 1 for the lit material's main and occlusion maps (no detail map
+    // without its keyword); the unlit one's main map is the same white in unit 0, not bound again.
+    EXPECT_EQ(stats.textureBinds, 2);
     EXPECT_EQ(stats.shadowDrawCalls + stats.shadowTriangles, 0);
+}
+
+TEST_F(RendererTest, AFrameLikeTheLastAllocatesNothing) {
+    ASSERT_TRUE(AllocationCounter::Active());
+    std::vector<Material> materials;
+    for (int i = 0; i < 4; ++i) {
+        materials.emplace_back(i == 3 ? Material::ShaderKind::Unlit
+                                      : Material::ShaderKind::Standard);
+    }
+    materials[1].EnableKeyword("_DETAIL_MULX2");
+    materials[2].SetRenderMode(Material::RenderMode::Transparent);
+    Material sky(Material::ShaderKind::Sky);
+    RenderFrame frame = TopFrame();
+    frame.camera.clearMode = RenderCamera::ClearMode::Sky;
+    frame.sky = &sky;
+    frame.fog.mode = Fog::Mode::Linear;
+    frame.lights.push_back({});
+    frame.items.push_back({ground.get(), &materials[0], Matrix4x4::Identity});
+    for (int i = 0; i < 12; ++i) {
+        frame.items.push_back({box.get(), &materials[static_cast<std::size_t>(i) % 4],
+                               Matrix4x4::Translate({-3.0f + 0.5f * i, 1, 0})});
+    }
+    renderer->SetQualityLevel(2);
+    renderer->Render(frame);
+    // The first frame builds its programs and grows its lists.
+    EXPECT_GT(renderer->LastStats().heapAllocations, 0);
+    renderer->Render(frame);
+    EXPECT_EQ(renderer->LastStats().heapAllocations, 0);
+    EXPECT_GT(renderer->LastStats().shadowDrawCalls, 0);
+
+    // Keywords changed on materials are seen on the next frame: the unlit one's makes a new
+    // variant, the other one's goes back to one that exists.
+    const std::size_t variants = renderer->Shaders().VariantCount();
+    materials[3].EnableKeyword("_DETAIL_MULX2");
+    materials[1].DisableKeyword("_DETAIL_MULX2");
+    renderer->Render(frame);
+    EXPECT_EQ(renderer->Shaders().VariantCount(), variants + 1);
+    renderer->Render(frame);
+    EXPECT_EQ(renderer->LastStats().heapAllocations, 0);
 }
 
 TEST_F(RendererTest, BadFramesAreLoggedAndSkipped) {
