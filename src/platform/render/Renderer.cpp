@@ -18,6 +18,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/detail/MaterialPrograms.h"
 #include "platform/render/detail/ShaderSources.h"
+#include "platform/render/detail/ShadowReach.h"
 #include "platform/runtime/Log.h"
 
 namespace velmora {
@@ -80,6 +81,13 @@ struct Frustum {
     }
 };
 
+// Of the upper left 3x3: negative for a transform that mirrors.
+float Determinant3(const Matrix4x4& m) {
+    return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+           m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+           m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+}
+
 // Unit i to the program's sampler i, the order ApplyMaterial binds in.
 void AssignTextureUnits(const ShaderProgram& program) {
     GLint unit = 0;
@@ -127,11 +135,11 @@ RenderStats& RenderStats::operator+=(const RenderStats& other) {
 QualitySettings QualitySettings::ForLevel(int level) {
     switch (std::clamp(level, 0, 2)) {
         case 0:
-            return {0.75f, 0, 0};
+            return {0.75f, 0, 0, 0.0f};
         case 1:
-            return {1.0f, 1024, 2};
+            return {1.0f, 1024, 2, 40.0f};
         default:
-            return {1.0f, 2048, 4};
+            return {1.0f, 2048, 4, 60.0f};
     }
 }
 
@@ -305,7 +313,7 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const Vector3& cameraP
     }
     Vector3 center = receivers.Center();
     float radius = receivers.Size().Length() * 0.5f;
-    const float focusRadius = sun.shadowDistance * 0.5f;
+    const float focusRadius = std::min(sun.shadowDistance, quality.shadowDistance) * 0.5f;
     if (radius > focusRadius) {
         center = cameraPosition + cameraForward * focusRadius;
         radius = focusRadius;
@@ -319,7 +327,22 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const Vector3& cameraP
     const Matrix4x4 lightProjection =
         Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
     lightViewProjection = lightProjection * lightView;
-    shadowNormalOffset = 2.0f * radius / static_cast<float>(shadowSize) * 1.5f;
+    const float texel = 2.0f * radius / static_cast<float>(shadowSize);
+    shadowNormalOffset = texel * 1.5f;
+    // The receivers' filter reads a texel either side, each one filtered with its neighbour.
+    detail::ShadowReach reach(
+        {lightView, radius, radius * 4.0f, texel * 3.0f + shadowNormalOffset});
+    for (const std::vector<Prepared>* list : {&opaque, &transparent}) {
+        for (const Prepared& p : *list) {
+            reach.AddReceiver(p.worldBounds);
+        }
+    }
+    // The winding a front face (as the main pass sees it) shows the light: turned when the
+    // light's view and the camera's differ in handedness, and again by a mirroring model.
+    const bool cameraMirrored =
+        (Determinant3(frame.camera.view) < 0.0f) !=
+        (frame.camera.projection(0, 0) * frame.camera.projection(1, 1) < 0.0f);
+    const bool lightTurns = cameraMirrored != (Determinant3(lightView) < 0.0f);
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, shadowSize, shadowSize);
@@ -328,8 +351,13 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const Vector3& cameraP
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    // Open geometry (planes, decals) casts too, so both faces are drawn.
+    // Closed meshes show the light only their front faces' depth, so their back faces are left
+    // out; open geometry (planes, decals) casts from both faces.
     glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    bool culling = false;
+    GLenum frontFace = GL_CCW;
+    glFrontFace(frontFace);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -341,9 +369,20 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const Vector3& cameraP
             item.material->Mode() == Material::RenderMode::Transparent) {
             continue;
         }
-        if (!frustum.Intersects(item.mesh->GetBounds().Transformed(item.model))) {
+        const Bounds world = item.mesh->GetBounds().Transformed(item.model);
+        if (!frustum.Intersects(world) || !reach.CanShade(world)) {
             ++stats.culledCasters;
             continue;
+        }
+        const bool closed = item.mesh->IsClosed();
+        if (closed != culling) {
+            (closed ? glEnable : glDisable)(GL_CULL_FACE);
+            culling = closed;
+        }
+        const GLenum front = lightTurns != (Determinant3(item.model) < 0.0f) ? GL_CW : GL_CCW;
+        if (closed && front != frontFace) {
+            glFrontFace(front);
+            frontFace = front;
         }
         SetUniform(*depth, "u_Model", item.model);
         item.mesh->Draw();
@@ -351,6 +390,8 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const Vector3& cameraP
         stats.shadowTriangles += Triangles(*item.mesh);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     shadowsOn = true;
 }
 

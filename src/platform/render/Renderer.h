@@ -103,6 +103,8 @@ struct QualitySettings {
     // 0 turns shadows off.
     int shadowMapSize = 1024;
     int msaaSamples = 0;
+    // Shadows reach at most this far from the camera, nearer when the sun asks for it.
+    float shadowDistance = 60.0f;
 
     // Levels 0 (low), 1 (medium), 2 (high); others are clamped.
     static QualitySettings ForLevel(int level);

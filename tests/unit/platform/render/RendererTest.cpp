@@ -216,6 +216,54 @@ TEST_F(RendererTest, ShadowsDarkenTheGroundBehindABoxFromQualityOne) {
     EXPECT_NEAR(shadowedOff, litOff, 2.0f);
 }
 
+TEST_F(RendererTest, ShadowCastersAreThoseThatCanDarkenWhatTheCameraSees) {
+    Material white(Material::ShaderKind::Standard);
+    white.SetFloat("_Glossiness", 0.0f);
+    RenderFrame frame = TopFrame();
+    // Light slants towards +X, so a caster's shadow lands its height further along X.
+    frame.sun.direction = {1, -1, 0};
+    // The ground fills the 8 x 8 m view and no more.
+    frame.items.push_back({ground.get(), &white, Matrix4x4::Scale({0.2f, 1, 0.2f})});
+    // Out of view at 5 m up, its shadow on x = -1 in view.
+    frame.items.push_back({box.get(), &white, Matrix4x4::Translate({-6, 5, 0})});
+    // Out of view beside the ground across the light: inside the shadow map, shading nothing.
+    frame.items.push_back({box.get(), &white, Matrix4x4::Translate({0, 1.5f, 5.2f})});
+    renderer->SetQualityLevel(2);
+    const Image image = Draw(frame);
+    const RenderStats& stats = renderer->LastStats();
+    EXPECT_EQ(stats.drawCalls, 1);
+    EXPECT_EQ(stats.shadowDrawCalls, 2);
+    EXPECT_EQ(stats.culledCasters, 1);
+    // World x = -1 is pixel 24, x = +2 is pixel 48; z = 0 is row 32.
+    EXPECT_LT(Luminance(image.At(24, 32)), Luminance(image.At(48, 32)) * 0.6f);
+}
+
+TEST_F(RendererTest, ClosedCastersLeaveOutTheirBackFacesWithTheSameShadow) {
+    Material white(Material::ShaderKind::Standard);
+    white.SetFloat("_Glossiness", 0.0f);
+    // Not closed, so all its faces are drawn into the shadow map.
+    const std::unique_ptr<GpuMesh> doubleSided =
+        GpuMesh::Upload(testing::DoubleSided(MeshBuilder::Box({1, 1, 1})));
+    ASSERT_TRUE(box->IsClosed());
+    ASSERT_FALSE(doubleSided->IsClosed());
+    RenderFrame frame = FrontFrame();
+    frame.camera.view = Matrix4x4::LookAt({6, 8, 10}, {0, 0, 0}, {0, 1, 0});
+    frame.camera.projection = Matrix4x4::Perspective(40, 1, 0.1f, 100);
+    frame.sun.direction = {0.6f, -1, -0.4f};
+    frame.items.push_back({ground.get(), &white, Matrix4x4::Identity});
+    for (int i = 0; i < 3; ++i) {
+        frame.items.push_back({box.get(), &white,
+                               Matrix4x4::Translate({-2.0f + 2.0f * i, 0.5f + 0.5f * i, 0}) *
+                                   Matrix4x4::Scale({1, 1.0f + i, 1})});
+    }
+    renderer->SetQualityLevel(2);
+    const Image culled = Draw(frame);
+    for (std::size_t i = 1; i < frame.items.size(); ++i) {
+        frame.items[i].mesh = doubleSided.get();
+    }
+    EXPECT_EQ(testing::DifferingPixels(culled, Draw(frame), 2), 0);
+}
+
 TEST_F(RendererTest, FogChangesADistantObjectOnlyWhenOn) {
     Material orange(Material::ShaderKind::Unlit);
     orange.SetColor("_Color", {1, 0.5f, 0, 1});

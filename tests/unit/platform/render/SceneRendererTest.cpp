@@ -402,6 +402,26 @@ TEST_F(SceneRendererTest, TheSunsShadowsAreDrawnUnlessTheCameraLeavesThemOut) {
     }
 }
 
+TEST_F(SceneRendererTest, ClosedMeshesCastTheSameShadowsWithoutTheirBackFaces) {
+    Application::SetQualityLevel(2);
+    const auto doubleSided =
+        std::make_shared<const Mesh>(testing::DoubleSided(MeshBuilder::Box({1, 1, 1})));
+    AddObject({0, 0, 0}, Matte(), std::make_shared<const Mesh>(MeshBuilder::Plane({10, 10})));
+    std::vector<MeshFilter*> boxes;
+    for (int i = 0; i < 3; ++i) {
+        MeshRenderer& box = AddObject({-2.0F + 2.0F * static_cast<float>(i), 0.5F, 0}, Matte());
+        box.transform().SetLocalScale({1, 1.0F + static_cast<float>(i), 1});
+        boxes.push_back(box.gameObject().GetComponent<MeshFilter>());
+    }
+    AddLight(Light::Type::Directional, {0, 10, 0}, {50, 30, 0}, 1.0F).GetComponent<Light>()->shadows = true;
+    AddCamera({5, 6, -7}, {35, -30, 0});
+    const Image closed = Frame();
+    for (MeshFilter* box : boxes) {
+        box->SetSharedMesh(doubleSided);
+    }
+    EXPECT_EQ(testing::DifferingPixels(closed, Frame(), 2), 0);
+}
+
 TEST_F(SceneRendererTest, ACameraWithATargetTextureDrawsIntoItAndNotOnTheScreen) {
     const std::shared_ptr<RenderTarget> minimap = RenderTarget::Create(32, 32);
     ASSERT_NE(minimap, nullptr);
