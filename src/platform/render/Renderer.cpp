@@ -329,14 +329,46 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const Vector3& cameraP
     lightViewProjection = lightProjection * lightView;
     const float texel = 2.0f * radius / static_cast<float>(shadowSize);
     shadowNormalOffset = texel * 1.5f;
+    // The camera's frustum, its far plane no further than the map's furthest corner.
+    Vector4 viewPlanes[7];
+    const Frustum view(frame.camera.projection * frame.camera.view);
+    std::copy(std::begin(view.planes), std::end(view.planes), viewPlanes);
+    const Matrix4x4 lightToWorld = lightView.TryInverse().value_or(Matrix4x4::Identity);
+    float mapEnd = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 local{corner & 1 ? radius : -radius, corner & 2 ? radius : -radius,
+                            corner & 4 ? 0.0f : -radius * 4.0f};
+        const Vector3 world = lightToWorld.MultiplyPoint(local);
+        mapEnd = std::max(mapEnd, Vector3::Dot(world - cameraPosition, cameraForward));
+    }
+    viewPlanes[6] = {-cameraForward.x, -cameraForward.y, -cameraForward.z,
+                     mapEnd + Vector3::Dot(cameraPosition, cameraForward)};
     // The receivers' filter reads a texel either side, each one filtered with its neighbour.
-    detail::ShadowReach reach(
-        {lightView, radius, radius * 4.0f, texel * 3.0f + shadowNormalOffset});
+    detail::ShadowReach reach({lightView, radius, radius * 4.0f, texel * 3.0f + shadowNormalOffset,
+                               viewPlanes, 7, direction});
     for (const std::vector<Prepared>* list : {&opaque, &transparent}) {
         for (const Prepared& p : *list) {
             reach.AddReceiver(p.worldBounds);
         }
     }
+    // What of the receivers the camera sees: its frustum, no deeper than the map reaches.
+    const Matrix4x4 clipToWorld =
+        (frame.camera.projection * frame.camera.view).TryInverse().value_or(Matrix4x4::Identity);
+    Vector3 frustumCorners[8];
+    for (int corner = 0; corner < 4; ++corner) {
+        const float x = corner & 1 ? 1.0f : -1.0f;
+        const float y = corner & 2 ? 1.0f : -1.0f;
+        const Vector3 nearPoint = clipToWorld.MultiplyPoint({x, y, -1.0f});
+        const Vector3 farPoint = clipToWorld.MultiplyPoint({x, y, 1.0f});
+        const float nearDepth = Vector3::Dot(nearPoint - cameraPosition, cameraForward);
+        const float farDepth = Vector3::Dot(farPoint - cameraPosition, cameraForward);
+        const float t = farDepth > mapEnd && farDepth > nearDepth
+                            ? std::max(0.0f, (mapEnd - nearDepth) / (farDepth - nearDepth))
+                            : 1.0f;
+        frustumCorners[corner] = nearPoint;
+        frustumCorners[corner + 4] = nearPoint + (farPoint - nearPoint) * t;
+    }
+    reach.LimitReceivers(frustumCorners, 8);
     // The winding a front face (as the main pass sees it) shows the light: turned when the
     // light's view and the camera's differ in handedness, and again by a mirroring model.
     const bool cameraMirrored =

@@ -1,6 +1,8 @@
-// Internal: the part of the shadow map the camera can see, as the bounds of the visible receivers
-// in the light's view space, kept inside the map. A caster whose bounds there miss them across
-// the light, or lie wholly beyond them from it, darkens nothing on screen and is not drawn.
+// Internal: which shadow casters can darken something on screen. A caster cannot when the
+// bounds of the visible receivers in the light's view space (kept inside the map) miss its own
+// across the light, or lie wholly nearer the light; nor when its shadow, its bounds swept along
+// the light, stays outside one of the camera's frustum planes, the far one put where the map
+// ends.
 #pragma once
 
 #include "platform/render/Mesh.h"
@@ -18,14 +20,23 @@ public:
         // How far across the light a receiver samples around its own point: the filter's texels
         // and the normal offset.
         float margin = 0.0f;
+        // Towards +inside: a x + b y + c z + d >= 0 (the renderer's frustum planes).
+        const Vector4* viewPlanes = nullptr;
+        int viewPlaneCount = 0;
+        // The way the light travels.
+        Vector3 lightDirection{0, -1, 0};
     };
 
     explicit ShadowReach(const Definition& definition);
 
     void AddReceiver(const Bounds& world);
+    // Keeps the receivers to what lies within these world points' bounds (the camera's frustum).
+    void LimitReceivers(const Vector3* corners, int count);
     bool CanShade(const Bounds& casterWorld) const;
 
 private:
+    bool ShadowLeavesTheView(const Bounds& casterWorld, float sweep) const;
+
     Definition definition_;
     Bounds receivers_{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
 };

@@ -228,12 +228,14 @@ TEST_F(RendererTest, ShadowCastersAreThoseThatCanDarkenWhatTheCameraSees) {
     frame.items.push_back({box.get(), &white, Matrix4x4::Translate({-6, 5, 0})});
     // Out of view beside the ground across the light: inside the shadow map, shading nothing.
     frame.items.push_back({box.get(), &white, Matrix4x4::Translate({0, 1.5f, 5.2f})});
+    // Out of view past the ground's +X edge, its shadow falling further away.
+    frame.items.push_back({box.get(), &white, Matrix4x4::Translate({5, 0.5f, 0})});
     renderer->SetQualityLevel(2);
     const Image image = Draw(frame);
     const RenderStats& stats = renderer->LastStats();
     EXPECT_EQ(stats.drawCalls, 1);
     EXPECT_EQ(stats.shadowDrawCalls, 2);
-    EXPECT_EQ(stats.culledCasters, 1);
+    EXPECT_EQ(stats.culledCasters, 2);
     // World x = -1 is pixel 24, x = +2 is pixel 48; z = 0 is row 32.
     EXPECT_LT(Luminance(image.At(24, 32)), Luminance(image.At(48, 32)) * 0.6f);
 }
