@@ -3,7 +3,7 @@
 // frame (lights and settings, then each camera); installing and the static queries.
 #include "platform/render/SceneRenderer.h"
 
-#include <algorithm>  // std::stable_sort
+#include <algorithm>  // std::rotate, std::upper_bound
 #include <cstdint>    // std::uint64_t
 #include <memory>     // std::shared_ptr, std::weak_ptr, std::unique_ptr
 #include <unordered_map>
@@ -319,13 +319,16 @@ void DrawFrame(State& state) {
     }
     SweepExpiredMeshes(state);
     state.cameras.assign(cameras.begin(), cameras.end());
-    // Into textures first, then the screen; within each, by depth (ties in enabling order).
-    std::stable_sort(state.cameras.begin(), state.cameras.end(),
-                     [](const Camera* a, const Camera* b) {
-                         const bool aToTexture = a->targetTexture != nullptr;
-                         const bool bToTexture = b->targetTexture != nullptr;
-                         return aToTexture != bToTexture ? aToTexture : a->depth < b->depth;
-                     });
+    // Into textures first, then the screen; within each, by depth (ties in enabling order). An
+    // insertion sort: stable for the few cameras without the buffer std::stable_sort allocates.
+    const auto before = [](const Camera* a, const Camera* b) {
+        const bool aToTexture = a->targetTexture != nullptr;
+        const bool bToTexture = b->targetTexture != nullptr;
+        return aToTexture != bToTexture ? aToTexture : a->depth < b->depth;
+    };
+    for (auto it = state.cameras.begin(); it != state.cameras.end(); ++it) {
+        std::rotate(std::upper_bound(state.cameras.begin(), it, *it, before), it, it + 1);
+    }
     PrepareShared(state.frame);
     for (const Camera* camera : state.cameras) {
         DrawCamera(state, *camera, surface);

@@ -14,6 +14,7 @@
 
 #include "RenderTestContext.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/render/AllocationCounter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Capture.h"
 #include "platform/render/Light.h"
@@ -420,6 +421,26 @@ TEST_F(SceneRendererTest, ClosedMeshesCastTheSameShadowsWithoutTheirBackFaces) {
         box->SetSharedMesh(doubleSided);
     }
     EXPECT_EQ(testing::DifferingPixels(closed, Frame(), 2), 0);
+}
+
+TEST_F(SceneRendererTest, AFrameLikeTheLastAllocatesNothing) {
+    ASSERT_TRUE(AllocationCounter::Active());
+    Application::SetQualityLevel(2);
+    AddObject({0, 0, 0}, Matte(), std::make_shared<const Mesh>(MeshBuilder::Plane({10, 10})));
+    for (int i = 0; i < 4; ++i) {
+        AddObject({-3.0F + 2.0F * static_cast<float>(i), 0.5F, 0}, Matte());
+    }
+    AddLight(Light::Type::Directional, {0, 10, 0}, {50, 30, 0}, 1.0F).GetComponent<Light>()->shadows = true;
+    AddLight(Light::Type::Point, {0, 2, 0}, {}, 1.0F);
+    AddCamera({5, 6, -7}, {35, -30, 0});
+    Camera& overlay = AddCamera({0, 8, 0}, {90, 0, 0});
+    overlay.depth = 1;
+    overlay.clearFlags = Camera::ClearFlags::Depth;
+    Frame();
+    EXPECT_GT(SceneRenderer::LastFrameStats().heapAllocations, 0);
+    Frame();
+    EXPECT_EQ(SceneRenderer::LastFrameStats().camerasDrawn, 2);
+    EXPECT_EQ(SceneRenderer::LastFrameStats().heapAllocations, 0);
 }
 
 TEST_F(SceneRendererTest, ACameraWithATargetTextureDrawsIntoItAndNotOnTheScreen) {
