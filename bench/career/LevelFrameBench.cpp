@@ -15,6 +15,7 @@
 
 #include <cstdint>  // std::int32_t
 #include <memory>   // std::unique_ptr
+#include <optional>
 
 #include "career/GameSceneManager.h"
 #include "career/ParkingManager.h"
@@ -315,20 +316,19 @@ void BM_LevelFrameMirrorsShown(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrameMirrorsShown)->Unit(benchmark::kMicrosecond);
 
-// Drawn at quality 2 into a 1280x720 offscreen screen; argument 1 shows the mirrors. Reports the
-// cameras drawn and the items they were given in the last frame.
-void BM_LevelFrameDrawn(benchmark::State& state) {
+// Drawn at quality 2 into a 1280x720 offscreen screen with the mirrors as the case wants them;
+// the last frame's figures, or none when the case was skipped.
+std::optional<SceneRenderer::FrameStats> RunDrawnFrames(benchmark::State& state, Mirrors mirrors) {
     static const GpuContextResult gpu = GpuContext::CreateOffscreen();
     if (!gpu) {
         state.SkipWithError("no offscreen GL ES context");
-        return;
+        return std::nullopt;
     }
     Game game;
     const std::unique_ptr<RenderTarget> screen = RenderTarget::Create(1280, 720);
-    VehicleController* car =
-        LevelWithMirrors(state, game, state.range(0) != 0 ? Mirrors::Shown : Mirrors::Hidden);
+    VehicleController* car = LevelWithMirrors(state, game, mirrors);
     if (car == nullptr || screen == nullptr) {
-        return;
+        return std::nullopt;
     }
     Application::SetQualityLevel(2);
     // The first drawn frames upload the meshes and build the shaders.
@@ -337,15 +337,46 @@ void BM_LevelFrameDrawn(benchmark::State& state) {
     }
     RunFrames(state, game, *car, screen.get());
     Application::SetQualityLevel(0);
-    const SceneRenderer::FrameStats drawn = SceneRenderer::LastFrameStats();
-    state.counters["cameras"] = drawn.camerasDrawn;
-    state.counters["drawItems"] = drawn.drawItems;
+    return SceneRenderer::LastFrameStats();
+}
+
+// Argument 1 shows the mirrors. Reports the cameras drawn and the items they were given in the
+// last frame.
+void BM_LevelFrameDrawn(benchmark::State& state) {
+    if (const auto drawn =
+            RunDrawnFrames(state, state.range(0) != 0 ? Mirrors::Shown : Mirrors::Hidden)) {
+        state.counters["cameras"] = drawn->camerasDrawn;
+        state.counters["drawItems"] = drawn->drawItems;
+    }
 }
 BENCHMARK(BM_LevelFrameDrawn)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(DRAWN_FRAMES)
     ->Unit(benchmark::kMillisecond);
+
+// What the renderer does for the last drawn frame of the level with its mirrors hidden: draw
+// calls, triangles and state changes of both passes, and the heap allocations of the scene
+// renderer's frame (this binary counts them). Compare its time with BM_LevelFrame's, the same
+// frame not drawn.
+void BM_LevelFrameRenderCost(benchmark::State& state) {
+    const auto drawn = RunDrawnFrames(state, Mirrors::Hidden);
+    if (!drawn) {
+        return;
+    }
+    const RenderStats& render = drawn->render;
+    state.counters["drawCalls"] = render.drawCalls + render.shadowDrawCalls;
+    state.counters["mainDraws"] = render.drawCalls;
+    state.counters["shadowDraws"] = render.shadowDrawCalls;
+    state.counters["triangles"] = render.triangles + render.shadowTriangles;
+    state.counters["programChanges"] = render.programChanges;
+    state.counters["materialChanges"] = render.materialChanges;
+    state.counters["textureBinds"] = render.textureBinds;
+    state.counters["culledCasters"] = render.culledCasters;
+    state.counters["rendererAllocs"] = render.heapAllocations;
+    state.counters["frameAllocs"] = drawn->heapAllocations;
+}
+BENCHMARK(BM_LevelFrameRenderCost)->Iterations(DRAWN_FRAMES)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

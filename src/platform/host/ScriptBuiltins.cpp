@@ -13,6 +13,8 @@
 #include "platform/host/ScriptDriver.h"
 #include "platform/host/ScriptNumbers.h"
 #include "platform/input/Input.h"
+#include "platform/render/AllocationCounter.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/LocalClock.h"
 #include "platform/runtime/Log.h"
@@ -55,6 +57,27 @@ std::string Rest(const Call& call, std::size_t first) {
         text += call.args[i];
     }
     return text;
+}
+
+// What the scene renderer's last drawn frame cost (all zero when nothing was presented).
+// "heapAllocations" is null unless the binary counts allocations.
+nlohmann::ordered_json RenderJson(const SceneRenderer::FrameStats& frame) {
+    const RenderStats& render = frame.render;
+    nlohmann::ordered_json json;
+    json["cameras"] = frame.camerasDrawn;
+    json["drawItems"] = frame.drawItems;
+    json["drawCalls"] = render.drawCalls;
+    json["shadowDrawCalls"] = render.shadowDrawCalls;
+    json["triangles"] = render.triangles;
+    json["shadowTriangles"] = render.shadowTriangles;
+    json["programChanges"] = render.programChanges;
+    json["materialChanges"] = render.materialChanges;
+    json["textureBinds"] = render.textureBinds;
+    json["culledItems"] = render.culledItems;
+    json["culledCasters"] = render.culledCasters;
+    json["heapAllocations"] =
+        AllocationCounter::Active() ? nlohmann::ordered_json(frame.heapAllocations) : nullptr;
+    return json;
 }
 
 nlohmann::ordered_json FloatJson(float value) {
@@ -257,6 +280,7 @@ void ScriptDriver::RegisterBuiltins() {
         std::snprintf(clock, sizeof clock, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
                       now.minute, now.second);
         call.reply["localTime"] = clock;
+        call.reply["render"] = RenderJson(SceneRenderer::LastFrameStats());
         for (const auto& provider : driver.stateProviders_) {
             provider(call.reply);
         }

@@ -36,6 +36,7 @@ std::unique_ptr<GpuMesh> GpuMesh::Upload(const Mesh& mesh) {
     std::unique_ptr<GpuMesh> gpu(new GpuMesh());
     gpu->indexCount_ = mesh.indices.size();
     gpu->bounds_ = mesh.bounds;
+    gpu->closed_ = mesh.IsClosed();
     GLuint vertexArray = 0, buffers[2] = {0, 0};
     glGenVertexArrays(1, &vertexArray);
     glGenBuffers(2, buffers);

@@ -22,6 +22,8 @@ public:
     void Draw() const;
     const Bounds& GetBounds() const { return bounds_; }
     std::size_t IndexCount() const { return indexCount_; }
+    // Mesh::IsClosed, found once at upload.
+    bool IsClosed() const { return closed_; }
 
 private:
     GpuMesh() = default;
@@ -31,6 +33,7 @@ private:
     unsigned int indexBuffer_ = 0;
     std::size_t indexCount_ = 0;
     Bounds bounds_;
+    bool closed_ = false;
 };
 
 }  // namespace velmora

@@ -1,7 +1,18 @@
 // Material property storage and each shader kind's defaults.
 #include "platform/render/Material.h"
 
+#include <atomic>
+
 namespace velmora {
+
+namespace {
+
+std::uint64_t NextKeywordRevision() {
+    static std::atomic<std::uint64_t> revision{0};
+    return ++revision;
+}
+
+}  // namespace
 
 std::shared_ptr<Material> Material::CreateStandard(const Color& color, float metallic,
                                                    float glossiness) {
@@ -12,7 +23,7 @@ std::shared_ptr<Material> Material::CreateStandard(const Color& color, float met
     return material;
 }
 
-Material::Material(ShaderKind kind) : kind_(kind) {
+Material::Material(ShaderKind kind) : kind_(kind), keywordRevision_(NextKeywordRevision()) {
     switch (kind) {
         case ShaderKind::Standard:
             SetColor("_Color", {1, 1, 1, 1});
@@ -103,11 +114,15 @@ const Material::TextureSlot* Material::GetTexture(std::string_view name) const {
 }
 
 void Material::EnableKeyword(const std::string& keyword) {
-    keywords_.insert(keyword);
+    if (keywords_.insert(keyword).second) {
+        keywordRevision_ = NextKeywordRevision();
+    }
 }
 
 void Material::DisableKeyword(const std::string& keyword) {
-    keywords_.erase(keyword);
+    if (keywords_.erase(keyword) > 0) {
+        keywordRevision_ = NextKeywordRevision();
+    }
 }
 
 bool Material::IsKeywordEnabled(std::string_view keyword) const {

@@ -7,6 +7,7 @@
 // Colours are authored as seen on screen (sRGB); the lit shader lights them in linear space.
 #pragma once
 
+#include <cstdint>  // std::uint64_t
 #include <map>
 #include <memory>  // std::shared_ptr
 #include <set>
@@ -67,6 +68,9 @@ public:
     void DisableKeyword(const std::string& keyword);
     bool IsKeywordEnabled(std::string_view keyword) const;
     const std::set<std::string, std::less<>>& Keywords() const { return keywords_; }
+    // Changes whenever the keywords do, and differs between any two materials, so that a cache
+    // of what the keywords select can tell a stale entry (or a new material at a reused address).
+    std::uint64_t KeywordRevision() const { return keywordRevision_; }
 
 private:
     TextureSlot& Slot(const std::string& name);
@@ -75,6 +79,7 @@ private:
     RenderMode mode_ = RenderMode::Opaque;
     std::map<std::string, Property, std::less<>> properties_;
     std::set<std::string, std::less<>> keywords_;
+    std::uint64_t keywordRevision_;
 };
 
 }  // namespace velmora

@@ -35,6 +35,9 @@ struct Mesh {
     void Append(const Mesh& other, const Matrix4x4& transform = Matrix4x4::Identity);
     // Normals, uvs and colours agree with the positions in count, every index is in range.
     bool IsValid() const;
+    // Whether the triangles enclose a volume with one winding: every edge, between vertices
+    // welded by position, is met once each way. Only then do its back faces hide nothing.
+    bool IsClosed() const;
 };
 
 }  // namespace velmora

@@ -6,39 +6,33 @@
 
 #include <algorithm>  // std::sort, std::clamp, std::min
 #include <cmath>      // std::cos, std::lround, std::pow
+#include <cstdint>    // std::uint64_t
 #include <exception>  // std::exception
 #include <string>
-#include <unordered_set>
 
+#include "platform/render/AllocationCounter.h"
 #include "platform/render/GpuMesh.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/Texture.h"
+#include "platform/render/detail/MaterialPrograms.h"
 #include "platform/render/detail/ShaderSources.h"
+#include "platform/render/detail/ShadowReach.h"
 #include "platform/runtime/Log.h"
 
 namespace velmora {
 
 namespace {
 
-const char* const STANDARD_SHADER = "Standard";
-const char* const UNLIT_SHADER = "Unlit";
-const char* const SKY_SHADER = "Sky";
+using detail::SKY_SHADER;
+using detail::STANDARD_SHADER;
+using detail::UNLIT_SHADER;
+
 const char* const DEPTH_SHADER = "ShadowDepth";
 const char* const SHADOW_MAP_UNIFORM = "u_ShadowMap";
-
-const char* ShaderName(Material::ShaderKind kind) {
-    switch (kind) {
-        case Material::ShaderKind::Standard:
-            return STANDARD_SHADER;
-        case Material::ShaderKind::Unlit:
-            return UNLIT_SHADER;
-        case Material::ShaderKind::Sky:
-            return SKY_SHADER;
-    }
-    return STANDARD_SHADER;
-}
+// Texture units the renderer binds; binds of what a unit already holds are skipped.
+constexpr int TEXTURE_UNITS = 8;
 
 float ToLinear(float c) {
     return std::pow(std::max(c, 0.0f), 2.2f);
@@ -87,28 +81,71 @@ struct Frustum {
     }
 };
 
+// Of the upper left 3x3: negative for a transform that mirrors.
+float Determinant3(const Matrix4x4& m) {
+    return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+           m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+           m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+}
+
+// Unit i to the program's sampler i, the order ApplyMaterial binds in.
+void AssignTextureUnits(const ShaderProgram& program) {
+    GLint unit = 0;
+    for (const ShaderProgram::Uniform& sampler : program.Samplers()) {
+        glUniform1i(sampler.location, unit++);
+    }
+}
+
+int Triangles(const GpuMesh& mesh) {
+    return static_cast<int>(mesh.IndexCount() / 3);
+}
+
 struct Prepared {
     const DrawItem* item;
     const ShaderProgram* program;
     Bounds worldBounds;
     float viewDepth;
+    // The item's place in the frame, which breaks ties so that sorting needs no stable sort
+    // (and no buffer of its own).
+    std::size_t order;
+    const Texture* mainTexture;
 };
 
+const Texture* MainTexture(const Material& material) {
+    const Material::TextureSlot* slot = material.GetTexture("_MainTex");
+    return slot != nullptr ? slot->texture.get() : nullptr;
+}
+
 }  // namespace
+
+RenderStats& RenderStats::operator+=(const RenderStats& other) {
+    drawCalls += other.drawCalls;
+    shadowDrawCalls += other.shadowDrawCalls;
+    triangles += other.triangles;
+    shadowTriangles += other.shadowTriangles;
+    programChanges += other.programChanges;
+    materialChanges += other.materialChanges;
+    textureBinds += other.textureBinds;
+    culledItems += other.culledItems;
+    culledCasters += other.culledCasters;
+    heapAllocations += other.heapAllocations;
+    return *this;
+}
 
 QualitySettings QualitySettings::ForLevel(int level) {
     switch (std::clamp(level, 0, 2)) {
         case 0:
-            return {0.75f, 0, 0};
+            return {0.75f, 0, 0, 0.0f};
         case 1:
-            return {1.0f, 1024, 2};
+            return {1.0f, 1024, 2, 40.0f};
         default:
-            return {1.0f, 2048, 4};
+            return {1.0f, 2048, 4, 60.0f};
     }
 }
 
 struct Renderer::Impl {
     ShaderLibrary shaders;
+    detail::MaterialPrograms programs{shaders};
     QualitySettings quality = QualitySettings::ForLevel(1);
     RenderStats stats;
     std::shared_ptr<Texture> white;
@@ -123,8 +160,12 @@ struct Renderer::Impl {
     std::unique_ptr<RenderTarget> sceneResolved;
     int sceneSamples = 0;
 
-    // Per frame.
-    std::unordered_set<const ShaderProgram*> configured;
+    // Per frame; the lists keep their capacity, so that a frame like the last allocates nothing.
+    std::vector<const ShaderProgram*> configured;
+    std::vector<Prepared> opaque;
+    std::vector<Prepared> transparent;
+    std::vector<const LocalLight*> nearestLights;
+    GLuint boundTextures[TEXTURE_UNITS] = {};
     bool shadowsOn = false;
     Matrix4x4 lightViewProjection;
     float shadowNormalOffset = 0.0f;
@@ -136,8 +177,9 @@ struct Renderer::Impl {
 
     bool EnsureShadowMap(int size);
     bool EnsureSceneTargets(int width, int height, int samples);
-    void ShadowPass(const RenderFrame& frame, const std::vector<Prepared>& visible,
-                    const Vector3& cameraPosition, const Vector3& cameraForward);
+    void ShadowPass(const RenderFrame& frame, const Vector3& cameraPosition,
+                    const Vector3& cameraForward);
+    void BindTexture(int unit, GLuint texture);
     void ConfigureProgram(const ShaderProgram& program, const RenderFrame& frame,
                           const Matrix4x4& viewProjection, const Vector3& cameraPosition,
                           const Vector3& cameraForward);
@@ -193,12 +235,14 @@ ShaderLibrary& Renderer::Shaders() {
 
 void Renderer::Render(const RenderFrame& frame) {
     impl_->stats = {};
+    const std::uint64_t allocationsBefore = AllocationCounter::Count();
     // Nothing may escape into the frame loop; a failed frame is logged and skipped.
     try {
         impl_->RenderFrameImpl(frame);
     } catch (const std::exception& error) {
         Log::Error(std::string("Renderer | Render | ") + error.what());
     }
+    impl_->stats.heapAllocations = static_cast<int>(AllocationCounter::Count() - allocationsBefore);
 }
 
 bool Renderer::Impl::EnsureShadowMap(int size) {
@@ -249,25 +293,27 @@ bool Renderer::Impl::EnsureSceneTargets(int width, int height, int samples) {
     return sceneResolved != nullptr && (samples == 0 || sceneMultisampled != nullptr);
 }
 
-void Renderer::Impl::ShadowPass(const RenderFrame& frame, const std::vector<Prepared>& visible,
-                                const Vector3& cameraPosition, const Vector3& cameraForward) {
+void Renderer::Impl::ShadowPass(const RenderFrame& frame, const Vector3& cameraPosition,
+                                const Vector3& cameraForward) {
     const DirectionalLight& sun = frame.sun;
     const ShaderProgram* depth = shaders.Get(DEPTH_SHADER, {});
     if (depth == nullptr || !EnsureShadowMap(quality.shadowMapSize)) {
         return;
     }
     // Fit the map around what the camera sees, but no further than the shadow distance.
-    Bounds receivers{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
-    for (const Prepared& p : visible) {
-        receivers.min = Vector3::Min(receivers.min, p.worldBounds.min);
-        receivers.max = Vector3::Max(receivers.max, p.worldBounds.max);
-    }
-    if (visible.empty()) {
+    if (opaque.empty() && transparent.empty()) {
         return;
+    }
+    Bounds receivers{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+    for (const std::vector<Prepared>* list : {&opaque, &transparent}) {
+        for (const Prepared& p : *list) {
+            receivers.min = Vector3::Min(receivers.min, p.worldBounds.min);
+            receivers.max = Vector3::Max(receivers.max, p.worldBounds.max);
+        }
     }
     Vector3 center = receivers.Center();
     float radius = receivers.Size().Length() * 0.5f;
-    const float focusRadius = sun.shadowDistance * 0.5f;
+    const float focusRadius = std::min(sun.shadowDistance, quality.shadowDistance) * 0.5f;
     if (radius > focusRadius) {
         center = cameraPosition + cameraForward * focusRadius;
         radius = focusRadius;
@@ -281,7 +327,54 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const std::vector<Prep
     const Matrix4x4 lightProjection =
         Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
     lightViewProjection = lightProjection * lightView;
-    shadowNormalOffset = 2.0f * radius / static_cast<float>(shadowSize) * 1.5f;
+    const float texel = 2.0f * radius / static_cast<float>(shadowSize);
+    shadowNormalOffset = texel * 1.5f;
+    // The camera's frustum, its far plane no further than the map's furthest corner.
+    Vector4 viewPlanes[7];
+    const Frustum view(frame.camera.projection * frame.camera.view);
+    std::copy(std::begin(view.planes), std::end(view.planes), viewPlanes);
+    const Matrix4x4 lightToWorld = lightView.TryInverse().value_or(Matrix4x4::Identity);
+    float mapEnd = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 local{corner & 1 ? radius : -radius, corner & 2 ? radius : -radius,
+                            corner & 4 ? 0.0f : -radius * 4.0f};
+        const Vector3 world = lightToWorld.MultiplyPoint(local);
+        mapEnd = std::max(mapEnd, Vector3::Dot(world - cameraPosition, cameraForward));
+    }
+    viewPlanes[6] = {-cameraForward.x, -cameraForward.y, -cameraForward.z,
+                     mapEnd + Vector3::Dot(cameraPosition, cameraForward)};
+    // The receivers' filter reads a texel either side, each one filtered with its neighbour.
+    detail::ShadowReach reach({lightView, radius, radius * 4.0f, texel * 3.0f + shadowNormalOffset,
+                               viewPlanes, 7, direction});
+    for (const std::vector<Prepared>* list : {&opaque, &transparent}) {
+        for (const Prepared& p : *list) {
+            reach.AddReceiver(p.worldBounds);
+        }
+    }
+    // What of the receivers the camera sees: its frustum, no deeper than the map reaches.
+    const Matrix4x4 clipToWorld =
+        (frame.camera.projection * frame.camera.view).TryInverse().value_or(Matrix4x4::Identity);
+    Vector3 frustumCorners[8];
+    for (int corner = 0; corner < 4; ++corner) {
+        const float x = corner & 1 ? 1.0f : -1.0f;
+        const float y = corner & 2 ? 1.0f : -1.0f;
+        const Vector3 nearPoint = clipToWorld.MultiplyPoint({x, y, -1.0f});
+        const Vector3 farPoint = clipToWorld.MultiplyPoint({x, y, 1.0f});
+        const float nearDepth = Vector3::Dot(nearPoint - cameraPosition, cameraForward);
+        const float farDepth = Vector3::Dot(farPoint - cameraPosition, cameraForward);
+        const float t = farDepth > mapEnd && farDepth > nearDepth
+                            ? std::max(0.0f, (mapEnd - nearDepth) / (farDepth - nearDepth))
+                            : 1.0f;
+        frustumCorners[corner] = nearPoint;
+        frustumCorners[corner + 4] = nearPoint + (farPoint - nearPoint) * t;
+    }
+    reach.LimitReceivers(frustumCorners, 8);
+    // The winding a front face (as the main pass sees it) shows the light: turned when the
+    // light's view and the camera's differ in handedness, and again by a mirroring model.
+    const bool cameraMirrored =
+        (Determinant3(frame.camera.view) < 0.0f) !=
+        (frame.camera.projection(0, 0) * frame.camera.projection(1, 1) < 0.0f);
+    const bool lightTurns = cameraMirrored != (Determinant3(lightView) < 0.0f);
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glViewport(0, 0, shadowSize, shadowSize);
@@ -290,8 +383,13 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const std::vector<Prep
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    // Open geometry (planes, decals) casts too, so both faces are drawn.
+    // Closed meshes show the light only their front faces' depth, so their back faces are left
+    // out; open geometry (planes, decals) casts from both faces.
     glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    bool culling = false;
+    GLenum frontFace = GL_CCW;
+    glFrontFace(frontFace);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -303,14 +401,29 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const std::vector<Prep
             item.material->Mode() == Material::RenderMode::Transparent) {
             continue;
         }
-        if (!frustum.Intersects(item.mesh->GetBounds().Transformed(item.model))) {
+        const Bounds world = item.mesh->GetBounds().Transformed(item.model);
+        if (!frustum.Intersects(world) || !reach.CanShade(world)) {
+            ++stats.culledCasters;
             continue;
+        }
+        const bool closed = item.mesh->IsClosed();
+        if (closed != culling) {
+            (closed ? glEnable : glDisable)(GL_CULL_FACE);
+            culling = closed;
+        }
+        const GLenum front = lightTurns != (Determinant3(item.model) < 0.0f) ? GL_CW : GL_CCW;
+        if (closed && front != frontFace) {
+            glFrontFace(front);
+            frontFace = front;
         }
         SetUniform(*depth, "u_Model", item.model);
         item.mesh->Draw();
         ++stats.shadowDrawCalls;
+        stats.shadowTriangles += Triangles(*item.mesh);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     shadowsOn = true;
 }
 
@@ -336,7 +449,8 @@ void Renderer::Impl::ConfigureProgram(const ShaderProgram& program, const Render
                ToLinear(sky ? sky->GetColor("_GroundColor", frame.ambient) : frame.ambient));
 
     // The lights nearest to the camera win.
-    std::vector<const LocalLight*> lights;
+    std::vector<const LocalLight*>& lights = nearestLights;
+    lights.clear();
     for (const LocalLight& light : frame.lights) {
         lights.push_back(&light);
     }
@@ -382,6 +496,19 @@ void Renderer::Impl::ConfigureProgram(const ShaderProgram& program, const Render
         const float texel = 1.0f / static_cast<float>(shadowSize);
         glUniform2f(program.Location("u_ShadowTexel"), texel, texel);
     }
+    AssignTextureUnits(program);
+}
+
+void Renderer::Impl::BindTexture(int unit, GLuint texture) {
+    if (unit < TEXTURE_UNITS && boundTextures[unit] == texture) {
+        return;
+    }
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    ++stats.textureBinds;
+    if (unit < TEXTURE_UNITS) {
+        boundTextures[unit] = texture;
+    }
 }
 
 void Renderer::Impl::ApplyMaterial(const ShaderProgram& program, const Material& material) {
@@ -401,23 +528,21 @@ void Renderer::Impl::ApplyMaterial(const ShaderProgram& program, const Material&
             }
         }
     }
-    GLint unit = 0;
+    // The units were given to the samplers in this order when the program was configured.
+    int unit = 0;
     for (const ShaderProgram::Uniform& sampler : program.Samplers()) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
         if (sampler.name == SHADOW_MAP_UNIFORM) {
-            glBindTexture(GL_TEXTURE_2D, shadowMap ? shadowMap->Handle() : 0);
+            BindTexture(unit, shadowMap ? shadowMap->Handle() : 0);
         } else {
             const Material::TextureSlot* slot = material.GetTexture(sampler.name);
             // A missing detail map must leave colours as they are after the x2, hence grey.
             const Texture* fallback = sampler.name == "_DetailAlbedoMap" ? grey.get() : white.get();
             const Texture* texture = slot && slot->texture ? slot->texture.get() : fallback;
-            glBindTexture(GL_TEXTURE_2D, texture->Handle());
+            BindTexture(unit, texture->Handle());
             const Vector2 scale = slot ? slot->scale : Vector2{1, 1};
             const Vector2 offset = slot ? slot->offset : Vector2{0, 0};
-            glUniform4f(program.Location(sampler.name + "_ST"), scale.x, scale.y, offset.x,
-                        offset.y);
+            glUniform4f(sampler.scaleOffsetLocation, scale.x, scale.y, offset.x, offset.y);
         }
-        glUniform1i(sampler.location, unit);
         ++unit;
     }
     glActiveTexture(GL_TEXTURE0);
@@ -427,13 +552,13 @@ void Renderer::Impl::DrawSky(const RenderFrame& frame, const Matrix4x4& viewProj
     if (frame.sky == nullptr) {
         return;
     }
-    const ShaderProgram* program =
-        shaders.Get(SKY_SHADER, {frame.sky->Keywords().begin(), frame.sky->Keywords().end()});
+    const ShaderProgram* program = programs.Get(*frame.sky, {});
     if (program == nullptr) {
         return;
     }
     glUseProgram(program->Handle());
     ++stats.programChanges;
+    AssignTextureUnits(*program);
     ApplyMaterial(*program, *frame.sky);
     SetUniform(*program, "u_InverseViewProjection",
                viewProjection.TryInverse().value_or(Matrix4x4::Identity));
@@ -445,6 +570,7 @@ void Renderer::Impl::DrawSky(const RenderFrame& frame, const Matrix4x4& viewProj
     glBindVertexArray(emptyVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
+    ++stats.triangles;
     glDepthMask(GL_TRUE);
 }
 
@@ -476,15 +602,12 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
 
     shadowsOn = false;
     configured.clear();
-    std::vector<std::string> frameKeywords;
-    if (frame.fog.mode == Fog::Mode::Linear) {
-        frameKeywords.emplace_back("FOG_LINEAR");
-    } else if (frame.fog.mode == Fog::Mode::Exponential) {
-        frameKeywords.emplace_back("FOG_EXP");
-    }
+    opaque.clear();
+    transparent.clear();
+    // Whatever was bound between frames (the interface's textures) is unknown here.
+    std::fill(std::begin(boundTextures), std::end(boundTextures), ~0U);
+    programs.EndFrame();
 
-    std::vector<Prepared> opaque;
-    std::vector<Prepared> transparent;
     const Frustum frustum(viewProjection);
     for (const DrawItem& item : frame.items) {
         if (item.mesh == nullptr || item.material == nullptr ||
@@ -498,24 +621,24 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
         }
         const float depth = Vector3::Dot(world.Center() - cameraPosition, cameraForward);
         (item.material->Mode() == Material::RenderMode::Transparent ? transparent : opaque)
-            .push_back({&item, nullptr, world, depth});
+            .push_back({&item, nullptr, world, depth,
+                        static_cast<std::size_t>(&item - frame.items.data()),
+                        MainTexture(*item.material)});
     }
 
     const bool wantShadows = frame.sun.enabled && frame.sun.shadows && quality.shadowMapSize > 0;
     if (wantShadows) {
-        std::vector<Prepared> visible = opaque;
-        visible.insert(visible.end(), transparent.begin(), transparent.end());
-        ShadowPass(frame, visible, cameraPosition, cameraForward);
+        ShadowPass(frame, cameraPosition, cameraForward);
     }
 
+    detail::FrameKeywords frameKeywords;
+    frameKeywords.fog = frame.fog.mode == Fog::Mode::Linear ? detail::FrameKeywords::Fog::Linear
+                        : frame.fog.mode == Fog::Mode::Exponential
+                            ? detail::FrameKeywords::Fog::Exponential
+                            : detail::FrameKeywords::Fog::Off;
+    frameKeywords.shadows = shadowsOn;
     auto resolveProgram = [&](Prepared& p) {
-        const Material& material = *p.item->material;
-        std::vector<std::string> keywords(material.Keywords().begin(), material.Keywords().end());
-        keywords.insert(keywords.end(), frameKeywords.begin(), frameKeywords.end());
-        if (shadowsOn && material.Kind() == Material::ShaderKind::Standard) {
-            keywords.emplace_back("SHADOWS");
-        }
-        p.program = shaders.Get(ShaderName(material.Kind()), std::move(keywords));
+        p.program = programs.Get(*p.item->material, frameKeywords);
     };
     for (Prepared& p : opaque) {
         resolveProgram(p);
@@ -527,14 +650,21 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
         if (a.program != b.program) {
             return a.program < b.program;
         }
+        // Materials that share a main texture next to each other, so that it stays bound.
+        if (a.mainTexture != b.mainTexture) {
+            return a.mainTexture < b.mainTexture;
+        }
         if (a.item->material != b.item->material) {
             return a.item->material < b.item->material;
         }
-        return a.item->mesh < b.item->mesh;
+        if (a.item->mesh != b.item->mesh) {
+            return a.item->mesh < b.item->mesh;
+        }
+        return a.order < b.order;
     });
-    std::stable_sort(
-        transparent.begin(), transparent.end(),
-        [](const Prepared& a, const Prepared& b) { return a.viewDepth > b.viewDepth; });
+    std::sort(transparent.begin(), transparent.end(), [](const Prepared& a, const Prepared& b) {
+        return a.viewDepth != b.viewDepth ? a.viewDepth > b.viewDepth : a.order < b.order;
+    });
 
     if (offscreen && EnsureSceneTargets(width, height, quality.msaaSamples)) {
         (sceneMultisampled ? *sceneMultisampled : *sceneResolved).Bind();
@@ -583,7 +713,8 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
             ++stats.programChanges;
             currentProgram = p.program;
             currentMaterial = nullptr;
-            if (configured.insert(p.program).second) {
+            if (std::find(configured.begin(), configured.end(), p.program) == configured.end()) {
+                configured.push_back(p.program);
                 ConfigureProgram(*p.program, frame, viewProjection, cameraPosition, cameraForward);
             }
         }
@@ -601,6 +732,7 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
         glUniformMatrix3fv(p.program->Location("u_NormalMatrix"), 1, GL_FALSE, normal3);
         p.item->mesh->Draw();
         ++stats.drawCalls;
+        stats.triangles += Triangles(*p.item->mesh);
     };
     for (const Prepared& p : opaque) {
         draw(p);

@@ -103,17 +103,29 @@ struct QualitySettings {
     // 0 turns shadows off.
     int shadowMapSize = 1024;
     int msaaSamples = 0;
+    // Shadows reach at most this far from the camera, nearer when the sun asks for it.
+    float shadowDistance = 60.0f;
 
     // Levels 0 (low), 1 (medium), 2 (high); others are clamped.
     static QualitySettings ForLevel(int level);
 };
 
 struct RenderStats {
+    // The main pass's draws (the sky's included) and the shadow pass's.
     int drawCalls = 0;
     int shadowDrawCalls = 0;
+    int triangles = 0;
+    int shadowTriangles = 0;
     int programChanges = 0;
     int materialChanges = 0;
+    int textureBinds = 0;
+    // Items outside the camera's frustum, and shadow casters that could shade nothing in view.
     int culledItems = 0;
+    int culledCasters = 0;
+    // Made by Render(), on the calling thread; 0 unless the binary counts (AllocationCounter).
+    int heapAllocations = 0;
+
+    RenderStats& operator+=(const RenderStats& other);
 };
 
 class Renderer {

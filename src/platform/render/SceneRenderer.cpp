@@ -3,13 +3,14 @@
 // frame (lights and settings, then each camera); installing and the static queries.
 #include "platform/render/SceneRenderer.h"
 
-#include <algorithm>  // std::stable_sort
+#include <algorithm>  // std::rotate, std::upper_bound
 #include <cstdint>    // std::uint64_t
 #include <memory>     // std::shared_ptr, std::weak_ptr, std::unique_ptr
 #include <unordered_map>
 #include <utility>  // std::swap
 #include <vector>
 
+#include "platform/render/AllocationCounter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GpuMesh.h"
 #include "platform/render/Light.h"
@@ -305,10 +306,12 @@ void DrawCamera(State& state, const Camera& camera, const ScreenSurface& surface
     state.renderer->Render(frame);
     ++state.last.camerasDrawn;
     state.last.drawItems += static_cast<int>(frame.items.size());
+    state.last.render += state.renderer->LastStats();
 }
 
 void DrawFrame(State& state) {
     state.last = {};
+    const std::uint64_t allocationsBefore = AllocationCounter::Count();
     const ScreenSurface& surface = ScreenSurface::Current();
     const std::vector<Camera*>& cameras = detail::Lists().cameras.Items();
     if (!surface.presented() || cameras.empty() || !EnsureRenderer(state)) {
@@ -316,19 +319,23 @@ void DrawFrame(State& state) {
     }
     SweepExpiredMeshes(state);
     state.cameras.assign(cameras.begin(), cameras.end());
-    // Into textures first, then the screen; within each, by depth (ties in enabling order).
-    std::stable_sort(state.cameras.begin(), state.cameras.end(),
-                     [](const Camera* a, const Camera* b) {
-                         const bool aToTexture = a->targetTexture != nullptr;
-                         const bool bToTexture = b->targetTexture != nullptr;
-                         return aToTexture != bToTexture ? aToTexture : a->depth < b->depth;
-                     });
+    // Into textures first, then the screen; within each, by depth (ties in enabling order). An
+    // insertion sort: stable for the few cameras without the buffer std::stable_sort allocates.
+    const auto before = [](const Camera* a, const Camera* b) {
+        const bool aToTexture = a->targetTexture != nullptr;
+        const bool bToTexture = b->targetTexture != nullptr;
+        return aToTexture != bToTexture ? aToTexture : a->depth < b->depth;
+    };
+    for (auto it = state.cameras.begin(); it != state.cameras.end(); ++it) {
+        std::rotate(std::upper_bound(state.cameras.begin(), it, *it, before), it, it + 1);
+    }
     PrepareShared(state.frame);
     for (const Camera* camera : state.cameras) {
         DrawCamera(state, *camera, surface);
     }
     // Whatever draws next (the interface) finds the screen bound, not a camera's texture.
     surface.Bind();
+    state.last.heapAllocations = static_cast<int>(AllocationCounter::Count() - allocationsBefore);
 }
 
 }  // namespace

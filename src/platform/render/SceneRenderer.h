@@ -7,6 +7,8 @@
 // it is lost.
 #pragma once
 
+#include "platform/render/Renderer.h"
+
 namespace velmora {
 
 class SceneRenderer {
@@ -15,6 +17,11 @@ public:
         int camerasDrawn = 0;
         // Submitted to the Renderer over all cameras (before its frustum culling).
         int drawItems = 0;
+        // The renderer's figures summed over the cameras.
+        RenderStats render;
+        // Made by the whole frame, collecting the items included; 0 unless the binary counts
+        // (AllocationCounter).
+        int heapAllocations = 0;
     };
 
     // Makes sure the current runtime draws its cameras, once per runtime. Cameras call it when

@@ -114,6 +114,9 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Compile(const std::string& name,
             program->samplers_.push_back({uniform, type, location});
         }
     }
+    for (Uniform& sampler : program->samplers_) {
+        sampler.scaleOffsetLocation = program->Location(sampler.name + "_ST");
+    }
     return program;
 }
 

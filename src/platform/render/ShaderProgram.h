@@ -16,6 +16,8 @@ public:
         std::string name;
         unsigned int type = 0;
         int location = -1;
+        // A sampler's "<name>_ST" tiling and offset vector, -1 when the program has none.
+        int scaleOffsetLocation = -1;
     };
 
     // Sources hold no #version line: it and the keyword defines are put in front. A compile or

@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "RenderTestContext.h"
 #include "platform/render/MeshBuilder.h"
 
 namespace velmora {
@@ -177,9 +178,30 @@ TEST(MeshBuilderTest, ClosedShapesAreWatertightOutwardAndTheRightSize) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.mesh.IsValid());
         ExpectClosed(c.mesh);
+        EXPECT_TRUE(c.mesh.IsClosed());
         ExpectNormalsFollowWinding(c.mesh, c.minimumCosine);
         EXPECT_NEAR(SignedVolume(c.mesh) / c.volume, 1.0f, c.volumeTolerance);
         ExpectBounds(c.mesh, c.min, c.max);
+    }
+}
+
+TEST(MeshBuilderTest, OpenOrInconsistentlyWoundMeshesAreNotClosed) {
+    Mesh holed = MeshBuilder::Box({1, 1, 1});
+    holed.indices.resize(holed.indices.size() - 3);
+    Mesh turned = MeshBuilder::Box({1, 1, 1});
+    std::swap(turned.indices[0], turned.indices[1]);
+    const std::vector<std::pair<std::string, Mesh>> cases = {
+        {"plane", MeshBuilder::Plane({2, 2}, 2, 2)},
+        {"tube", MeshBuilder::Cylinder(1.0f, 1.0f, 12, false)},
+        {"box without a triangle", holed},
+        {"box with a triangle turned", turned},
+        // Each edge met twice each way.
+        {"double-sided box", testing::DoubleSided(MeshBuilder::Box({1, 1, 1}))},
+        {"empty", Mesh{}},
+    };
+    for (const auto& [name, mesh] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(mesh.IsClosed());
     }
 }
 

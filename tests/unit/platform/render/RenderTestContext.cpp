@@ -31,6 +31,24 @@ int ColorDistance(const Rgba& a, const Rgba& b) {
     return distance;
 }
 
+int DifferingPixels(const Image& a, const Image& b, int tolerance) {
+    int differing = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            differing += ColorDistance(a.At(x, y), b.At(x, y)) > tolerance ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+Mesh DoubleSided(Mesh mesh) {
+    for (std::size_t i = 0, count = mesh.indices.size(); i < count; i += 3) {
+        mesh.indices.insert(mesh.indices.end(),
+                            {mesh.indices[i], mesh.indices[i + 2], mesh.indices[i + 1]});
+    }
+    return mesh;
+}
+
 float Luminance(const Rgba& pixel) {
     return (pixel[0] + pixel[1] + pixel[2]) / 3.0f;
 }

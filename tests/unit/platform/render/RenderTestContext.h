@@ -9,6 +9,7 @@
 
 #include "platform/render/GpuContext.h"
 #include "platform/render/Image.h"
+#include "platform/render/Mesh.h"
 
 namespace velmora::testing {
 
@@ -23,5 +24,10 @@ using Rgba = std::array<std::uint8_t, 4>;
 int ColorDistance(const Rgba& a, const Rgba& b);
 // Mean of r, g, b.
 float Luminance(const Rgba& pixel);
+// Pixels further apart than `tolerance` in some channel; the images are of one size.
+int DifferingPixels(const Image& a, const Image& b, int tolerance);
+// The mesh with every triangle also turned round: the same surfaces seen from both sides, and
+// no longer closed.
+Mesh DoubleSided(Mesh mesh);
 
 }  // namespace velmora::testing

@@ -7,12 +7,14 @@
 #include <numeric>
 
 #include "RenderTestContext.h"
+#include "platform/render/AllocationCounter.h"
 #include "platform/render/Capture.h"
 #include "platform/render/GpuMesh.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ShaderProgram.h"
 #include "platform/render/Texture.h"
 #include "platform/runtime/Log.h"
 
@@ -214,6 +216,56 @@ TEST_F(RendererTest, ShadowsDarkenTheGroundBehindABoxFromQualityOne) {
     EXPECT_NEAR(shadowedOff, litOff, 2.0f);
 }
 
+TEST_F(RendererTest, ShadowCastersAreThoseThatCanDarkenWhatTheCameraSees) {
+    Material white(Material::ShaderKind::Standard);
+    white.SetFloat("_Glossiness", 0.0f);
+    RenderFrame frame = TopFrame();
+    // Light slants towards +X, so a caster's shadow lands its height further along X.
+    frame.sun.direction = {1, -1, 0};
+    // The ground fills the 8 x 8 m view and no more.
+    frame.items.push_back({ground.get(), &white, Matrix4x4::Scale({0.2f, 1, 0.2f})});
+    // Out of view at 5 m up, its shadow on x = -1 in view.
+    frame.items.push_back({box.get(), &white, Matrix4x4::Translate({-6, 5, 0})});
+    // Out of view beside the ground across the light: inside the shadow map, shading nothing.
+    frame.items.push_back({box.get(), &white, Matrix4x4::Translate({0, 1.5f, 5.2f})});
+    // Out of view past the ground's +X edge, its shadow falling further away.
+    frame.items.push_back({box.get(), &white, Matrix4x4::Translate({5, 0.5f, 0})});
+    renderer->SetQualityLevel(2);
+    const Image image = Draw(frame);
+    const RenderStats& stats = renderer->LastStats();
+    EXPECT_EQ(stats.drawCalls, 1);
+    EXPECT_EQ(stats.shadowDrawCalls, 2);
+    EXPECT_EQ(stats.culledCasters, 2);
+    // World x = -1 is pixel 24, x = +2 is pixel 48; z = 0 is row 32.
+    EXPECT_LT(Luminance(image.At(24, 32)), Luminance(image.At(48, 32)) * 0.6f);
+}
+
+TEST_F(RendererTest, ClosedCastersLeaveOutTheirBackFacesWithTheSameShadow) {
+    Material white(Material::ShaderKind::Standard);
+    white.SetFloat("_Glossiness", 0.0f);
+    // Not closed, so all its faces are drawn into the shadow map.
+    const std::unique_ptr<GpuMesh> doubleSided =
+        GpuMesh::Upload(testing::DoubleSided(MeshBuilder::Box({1, 1, 1})));
+    ASSERT_TRUE(box->IsClosed());
+    ASSERT_FALSE(doubleSided->IsClosed());
+    RenderFrame frame = FrontFrame();
+    frame.camera.view = Matrix4x4::LookAt({6, 8, 10}, {0, 0, 0}, {0, 1, 0});
+    frame.camera.projection = Matrix4x4::Perspective(40, 1, 0.1f, 100);
+    frame.sun.direction = {0.6f, -1, -0.4f};
+    frame.items.push_back({ground.get(), &white, Matrix4x4::Identity});
+    for (int i = 0; i < 3; ++i) {
+        frame.items.push_back({box.get(), &white,
+                               Matrix4x4::Translate({-2.0f + 2.0f * i, 0.5f + 0.5f * i, 0}) *
+                                   Matrix4x4::Scale({1, 1.0f + i, 1})});
+    }
+    renderer->SetQualityLevel(2);
+    const Image culled = Draw(frame);
+    for (std::size_t i = 1; i < frame.items.size(); ++i) {
+        frame.items[i].mesh = doubleSided.get();
+    }
+    EXPECT_EQ(testing::DifferingPixels(culled, Draw(frame), 2), 0);
+}
+
 TEST_F(RendererTest, FogChangesADistantObjectOnlyWhenOn) {
     Material orange(Material::ShaderKind::Unlit);
     orange.SetColor("_Color", {1, 0.5f, 0, 1});
@@ -342,6 +394,50 @@ TEST_F(RendererTest, ItemsAreDrawnInStateOrderAndCulledOutsideTheView) {
     EXPECT_EQ(stats.culledItems, 2);
     EXPECT_EQ(stats.programChanges, 2);
     EXPECT_EQ(stats.materialChanges, 2);
+    EXPECT_EQ(stats.triangles, 6 * static_cast<int>(box->IndexCount() / 3));
+    // White into units 0 and 1 for the lit material's main and occlusion maps (no detail map
+    // without its keyword); the unlit one's main map is the same white in unit 0, not bound again.
+    EXPECT_EQ(stats.textureBinds, 2);
+    EXPECT_EQ(stats.shadowDrawCalls + stats.shadowTriangles, 0);
+}
+
+TEST_F(RendererTest, AFrameLikeTheLastAllocatesNothing) {
+    ASSERT_TRUE(AllocationCounter::Active());
+    std::vector<Material> materials;
+    for (int i = 0; i < 4; ++i) {
+        materials.emplace_back(i == 3 ? Material::ShaderKind::Unlit
+                                      : Material::ShaderKind::Standard);
+    }
+    materials[1].EnableKeyword("_DETAIL_MULX2");
+    materials[2].SetRenderMode(Material::RenderMode::Transparent);
+    Material sky(Material::ShaderKind::Sky);
+    RenderFrame frame = TopFrame();
+    frame.camera.clearMode = RenderCamera::ClearMode::Sky;
+    frame.sky = &sky;
+    frame.fog.mode = Fog::Mode::Linear;
+    frame.lights.push_back({});
+    frame.items.push_back({ground.get(), &materials[0], Matrix4x4::Identity});
+    for (int i = 0; i < 12; ++i) {
+        frame.items.push_back({box.get(), &materials[static_cast<std::size_t>(i) % 4],
+                               Matrix4x4::Translate({-3.0f + 0.5f * i, 1, 0})});
+    }
+    renderer->SetQualityLevel(2);
+    renderer->Render(frame);
+    // The first frame builds its programs and grows its lists.
+    EXPECT_GT(renderer->LastStats().heapAllocations, 0);
+    renderer->Render(frame);
+    EXPECT_EQ(renderer->LastStats().heapAllocations, 0);
+    EXPECT_GT(renderer->LastStats().shadowDrawCalls, 0);
+
+    // Keywords changed on materials are seen on the next frame: the unlit one's makes a new
+    // variant, the other one's goes back to one that exists.
+    const std::size_t variants = renderer->Shaders().VariantCount();
+    materials[3].EnableKeyword("_DETAIL_MULX2");
+    materials[1].DisableKeyword("_DETAIL_MULX2");
+    renderer->Render(frame);
+    EXPECT_EQ(renderer->Shaders().VariantCount(), variants + 1);
+    renderer->Render(frame);
+    EXPECT_EQ(renderer->LastStats().heapAllocations, 0);
 }
 
 TEST_F(RendererTest, BadFramesAreLoggedAndSkipped) {

@@ -14,6 +14,7 @@
 
 #include "RenderTestContext.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/render/AllocationCounter.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Capture.h"
 #include "platform/render/Light.h"
@@ -400,6 +401,46 @@ TEST_F(SceneRendererTest, TheSunsShadowsAreDrawnUnlessTheCameraLeavesThemOut) {
         ASSERT_GT(lit, 40.0F);
         EXPECT_EQ(shaded < 0.8F * lit, shadows) << shaded << " against " << lit;
     }
+}
+
+TEST_F(SceneRendererTest, ClosedMeshesCastTheSameShadowsWithoutTheirBackFaces) {
+    Application::SetQualityLevel(2);
+    const auto doubleSided =
+        std::make_shared<const Mesh>(testing::DoubleSided(MeshBuilder::Box({1, 1, 1})));
+    AddObject({0, 0, 0}, Matte(), std::make_shared<const Mesh>(MeshBuilder::Plane({10, 10})));
+    std::vector<MeshFilter*> boxes;
+    for (int i = 0; i < 3; ++i) {
+        MeshRenderer& box = AddObject({-2.0F + 2.0F * static_cast<float>(i), 0.5F, 0}, Matte());
+        box.transform().SetLocalScale({1, 1.0F + static_cast<float>(i), 1});
+        boxes.push_back(box.gameObject().GetComponent<MeshFilter>());
+    }
+    AddLight(Light::Type::Directional, {0, 10, 0}, {50, 30, 0}, 1.0F).GetComponent<Light>()->shadows = true;
+    AddCamera({5, 6, -7}, {35, -30, 0});
+    const Image closed = Frame();
+    for (MeshFilter* box : boxes) {
+        box->SetSharedMesh(doubleSided);
+    }
+    EXPECT_EQ(testing::DifferingPixels(closed, Frame(), 2), 0);
+}
+
+TEST_F(SceneRendererTest, AFrameLikeTheLastAllocatesNothing) {
+    ASSERT_TRUE(AllocationCounter::Active());
+    Application::SetQualityLevel(2);
+    AddObject({0, 0, 0}, Matte(), std::make_shared<const Mesh>(MeshBuilder::Plane({10, 10})));
+    for (int i = 0; i < 4; ++i) {
+        AddObject({-3.0F + 2.0F * static_cast<float>(i), 0.5F, 0}, Matte());
+    }
+    AddLight(Light::Type::Directional, {0, 10, 0}, {50, 30, 0}, 1.0F).GetComponent<Light>()->shadows = true;
+    AddLight(Light::Type::Point, {0, 2, 0}, {}, 1.0F);
+    AddCamera({5, 6, -7}, {35, -30, 0});
+    Camera& overlay = AddCamera({0, 8, 0}, {90, 0, 0});
+    overlay.depth = 1;
+    overlay.clearFlags = Camera::ClearFlags::Depth;
+    Frame();
+    EXPECT_GT(SceneRenderer::LastFrameStats().heapAllocations, 0);
+    Frame();
+    EXPECT_EQ(SceneRenderer::LastFrameStats().camerasDrawn, 2);
+    EXPECT_EQ(SceneRenderer::LastFrameStats().heapAllocations, 0);
 }
 
 TEST_F(SceneRendererTest, ACameraWithATargetTextureDrawsIntoItAndNotOnTheScreen) {
