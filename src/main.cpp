@@ -3,15 +3,15 @@
 // driven by a script.
 #include <CLI/CLI.hpp>
 
-#include <csignal>     // std::signal, SIGINT, SIGTERM
-#include <cstdint>     // std::int32_t
-#include <cstdlib>     // std::getenv
+#include <csignal>  // std::signal, SIGINT, SIGTERM
+#include <cstdint>  // std::int32_t
+#include <cstdlib>  // std::getenv
 #include <filesystem>
 #include <fstream>
-#include <memory>      // std::unique_ptr
 #include <iostream>
+#include <memory>  // std::unique_ptr
 #include <optional>
-#include <random>      // std::random_device
+#include <random>  // std::random_device
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
@@ -25,8 +25,8 @@
 #include "platform/runtime/LocalClock.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/runtime/Resources.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/LocalConsentSdk.h"
@@ -82,8 +82,9 @@ std::optional<WindowOptions> ParseWindow(const std::string& text) {
     WindowOptions options;
     char x = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &options.width, &x, &options.height, &tail) != 3 || x != 'x' ||
-        options.width < 320 || options.height < 240 || options.width > 16384 || options.height > 16384) {
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &options.width, &x, &options.height, &tail) != 3 ||
+        x != 'x' || options.width < 320 || options.height < 240 || options.width > 16384 ||
+        options.height > 16384) {
         return std::nullopt;
     }
     return options;
@@ -92,7 +93,8 @@ std::optional<WindowOptions> ParseWindow(const std::string& text) {
 // The built content sits beside the program (build/<preset>/velmora and build/<preset>/content), or
 // one folder up; VELMORA_CONTENT overrides both.
 std::filesystem::path FindContent(const char* argv0) {
-    if (const char* overridden = std::getenv("VELMORA_CONTENT"); overridden != nullptr && *overridden != '\0') {
+    if (const char* overridden = std::getenv("VELMORA_CONTENT");
+        overridden != nullptr && *overridden != '\0') {
         return overridden;
     }
     std::error_code ec;
@@ -109,7 +111,9 @@ std::filesystem::path FindContent(const char* argv0) {
     return folder / "content";
 }
 
-void RequestQuit(int) { Application::Quit(); }
+void RequestQuit(int) {
+    Application::Quit();
+}
 
 int RunScript(FrameStepper& host, const std::string& path, LogCapture& startupLog) {
     ScriptDriver driver(host, std::cout);
@@ -131,21 +135,28 @@ int main(int argc, char** argv) {
     auto startupLog = std::make_unique<LogCapture>();
     Options options;
     CLI::App app{"Velmora: a driving game of parking levels, a garage and an open city."};
-    app.add_flag("--headless", options.headless, "Run without a window (60 frames per second of game time)");
-    app.add_option("--data-dir", options.dataDir, "User data folder (store, keys, caches); a new folder is a fresh install");
+    app.add_flag("--headless", options.headless,
+                 "Run without a window (60 frames per second of game time)");
+    app.add_option("--data-dir", options.dataDir,
+                   "User data folder (store, keys, caches); a new folder is a fresh install");
     app.add_option("--date", options.date, "Local date the game sees, YYYY-MM-DD");
     app.add_option("--time", options.time, "Local time the game sees, HH:MM");
     app.add_option("--seed", options.seed, "Seed of every random draw");
-    app.add_option("--scene", options.scene, "Start in this scene (build index or development scene name)");
-    app.add_option("--script", options.script, "Run this script (- for standard input) and exit with its status");
+    app.add_option("--scene", options.scene,
+                   "Start in this scene (build index or development scene name)");
+    app.add_option("--script", options.script,
+                   "Run this script (- for standard input) and exit with its status");
     app.add_option("--window", options.window, "Window size WxH");
-    app.add_option("--car", options.car, "The catalogue id of the car the test drive spawns (default: the active car)");
+    app.add_option("--car", options.car,
+                   "The catalogue id of the car the test drive spawns (default: the active car)");
     app.add_option("--ad-network", options.adNetwork,
                    "Local ad network settings, e.g. fill=0.5,order=close-first,late=4 "
                    "(fill, load, init, init-fail, display-fail, order, late, countdown, skip)");
-    app.add_option("--consent-fault", options.consentFault,
-                   "Make the consent information update misbehave: none, never, error or late:SECONDS");
-    app.add_flag("--print-analytics", options.printAnalytics, "Print the analytics queue of the data folder and exit");
+    app.add_option(
+        "--consent-fault", options.consentFault,
+        "Make the consent information update misbehave: none, never, error or late:SECONDS");
+    app.add_flag("--print-analytics", options.printAnalytics,
+                 "Print the analytics queue of the data folder and exit");
     CLI11_PARSE(app, argc, argv);
 
     const auto window = ParseWindow(options.window);
@@ -177,7 +188,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, RequestQuit);
     std::signal(SIGTERM, RequestQuit);
 
-    const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+    const std::filesystem::path dataDir =
+        options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
     Application::SetPersistentDataPath(dataDir);
     if (options.printAnalytics) {
         return SqliteAnalyticsSdk::PrintQueue(dataDir, std::cout, std::cerr);
@@ -187,7 +199,8 @@ int main(int argc, char** argv) {
     ScopedPreferenceStore currentStore(*store);
 
     Application::SetContentPath(FindContent(argv[0]));
-    LocalizationService::Instance().Initialize((Application::contentPath() / "localisation").string());
+    LocalizationService::Instance().Initialize(
+        (Application::contentPath() / "localisation").string());
 
     Random::InitState(options.seed.value_or(std::random_device{}()));
     Runtime runtime;

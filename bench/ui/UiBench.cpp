@@ -45,16 +45,19 @@ std::vector<Text*> BuildScreen() {
     layout.spacing = 2;
     std::vector<Text*> labels;
     for (int row = 0; row < ROWS; ++row) {
-        RectTransform& line = UiFactory::CreateRect("Row" + std::to_string(row), column.transform());
+        RectTransform& line =
+            UiFactory::CreateRect("Row" + std::to_string(row), column.transform());
         auto& rowLayout = line.gameObject().AddComponent<HorizontalLayoutGroup>();
         rowLayout.spacing = 12;
         Button& button = UiFactory::CreateButton("Buy", line.transform(), "BUY");
         button.gameObject().AddComponent<LayoutElement>().SetPreferredWidth(240);
-        ui::Image& icon = UiFactory::CreateImage("Icon", line.transform(), UiTheme::palette().warning);
+        ui::Image& icon =
+            UiFactory::CreateImage("Icon", line.transform(), UiTheme::palette().warning);
         icon.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Coin));
         icon.SetPreserveAspect(true);
-        Text& label = UiFactory::CreateText("Price", line.transform(), "PRICE " + std::to_string(row * 1000), 28,
-                                            TextAnchor::MiddleLeft);
+        Text& label =
+            UiFactory::CreateText("Price", line.transform(), "PRICE " + std::to_string(row * 1000),
+                                  28, TextAnchor::MiddleLeft);
         labels.push_back(&label);
     }
     return labels;
@@ -82,7 +85,8 @@ void RunScreen(benchmark::State& state, bool withGl) {
     int frame = 0;
     for (auto _ : state) {
         if (changing) {
-            labels[static_cast<std::size_t>(frame % ROWS)]->SetText("PRICE " + std::to_string(frame));
+            labels[static_cast<std::size_t>(frame % ROWS)]->SetText("PRICE " +
+                                                                    std::to_string(frame));
         }
         ++frame;
         if (withGl) {
@@ -98,8 +102,12 @@ void RunScreen(benchmark::State& state, bool withGl) {
     }
 }
 
-void BM_UiScreenHeadless(benchmark::State& state) { RunScreen(state, false); }
-void BM_UiScreenOffscreenGl(benchmark::State& state) { RunScreen(state, true); }
+void BM_UiScreenHeadless(benchmark::State& state) {
+    RunScreen(state, false);
+}
+void BM_UiScreenOffscreenGl(benchmark::State& state) {
+    RunScreen(state, true);
+}
 
 // The same screen's quads (counted from a drawn frame) straight into the batch, in one run of
 // one texture or split into as many texture runs as the screen's draw calls.
@@ -113,7 +121,8 @@ void BM_UiBatchBaseline(benchmark::State& state) {
     target->Bind();
     auto batch = UiBatch::Create();
     const std::uint8_t white[4] = {255, 255, 255, 255};
-    const std::shared_ptr<Texture> textures[2] = {Texture::FromPixels(1, 1, white), Texture::FromPixels(1, 1, white)};
+    const std::shared_ptr<Texture> textures[2] = {Texture::FromPixels(1, 1, white),
+                                                  Texture::FromPixels(1, 1, white)};
     const auto quads = static_cast<int>(state.range(0));
     const auto runs = static_cast<int>(state.range(1));
     const int perRun = std::max(1, quads / runs);
@@ -121,7 +130,8 @@ void BM_UiBatchBaseline(benchmark::State& state) {
         glClear(GL_COLOR_BUFFER_BIT);
         batch->Begin(1280, 720);
         for (int i = 0; i < quads; ++i) {
-            UiQuad quad{{static_cast<float>(i % 64) * 20.0F, static_cast<float>(i / 64) * 20.0F}, {18, 18}};
+            UiQuad quad{{static_cast<float>(i % 64) * 20.0F, static_cast<float>(i / 64) * 20.0F},
+                        {18, 18}};
             quad.color = {1, 1, 1, 1};
             quad.texture = textures[(i / perRun) % 2].get();
             batch->Add(quad);

@@ -14,8 +14,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
-#include "support/TileLot.h"
 #include "platform/vehicle/VehicleController.h"
+#include "support/TileLot.h"
 
 namespace velmora {
 namespace {
@@ -99,8 +99,9 @@ void BM_VehicleControllerStep(benchmark::State& state) {
 }
 BENCHMARK(BM_VehicleControllerStep)->Unit(benchmark::kMicrosecond);
 
-// The same lot and cars in plain Bullet: each car a box chassis with the default definition's wheels,
-// the engine force of the controller's first gear at launch, switched by the same cruise rule.
+// The same lot and cars in plain Bullet: each car a box chassis with the default definition's
+// wheels, the engine force of the controller's first gear at launch, switched by the same cruise
+// rule.
 void BM_RawBulletVehicleStep(benchmark::State& state) {
     const VehicleDefinition definition;
     btDefaultCollisionConfiguration configuration;
@@ -145,16 +146,17 @@ void BM_RawBulletVehicleStep(benchmark::State& state) {
     tuning.m_suspensionDamping = definition.suspensionDampingRelaxation;
     tuning.m_frictionSlip = definition.frictionSlip;
     tuning.m_maxSuspensionForce = 3.0F * definition.mass * 9.81F / 4.0F;
-    const float engineForce = definition.EngineTorqueAt(definition.launchRPM) * definition.gearRatios[0] *
-                              definition.finalDriveRatio * definition.drivetrainEfficiency / definition.wheelRadius /
-                              2.0F;
+    const float engineForce = definition.EngineTorqueAt(definition.launchRPM) *
+                              definition.gearRatios[0] * definition.finalDriveRatio *
+                              definition.drivetrainEfficiency / definition.wheelRadius / 2.0F;
 
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<ChassisExcludingRaycaster>> raycasters;
     std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
     for (int car = 0; car < CAR_COUNT; ++car) {
         const Vector3 at = CarPosition(car) + definition.centerOfMass;
-        btRigidBody::btRigidBodyConstructionInfo info(definition.mass, nullptr, &chassisShape, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(definition.mass, nullptr, &chassisShape,
+                                                      inertia);
         info.m_startWorldTransform =
             btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z));
         auto body = std::make_unique<btRigidBody>(info);
@@ -166,14 +168,15 @@ void BM_RawBulletVehicleStep(benchmark::State& state) {
         for (const VehicleDefinition::WheelDefinition& wheel : definition.wheels) {
             const Vector3 mount = wheel.position - definition.centerOfMass;
             vehicle->addWheel(btVector3(mount.x, mount.y, mount.z), btVector3(0, -1, 0),
-                              btVector3(-1, 0, 0), definition.suspensionRestLength, definition.wheelRadius,
-                              tuning, wheel.steer);
+                              btVector3(-1, 0, 0), definition.suspensionRestLength,
+                              definition.wheelRadius, tuning, wheel.steer);
         }
         for (int i = 0; i < vehicle->getNumWheels(); ++i) {
-            const VehicleDefinition::WheelDefinition& wheel = definition.wheels[static_cast<std::size_t>(i)];
+            const VehicleDefinition::WheelDefinition& wheel =
+                definition.wheels[static_cast<std::size_t>(i)];
             vehicle->getWheelInfo(i).m_rollInfluence = definition.rollInfluence;
-            vehicle->setSteeringValue(wheel.steer ? STEER * definition.maxSteerAngle * 0.0174533F : 0.0F,
-                                      i);
+            vehicle->setSteeringValue(
+                wheel.steer ? STEER * definition.maxSteerAngle * 0.0174533F : 0.0F, i);
         }
         world.addAction(vehicle.get());
         raycasters.push_back(std::move(raycaster));

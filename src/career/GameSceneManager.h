@@ -9,8 +9,8 @@
 // While the level is played the back action opens the in-game settings (which pause it).
 #pragma once
 
-#include <array>       // std::array
-#include <cstdint>     // std::int32_t
+#include <array>    // std::array
+#include <cstdint>  // std::int32_t
 #include <optional>
 #include <string>
 
@@ -110,7 +110,8 @@ private:
     void Leave(int sceneIndex);
 
     static inline velmora::Ref<GameSceneManager> instance;
-    velmora::Event<velmora::VehicleController&, const velmora::Collision&>::Subscription collisions_;
+    velmora::Event<velmora::VehicleController&, const velmora::Collision&>::Subscription
+        collisions_;
     velmora::Event<>::Subscription restartRequested_;
     velmora::Event<>::Subscription skipRequested_;
     velmora::Event<bool&>::Subscription skipPossible_;

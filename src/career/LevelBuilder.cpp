@@ -29,18 +29,18 @@
 
 namespace {
 
-using velmora::Vector2;
 using velmora::Color;
-using velmora::Matrix4x4;
 using velmora::GameObject;
 using velmora::LevelDescription;
 using velmora::LevelObstacle;
 using velmora::Material;
+using velmora::Matrix4x4;
 using velmora::Mesh;
 using velmora::MeshBuilder;
 using velmora::OrientedBox;
 using velmora::Quaternion;
 using velmora::Transform;
+using velmora::Vector2;
 using velmora::Vector3;
 
 constexpr float PI = 3.14159265F;
@@ -61,18 +61,29 @@ constexpr float PAINT_Y = 0.012F;
 // --- Models and materials ------------------------------------------------------------------
 
 struct Palette {
-    std::shared_ptr<Material> asphalt = Material::CreateStandard({0.19F, 0.195F, 0.2F, 1.0F}, 0.0F, 0.15F);
+    std::shared_ptr<Material> asphalt =
+        Material::CreateStandard({0.19F, 0.195F, 0.2F, 1.0F}, 0.0F, 0.15F);
     std::shared_ptr<Material> whitePaint = Unlit({0.86F, 0.86F, 0.82F, 1.0F});
-    std::shared_ptr<Material> coneOrange = Material::CreateStandard({0.98F, 0.36F, 0.04F, 1.0F}, 0.0F, 0.55F);
-    std::shared_ptr<Material> reflective = Material::CreateStandard({0.95F, 0.95F, 0.95F, 1.0F}, 0.2F, 0.8F);
-    std::shared_ptr<Material> rubber = Material::CreateStandard({0.06F, 0.06F, 0.07F, 1.0F}, 0.0F, 0.2F);
-    std::shared_ptr<Material> barrierRed = Material::CreateStandard({0.78F, 0.1F, 0.08F, 1.0F}, 0.0F, 0.45F);
-    std::shared_ptr<Material> barrierWhite = Material::CreateStandard({0.92F, 0.92F, 0.9F, 1.0F}, 0.0F, 0.45F);
-    std::shared_ptr<Material> concrete = Material::CreateStandard({0.58F, 0.44F, 0.36F, 1.0F}, 0.0F, 0.1F);
-    std::shared_ptr<Material> wallCap = Material::CreateStandard({0.32F, 0.31F, 0.3F, 1.0F}, 0.0F, 0.15F);
-    std::shared_ptr<Material> kerbStone = Material::CreateStandard({0.7F, 0.69F, 0.66F, 1.0F}, 0.0F, 0.1F);
-    std::shared_ptr<Material> postGrey = Material::CreateStandard({0.35F, 0.36F, 0.38F, 1.0F}, 0.6F, 0.5F);
-    std::shared_ptr<Material> glass = Material::CreateStandard({0.05F, 0.07F, 0.1F, 1.0F}, 0.2F, 0.9F);
+    std::shared_ptr<Material> coneOrange =
+        Material::CreateStandard({0.98F, 0.36F, 0.04F, 1.0F}, 0.0F, 0.55F);
+    std::shared_ptr<Material> reflective =
+        Material::CreateStandard({0.95F, 0.95F, 0.95F, 1.0F}, 0.2F, 0.8F);
+    std::shared_ptr<Material> rubber =
+        Material::CreateStandard({0.06F, 0.06F, 0.07F, 1.0F}, 0.0F, 0.2F);
+    std::shared_ptr<Material> barrierRed =
+        Material::CreateStandard({0.78F, 0.1F, 0.08F, 1.0F}, 0.0F, 0.45F);
+    std::shared_ptr<Material> barrierWhite =
+        Material::CreateStandard({0.92F, 0.92F, 0.9F, 1.0F}, 0.0F, 0.45F);
+    std::shared_ptr<Material> concrete =
+        Material::CreateStandard({0.58F, 0.44F, 0.36F, 1.0F}, 0.0F, 0.1F);
+    std::shared_ptr<Material> wallCap =
+        Material::CreateStandard({0.32F, 0.31F, 0.3F, 1.0F}, 0.0F, 0.15F);
+    std::shared_ptr<Material> kerbStone =
+        Material::CreateStandard({0.7F, 0.69F, 0.66F, 1.0F}, 0.0F, 0.1F);
+    std::shared_ptr<Material> postGrey =
+        Material::CreateStandard({0.35F, 0.36F, 0.38F, 1.0F}, 0.6F, 0.5F);
+    std::shared_ptr<Material> glass =
+        Material::CreateStandard({0.05F, 0.07F, 0.1F, 1.0F}, 0.2F, 0.9F);
 
     static std::shared_ptr<Material> Unlit(const Color& color) {
         auto material = std::make_shared<Material>(Material::ShaderKind::Unlit);
@@ -81,11 +92,12 @@ struct Palette {
     }
 };
 
-GameObject& AddModel(const std::string& name, Mesh mesh, std::shared_ptr<Material> material, const Vector3& position,
-                     Transform& parent, bool castShadows = true) {
+GameObject& AddModel(const std::string& name, Mesh mesh, std::shared_ptr<Material> material,
+                     const Vector3& position, Transform& parent, bool castShadows = true) {
     GameObject& object = GameObject::Create(name, &parent);
     object.transform().SetLocalPosition(position);
-    object.AddComponent<velmora::MeshFilter>().SetSharedMesh(std::make_shared<const Mesh>(std::move(mesh)));
+    object.AddComponent<velmora::MeshFilter>().SetSharedMesh(
+        std::make_shared<const Mesh>(std::move(mesh)));
     auto& renderer = object.AddComponent<velmora::MeshRenderer>();
     renderer.SetSharedMaterial(std::move(material));
     renderer.castShadows = castShadows;
@@ -93,10 +105,12 @@ GameObject& AddModel(const std::string& name, Mesh mesh, std::shared_ptr<Materia
 }
 
 // An object on the ground at the box's centre, turned to its yaw.
-GameObject& Placed(const std::string& name, const OrientedBox& box, Transform& parent, float extraYaw = 0.0F) {
+GameObject& Placed(const std::string& name, const OrientedBox& box, Transform& parent,
+                   float extraYaw = 0.0F) {
     GameObject& object = GameObject::Create(name, &parent);
-    object.transform().SetLocalPositionAndRotation({box.center.x, 0.0F, box.center.y},
-                                                  Quaternion::Euler(0.0F, box.yawDegrees + extraYaw, 0.0F));
+    object.transform().SetLocalPositionAndRotation(
+        {box.center.x, 0.0F, box.center.y},
+        Quaternion::Euler(0.0F, box.yawDegrees + extraYaw, 0.0F));
     return object;
 }
 
@@ -144,18 +158,30 @@ Mesh Frustum(float bottomRadius, float topRadius, float height, int segments) {
 using Polyline = std::vector<Vector2>;
 std::vector<Polyline> Glyph(char letter) {
     switch (letter) {
-        case 'P': return {{{0, 0}, {0, 2}, {0.7F, 2}, {1, 1.75F}, {1, 1.25F}, {0.7F, 1}, {0, 1}}};
-        case '0': return {{{0, 0}, {1, 0}, {1, 2}, {0, 2}, {0, 0}}};
-        case '1': return {{{0.2F, 1.6F}, {0.55F, 2}, {0.55F, 0}}, {{0.15F, 0}, {0.95F, 0}}};
-        case '2': return {{{0, 2}, {1, 2}, {1, 1}, {0, 1}, {0, 0}, {1, 0}}};
-        case '3': return {{{0, 2}, {1, 2}, {1, 0}, {0, 0}}, {{0.15F, 1}, {1, 1}}};
-        case '4': return {{{0, 2}, {0, 1}, {1, 1}}, {{0.8F, 2}, {0.8F, 0}}};
-        case '5': return {{{1, 2}, {0, 2}, {0, 1}, {1, 1}, {1, 0}, {0, 0}}};
-        case '6': return {{{1, 2}, {0, 2}, {0, 0}, {1, 0}, {1, 1}, {0, 1}}};
-        case '7': return {{{0, 2}, {1, 2}, {0.35F, 0}}};
-        case '8': return {{{0, 0}, {1, 0}, {1, 2}, {0, 2}, {0, 0}}, {{0, 1}, {1, 1}}};
-        case '9': return {{{0, 0}, {1, 0}, {1, 2}, {0, 2}, {0, 1}, {1, 1}}};
-        default: return {};
+        case 'P':
+            return {{{0, 0}, {0, 2}, {0.7F, 2}, {1, 1.75F}, {1, 1.25F}, {0.7F, 1}, {0, 1}}};
+        case '0':
+            return {{{0, 0}, {1, 0}, {1, 2}, {0, 2}, {0, 0}}};
+        case '1':
+            return {{{0.2F, 1.6F}, {0.55F, 2}, {0.55F, 0}}, {{0.15F, 0}, {0.95F, 0}}};
+        case '2':
+            return {{{0, 2}, {1, 2}, {1, 1}, {0, 1}, {0, 0}, {1, 0}}};
+        case '3':
+            return {{{0, 2}, {1, 2}, {1, 0}, {0, 0}}, {{0.15F, 1}, {1, 1}}};
+        case '4':
+            return {{{0, 2}, {0, 1}, {1, 1}}, {{0.8F, 2}, {0.8F, 0}}};
+        case '5':
+            return {{{1, 2}, {0, 2}, {0, 1}, {1, 1}, {1, 0}, {0, 0}}};
+        case '6':
+            return {{{1, 2}, {0, 2}, {0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+        case '7':
+            return {{{0, 2}, {1, 2}, {0.35F, 0}}};
+        case '8':
+            return {{{0, 0}, {1, 0}, {1, 2}, {0, 2}, {0, 0}}, {{0, 1}, {1, 1}}};
+        case '9':
+            return {{{0, 0}, {1, 0}, {1, 2}, {0, 2}, {0, 1}, {1, 1}}};
+        default:
+            return {};
     }
 }
 
@@ -202,8 +228,9 @@ private:
 
 Mesh ArrowMesh() {
     // Pointing down, in the XY plane; extruded along Z.
-    const std::vector<Vector2> outline = {{-0.36F, 1.8F}, {-0.36F, 0.9F}, {-1.0F, 0.9F}, {0.0F, 0.0F},
-                                         {1.0F, 0.9F},   {0.36F, 0.9F},  {0.36F, 1.8F}};
+    const std::vector<Vector2> outline = {{-0.36F, 1.8F}, {-0.36F, 0.9F}, {-1.0F, 0.9F},
+                                          {0.0F, 0.0F},   {1.0F, 0.9F},   {0.36F, 0.9F},
+                                          {0.36F, 1.8F}};
     Mesh arrow = MeshBuilder::ExtrudedProfile(outline, 0.3F, MeshBuilder::Axis::Z);
     // A second blade across the first, so it reads from every side as it turns.
     arrow.Append(MeshBuilder::ExtrudedProfile(outline, 0.3F, MeshBuilder::Axis::Z),
@@ -215,23 +242,26 @@ void BuildTarget(const velmora::LevelTarget& target, Transform& root) {
     GameObject& holder = Placed("Target " + std::to_string(target.order), target.bay, root);
     GameObject& park = GameObject::Create("Park Target", &holder.transform());
     auto& parkTarget = park.AddComponent<ParkTarget>();
-    const Color orange{parkTarget.defaultColor.r, parkTarget.defaultColor.g, parkTarget.defaultColor.b, 1.0F};
+    const Color orange{parkTarget.defaultColor.r, parkTarget.defaultColor.g,
+                       parkTarget.defaultColor.b, 1.0F};
     const auto paint = Palette::Unlit(orange);
 
     const float hx = target.bay.halfSize.x;
     const float hz = target.bay.halfSize.y;
-    const std::vector<Vector3> corners = {{-hx, 0.0F, -hz}, {hx, 0.0F, -hz}, {hx, 0.0F, hz}, {-hx, 0.0F, hz}};
+    const std::vector<Vector3> corners = {
+        {-hx, 0.0F, -hz}, {hx, 0.0F, -hz}, {hx, 0.0F, hz}, {-hx, 0.0F, hz}};
     GameObject& outline =
-        AddModel("Bay", MeshBuilder::LineStrip(corners, BAY_LINE_WIDTH_M, true, PAINT_Y), paint, {}, park.transform(), false);
+        AddModel("Bay", MeshBuilder::LineStrip(corners, BAY_LINE_WIDTH_M, true, PAINT_Y), paint, {},
+                 park.transform(), false);
     parkTarget.parkingArea = outline.GetComponent<velmora::MeshRenderer>();
 
     const float letterHeight = std::min({1.4F, hx * 1.1F, hz * 0.5F});
-    GameObject& lettering =
-        AddModel("Lettering", Lettering(target.lettering, letterHeight), paint, {}, park.transform(), false);
+    GameObject& lettering = AddModel("Lettering", Lettering(target.lettering, letterHeight), paint,
+                                     {}, park.transform(), false);
     parkTarget.parkText = lettering.GetComponent<velmora::MeshRenderer>();
 
-    GameObject& arrow = AddModel("Arrow", ArrowMesh(), Palette::Unlit(orange), {0.0F, ARROW_HEIGHT_M, 0.0F},
-                                 park.transform(), false);
+    GameObject& arrow = AddModel("Arrow", ArrowMesh(), Palette::Unlit(orange),
+                                 {0.0F, ARROW_HEIGHT_M, 0.0F}, park.transform(), false);
     arrow.AddComponent<TargetArrowMotion>();
     parkTarget.arrow = arrow;
 
@@ -242,22 +272,28 @@ void BuildTarget(const velmora::LevelTarget& target, Transform& root) {
 
 // --- Gates ---------------------------------------------------------------------------------
 
-void BuildGate(const velmora::LevelGate& gate, int number, Transform& root, const Palette& palette) {
+void BuildGate(const velmora::LevelGate& gate, int number, Transform& root,
+               const Palette& palette) {
     // The arm swings about the pivot's local z, lifting for a negative angle when it lies along
     // the pivot's -x: the gate is turned so that the hinge end is its local +x end.
     const bool leftHinge = gate.hinge == velmora::LevelGate::Hinge::Left;
-    GameObject& holder = Placed("Gate " + std::to_string(number), gate.arm, root, leftHinge ? 180.0F : 0.0F);
+    GameObject& holder =
+        Placed("Gate " + std::to_string(number), gate.arm, root, leftHinge ? 180.0F : 0.0F);
     const float length = gate.arm.halfSize.x * 2.0F;
     const float depth = gate.arm.halfSize.y * 2.0F;
     auto& controller = holder.AddComponent<ParkingGateController>();
     controller.finalGateAnlge = gate.finalGateAngle;
     controller.gateAnimationDuration = gate.gateAnimationDuration;
-    SolidBox(holder, {length, LevelBuilder::GATE_TRIGGER_HEIGHT_M, depth + 2.0F * LevelBuilder::GATE_REACH_M}, true);
+    SolidBox(
+        holder,
+        {length, LevelBuilder::GATE_TRIGGER_HEIGHT_M, depth + 2.0F * LevelBuilder::GATE_REACH_M},
+        true);
 
     const float hingeX = length * 0.5F;
-    AddModel("Post", MeshBuilder::Box({0.3F, 1.2F, 0.3F}), palette.postGrey, {hingeX, 0.6F, 0.0F}, holder.transform());
-    AddModel("Housing", MeshBuilder::RoundedBox({0.45F, 0.4F, 0.45F}, 0.06F, 2), palette.barrierWhite,
-             {hingeX, 1.2F, 0.0F}, holder.transform());
+    AddModel("Post", MeshBuilder::Box({0.3F, 1.2F, 0.3F}), palette.postGrey, {hingeX, 0.6F, 0.0F},
+             holder.transform());
+    AddModel("Housing", MeshBuilder::RoundedBox({0.45F, 0.4F, 0.45F}, 0.06F, 2),
+             palette.barrierWhite, {hingeX, 1.2F, 0.0F}, holder.transform());
 
     GameObject& barrier = GameObject::Create("Barrier", &holder.transform());
     barrier.transform().SetLocalPosition({hingeX, LevelBuilder::ARM_HEIGHT_M, 0.0F});
@@ -271,7 +307,8 @@ void BuildGate(const velmora::LevelGate& gate, int number, Transform& root, cons
     for (int i = 0; i < bands; ++i) {
         const Vector3 centre{-0.1F - band * (static_cast<float>(i) + 0.5F), 0.0F, 0.0F};
         (i % 2 == 0 ? red : white)
-            .Append(MeshBuilder::Box({band, ARM_THICKNESS_M, ARM_DEPTH_M}), Matrix4x4::Translate(centre));
+            .Append(MeshBuilder::Box({band, ARM_THICKNESS_M, ARM_DEPTH_M}),
+                    Matrix4x4::Translate(centre));
     }
     AddModel("ArmRed", std::move(red), palette.barrierRed, {}, barrier.transform());
     AddModel("ArmWhite", std::move(white), palette.barrierWhite, {}, barrier.transform());
@@ -288,14 +325,19 @@ void BuildGate(const velmora::LevelGate& gate, int number, Transform& root, cons
 void BuildCone(GameObject& object, const OrientedBox& footprint, const Palette& palette) {
     const float size = std::max(0.3F, std::min(footprint.halfSize.x, footprint.halfSize.y) * 2.0F);
     const float radius = size * 0.4F;
-    AddModel("Base", MeshBuilder::Box({size, 0.04F, size}), palette.coneOrange, {0.0F, 0.02F, 0.0F}, object.transform());
+    AddModel("Base", MeshBuilder::Box({size, 0.04F, size}), palette.coneOrange, {0.0F, 0.02F, 0.0F},
+             object.transform());
     Mesh body = Frustum(radius, radius * 0.18F, CONE_HEIGHT_M - 0.04F, 16);
     AddModel("Body", std::move(body), palette.coneOrange, {0.0F, 0.04F, 0.0F}, object.transform());
     const float bandLow = 0.3F;
     const float bandHigh = 0.42F;
-    const auto radiusAt = [&](float y) { return radius + (radius * 0.18F - radius) * (y / (CONE_HEIGHT_M - 0.04F)); };
-    AddModel("Band", Frustum(radiusAt(bandLow) + 0.004F, radiusAt(bandHigh) + 0.004F, bandHigh - bandLow, 16),
-             palette.reflective, {0.0F, 0.04F + bandLow, 0.0F}, object.transform());
+    const auto radiusAt = [&](float y) {
+        return radius + (radius * 0.18F - radius) * (y / (CONE_HEIGHT_M - 0.04F));
+    };
+    AddModel(
+        "Band",
+        Frustum(radiusAt(bandLow) + 0.004F, radiusAt(bandHigh) + 0.004F, bandHigh - bandLow, 16),
+        palette.reflective, {0.0F, 0.04F + bandLow, 0.0F}, object.transform());
     SolidBox(object, {size, CONE_HEIGHT_M, size});
 }
 
@@ -312,9 +354,11 @@ void BuildBarrier(GameObject& object, const OrientedBox& footprint, const Palett
     Mesh red;
     Mesh white;
     for (int i = 0; i < blocks; ++i) {
-        const Vector3 centre{-length * 0.5F + block * (static_cast<float>(i) + 0.5F), BARRIER_HEIGHT_M * 0.55F, 0.0F};
+        const Vector3 centre{-length * 0.5F + block * (static_cast<float>(i) + 0.5F),
+                             BARRIER_HEIGHT_M * 0.55F, 0.0F};
         (i % 2 == 0 ? red : white)
-            .Append(MeshBuilder::RoundedBox({block - 0.03F, BARRIER_HEIGHT_M * 0.8F, depth * 0.7F}, 0.05F, 2),
+            .Append(MeshBuilder::RoundedBox({block - 0.03F, BARRIER_HEIGHT_M * 0.8F, depth * 0.7F},
+                                            0.05F, 2),
                     Matrix4x4::Translate(centre));
     }
     AddModel("Red", std::move(red), palette.barrierRed, {}, model.transform());
@@ -354,7 +398,8 @@ const std::array<Color, 6> CAR_PAINTS = {{{0.72F, 0.08F, 0.08F, 1.0F},
 bool AddCatalogueCarModel(GameObject& object, int carId, const Color& paint) {
     GameObject& holder = GameObject::Create("Template", &object.transform());
     holder.SetActive(false);
-    GameObject* car = GameObject::Instantiate(AllVehicles::GetVehiclePath(carId), &holder.transform());
+    GameObject* car =
+        GameObject::Instantiate(AllVehicles::GetVehiclePath(carId), &holder.transform());
     if (car == nullptr) {
         velmora::Object::Destroy(holder);
         return false;
@@ -365,7 +410,8 @@ bool AddCatalogueCarModel(GameObject& object, int carId, const Color& paint) {
         }
     }
     if (Transform* body = object.transform().Find("Exterior/Body")) {
-        if (auto* renderer = body->gameObject().GetComponent<velmora::MeshRenderer>(); renderer && renderer->sharedMaterial()) {
+        if (auto* renderer = body->gameObject().GetComponent<velmora::MeshRenderer>();
+            renderer && renderer->sharedMaterial()) {
             renderer->sharedMaterial()->SetColor("_Color", paint);
         }
     }
@@ -374,26 +420,28 @@ bool AddCatalogueCarModel(GameObject& object, int carId, const Color& paint) {
 }
 
 // A plain car body of the footprint's size: a lower body, a glass cabin and four wheels.
-void AddPlainCarModel(GameObject& object, float width, float length, const Color& paint, const Palette& palette) {
+void AddPlainCarModel(GameObject& object, float width, float length, const Color& paint,
+                      const Palette& palette) {
     const auto body = Material::CreateStandard(paint, 0.4F, 0.8F);
-    AddModel("Body", MeshBuilder::RoundedBox({width, 0.7F, length}, 0.12F, 2), body, {0.0F, 0.62F, 0.0F},
-             object.transform());
-    AddModel("Cabin", MeshBuilder::RoundedBox({width * 0.86F, 0.5F, length * 0.5F}, 0.1F, 2), palette.glass,
-             {0.0F, 1.2F, -length * 0.05F}, object.transform());
+    AddModel("Body", MeshBuilder::RoundedBox({width, 0.7F, length}, 0.12F, 2), body,
+             {0.0F, 0.62F, 0.0F}, object.transform());
+    AddModel("Cabin", MeshBuilder::RoundedBox({width * 0.86F, 0.5F, length * 0.5F}, 0.1F, 2),
+             palette.glass, {0.0F, 1.2F, -length * 0.05F}, object.transform());
     Mesh wheels;
     const float radius = 0.33F;
     for (const float x : {-1.0F, 1.0F}) {
         for (const float z : {-1.0F, 1.0F}) {
-            wheels.Append(MeshBuilder::Cylinder(radius, 0.22F, 18),
-                          Matrix4x4::Translate({x * (width * 0.5F - 0.1F), radius, z * length * 0.32F}) *
-                              Matrix4x4::AxisRotation({0.0F, 0.0F, 1.0F}, PI * 0.5F));
+            wheels.Append(
+                MeshBuilder::Cylinder(radius, 0.22F, 18),
+                Matrix4x4::Translate({x * (width * 0.5F - 0.1F), radius, z * length * 0.32F}) *
+                    Matrix4x4::AxisRotation({0.0F, 0.0F, 1.0F}, PI * 0.5F));
         }
     }
     AddModel("Wheels", std::move(wheels), palette.rubber, {}, object.transform());
 }
 
-void BuildParkedCar(GameObject& object, const LevelObstacle& obstacle, int number, const Palette& palette,
-                    Mesh& markings) {
+void BuildParkedCar(GameObject& object, const LevelObstacle& obstacle, int number,
+                    const Palette& palette, Mesh& markings) {
     const OrientedBox& footprint = obstacle.footprint;
     const bool alongForward = footprint.halfSize.y >= footprint.halfSize.x;
     const float length = 2.0F * std::max(footprint.halfSize.x, footprint.halfSize.y);
@@ -423,9 +471,9 @@ void BuildParkedCar(GameObject& object, const LevelObstacle& obstacle, int numbe
     const float side = width * 0.5F + 0.3F;
     const float half = length * 0.5F + 0.2F;
     for (const float s : {-1.0F, 1.0F}) {
-        const std::vector<Vector3> line = alongForward
-                                             ? std::vector<Vector3>{{s * side, 0.0F, -half}, {s * side, 0.0F, half}}
-                                             : std::vector<Vector3>{{-half, 0.0F, s * side}, {half, 0.0F, s * side}};
+        const std::vector<Vector3> line =
+            alongForward ? std::vector<Vector3>{{s * side, 0.0F, -half}, {s * side, 0.0F, half}}
+                         : std::vector<Vector3>{{-half, 0.0F, s * side}, {half, 0.0F, s * side}};
         markings.Append(MeshBuilder::LineStrip(line, 0.12F, false, PAINT_Y),
                         At({footprint.center.x, 0.0F, footprint.center.y}, yawRadians));
     }
@@ -433,11 +481,16 @@ void BuildParkedCar(GameObject& object, const LevelObstacle& obstacle, int numbe
 
 std::string ObstacleName(LevelObstacle::Kind kind) {
     switch (kind) {
-        case LevelObstacle::Kind::Cone: return "Cone";
-        case LevelObstacle::Kind::Barrier: return "Barrier";
-        case LevelObstacle::Kind::Wall: return "Wall";
-        case LevelObstacle::Kind::ParkedCar: return "Parked Car";
-        case LevelObstacle::Kind::Kerb: return "Kerb";
+        case LevelObstacle::Kind::Cone:
+            return "Cone";
+        case LevelObstacle::Kind::Barrier:
+            return "Barrier";
+        case LevelObstacle::Kind::Wall:
+            return "Wall";
+        case LevelObstacle::Kind::ParkedCar:
+            return "Parked Car";
+        case LevelObstacle::Kind::Kerb:
+            return "Kerb";
     }
     return "Obstacle";
 }
@@ -446,7 +499,8 @@ std::string ObstacleName(LevelObstacle::Kind kind) {
 
 // --- The level -----------------------------------------------------------------------------
 
-GameObject& LevelBuilder::Build(const LevelDescription& level, const std::string& rootName, Transform* parent) {
+GameObject& LevelBuilder::Build(const LevelDescription& level, const std::string& rootName,
+                                Transform* parent) {
     const Palette palette;
     GameObject& root = GameObject::Create(rootName, parent);
     Transform& tree = root.transform();
@@ -459,8 +513,9 @@ GameObject& LevelBuilder::Build(const LevelDescription& level, const std::string
     GameObject& start = GameObject::Create("Vehicle Start Position", &tree);
     if (!level.starts.empty()) {
         const velmora::LevelStart& at = level.starts.front();
-        start.transform().SetLocalPositionAndRotation({at.position.x, START_HEIGHT_M, at.position.y},
-                                                      Quaternion::Euler(0.0F, at.headingDegrees, 0.0F));
+        start.transform().SetLocalPositionAndRotation(
+            {at.position.x, START_HEIGHT_M, at.position.y},
+            Quaternion::Euler(0.0F, at.headingDegrees, 0.0F));
     }
 
     int gateNumber = 0;
@@ -472,18 +527,29 @@ GameObject& LevelBuilder::Build(const LevelDescription& level, const std::string
     Mesh markings;
     for (const LevelObstacle& obstacle : level.obstacles) {
         const int number = ++numbers[static_cast<std::size_t>(obstacle.kind)];
-        GameObject& object = Placed(ObstacleName(obstacle.kind) + " " + std::to_string(number), obstacle.footprint, tree);
+        GameObject& object = Placed(ObstacleName(obstacle.kind) + " " + std::to_string(number),
+                                    obstacle.footprint, tree);
         switch (obstacle.kind) {
-            case LevelObstacle::Kind::Cone: BuildCone(object, obstacle.footprint, palette); break;
-            case LevelObstacle::Kind::Barrier: BuildBarrier(object, obstacle.footprint, palette); break;
-            case LevelObstacle::Kind::Wall: BuildWall(object, obstacle.footprint, palette); break;
-            case LevelObstacle::Kind::ParkedCar: BuildParkedCar(object, obstacle, number, palette, markings); break;
-            case LevelObstacle::Kind::Kerb: BuildKerb(object, obstacle.footprint, palette); break;
+            case LevelObstacle::Kind::Cone:
+                BuildCone(object, obstacle.footprint, palette);
+                break;
+            case LevelObstacle::Kind::Barrier:
+                BuildBarrier(object, obstacle.footprint, palette);
+                break;
+            case LevelObstacle::Kind::Wall:
+                BuildWall(object, obstacle.footprint, palette);
+                break;
+            case LevelObstacle::Kind::ParkedCar:
+                BuildParkedCar(object, obstacle, number, palette, markings);
+                break;
+            case LevelObstacle::Kind::Kerb:
+                BuildKerb(object, obstacle.footprint, palette);
+                break;
         }
     }
 
-    AddModel("Lot", MeshBuilder::Plane({level.widthM, level.heightM}, 4, 4), palette.asphalt, {0.0F, LOT_SURFACE_Y, 0.0F},
-             tree, false);
+    AddModel("Lot", MeshBuilder::Plane({level.widthM, level.heightM}, 4, 4), palette.asphalt,
+             {0.0F, LOT_SURFACE_Y, 0.0F}, tree, false);
     if (markings.VertexCount() > 0) {
         markings.RecalculateBounds();
         AddModel("Markings", std::move(markings), palette.whitePaint, {}, tree, false);
@@ -510,7 +576,8 @@ void LevelBuilder::RegisterLevels() {
                         velmora::Log::Warning("LevelBuilder | Build | " + error);
                     }
                     if (!read.level) {
-                        throw std::runtime_error("the level file \"" + path + "\" could not be read");
+                        throw std::runtime_error("the level file \"" + path +
+                                                 "\" could not be read");
                     }
                     return Build(*read.level, rootName, parent);
                 });

@@ -34,6 +34,6 @@ public:
     // missing or unreadable file fails the request, with the reason).
     static void RegisterLevels();
     // The level's object tree under `parent` (nullptr: a root of the active scene).
-    static velmora::GameObject& Build(const velmora::LevelDescription& level, const std::string& rootName,
-                                      velmora::Transform* parent);
+    static velmora::GameObject& Build(const velmora::LevelDescription& level,
+                                      const std::string& rootName, velmora::Transform* parent);
 };

@@ -17,11 +17,15 @@ constexpr float RELATIVE_TOLERANCE = 1e-6F;
 // The seconds counter is read modulo a minute, as the barrier's motions are far shorter.
 constexpr float WRAP_SECONDS = 60.0F;
 
-bool SameSign(float value, float reference) { return reference < 0.0F ? value < 0.0F : value > 0.0F; }
+bool SameSign(float value, float reference) {
+    return reference < 0.0F ? value < 0.0F : value > 0.0F;
+}
 
 }  // namespace
 
-float ParkingGateController::GateAngle() const { return angle_; }
+float ParkingGateController::GateAngle() const {
+    return angle_;
+}
 
 void ParkingGateController::Start() {
     armBody_ = gate ? gate->gameObject().GetComponent<velmora::Rigidbody>() : nullptr;
@@ -40,8 +44,8 @@ void ParkingGateController::FixedUpdate() {
     const velmora::Transform* pivotParent = gate->parent();
     const velmora::Quaternion parentRotation =
         pivotParent != nullptr ? pivotParent->rotation() : velmora::Quaternion::Identity;
-    body->MoveRotation(parentRotation *
-                       velmora::Quaternion::Euler(0.0F, 0.0F, AngleAt(std::fmod(seconds, WRAP_SECONDS))));
+    body->MoveRotation(parentRotation * velmora::Quaternion::Euler(
+                                            0.0F, 0.0F, AngleAt(std::fmod(seconds, WRAP_SECONDS))));
 }
 
 void ParkingGateController::OnTriggerEnter(velmora::Collider& other) {
@@ -64,7 +68,8 @@ void ParkingGateController::OnTriggerExit(velmora::Collider& other) {
 
 bool ParkingGateController::Reached(float t) const {
     const float scale = std::max(std::fabs(t), std::fabs(gateAnimationDuration));
-    return std::fabs(t - gateAnimationDuration) <= RELATIVE_TOLERANCE * scale || t > gateAnimationDuration;
+    return std::fabs(t - gateAnimationDuration) <= RELATIVE_TOLERANCE * scale ||
+           t > gateAnimationDuration;
 }
 
 float ParkingGateController::AngleAt(float t) const {

@@ -31,9 +31,10 @@ velmora::Transform* Child(velmora::Transform* parent, std::string_view name) {
 
 void ParkingManager::Start() {
     velmora::PreferenceStore& store = velmora::PreferenceStore::Current();
-    thisLevel = store.GetInt(StaticVariables::PLAYER_SELECTED_LEVEL, PreferenceDefaults::PLAYER_LEVEL_SELECTED_NUMBER);
-    thisLevelType =
-        store.GetInt(StaticVariables::PLAYER_SELECTED_LEVEL_TYPE, PreferenceDefaults::PLAYER_LEVEL_SELECTED_TYPE);
+    thisLevel = store.GetInt(StaticVariables::PLAYER_SELECTED_LEVEL,
+                             PreferenceDefaults::PLAYER_LEVEL_SELECTED_NUMBER);
+    thisLevelType = store.GetInt(StaticVariables::PLAYER_SELECTED_LEVEL_TYPE,
+                                 PreferenceDefaults::PLAYER_LEVEL_SELECTED_TYPE);
     StartRoutine(LoadLevel(velmora::LevelContent::LevelAddress(thisLevelType + 1, thisLevel + 1)));
 }
 
@@ -49,7 +50,8 @@ velmora::Routine ParkingManager::LoadLevel(std::string path) {
     }
     levelLoaderAsync = velmora::AssetLoader::InstantiateAsync(path, nullptr, true);
     if (GameLoader* loader = GameLoader::Instance()) {
-        loader->UpdateProgress(LOAD_PROGRESS_START + LOAD_PROGRESS_SPAN * levelLoaderAsync.PercentComplete());
+        loader->UpdateProgress(LOAD_PROGRESS_START +
+                               LOAD_PROGRESS_SPAN * levelLoaderAsync.PercentComplete());
     }
     const velmora::AsyncOperationHandle handle = levelLoaderAsync;
     co_await handle;
@@ -98,7 +100,8 @@ void ParkingManager::SetupLevel() {
             break;
         }
     }
-    LoadVehicle(std::string(StaticVariables::VEHICLES_DIRECTORY) + record->vehicleDirName, *start, vehicleId);
+    LoadVehicle(std::string(StaticVariables::VEHICLES_DIRECTORY) + record->vehicleDirName, *start,
+                vehicleId);
 }
 
 void ParkingManager::BindTarget(std::size_t index) {
@@ -107,16 +110,20 @@ void ParkingManager::BindTarget(std::size_t index) {
     }
     Targets[index]->SetActive(true);
     velmora::Transform* parkTarget = Child(&Targets[index]->transform(), "Park Target");
-    currentParkTarget = parkTarget != nullptr ? parkTarget->gameObject().GetComponent<ParkTarget>() : nullptr;
+    currentParkTarget =
+        parkTarget != nullptr ? parkTarget->gameObject().GetComponent<ParkTarget>() : nullptr;
     if (!currentParkTarget) {
-        velmora::Log::Error("ParkingManager | BindTarget | \"" + Targets[index]->name + "\" has no \"Park Target\"");
+        velmora::Log::Error("ParkingManager | BindTarget | \"" + Targets[index]->name +
+                            "\" has no \"Park Target\"");
         return;
     }
     velmora::Transform* area = Child(parkTarget, "Trigger Area");
-    currentParkTarget->parkingTrigger = area != nullptr ? area->gameObject().GetComponent<ParkingTrigger>() : nullptr;
+    currentParkTarget->parkingTrigger =
+        area != nullptr ? area->gameObject().GetComponent<ParkingTrigger>() : nullptr;
 }
 
-void ParkingManager::LoadVehicle(const std::string& path, velmora::Transform& pos, std::int32_t carID) {
+void ParkingManager::LoadVehicle(const std::string& path, velmora::Transform& pos,
+                                 std::int32_t carID) {
     if (GameLoader* loader = GameLoader::Instance()) {
         loader->UpdateProgress(1.0F);
     }
@@ -169,7 +176,8 @@ void ParkingManager::Update() {
     if (levelFinished || !currentParkTarget || !currentParkTarget->SuccessfullyParked) {
         return;
     }
-    if (const auto index = static_cast<std::size_t>(currentTarget); index < Targets.size() && Targets[index]) {
+    if (const auto index = static_cast<std::size_t>(currentTarget);
+        index < Targets.size() && Targets[index]) {
         Targets[index]->SetActive(false);
     }
     ++currentTarget;
@@ -183,18 +191,21 @@ void ParkingManager::Update() {
 }
 
 void ParkingManager::FinishLevel() {
-    GameSceneManager* manager = gameSceneManager ? gameSceneManager.get() : GameSceneManager::Instance();
+    GameSceneManager* manager =
+        gameSceneManager ? gameSceneManager.get() : GameSceneManager::Instance();
     if (manager != nullptr) {
         manager->FinishGameWithResult(true);
     }
 }
 
 void ParkingManager::Abandon(const std::string& operation, const std::string& reason) {
-    velmora::Log::Error("ParkingManager | " + operation + " | " + reason + "; back to the main menu");
+    velmora::Log::Error("ParkingManager | " + operation + " | " + reason +
+                        "; back to the main menu");
     if (GameLoader* loader = GameLoader::Instance()) {
         loader->HideCanvas();
     }
-    GameSceneManager* manager = gameSceneManager ? gameSceneManager.get() : GameSceneManager::Instance();
+    GameSceneManager* manager =
+        gameSceneManager ? gameSceneManager.get() : GameSceneManager::Instance();
     if (manager != nullptr) {
         manager->MainMenuButtonClicked();
     }

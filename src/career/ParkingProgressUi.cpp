@@ -28,14 +28,16 @@ constexpr float RING_SIZE = 72.0F;
 
 ParkingProgressUi& ParkingProgressUi::Build(Transform& drivingView) {
     const ui::UiTheme::Palette& palette = ui::UiTheme::palette();
-    ui::Image& pill = ui::UiFactory::CreatePanel("Park Timer", drivingView, {0.0F, 0.0F, 0.0F, 150.0F / 255.0F});
+    ui::Image& pill =
+        ui::UiFactory::CreatePanel("Park Timer", drivingView, {0.0F, 0.0F, 0.0F, 150.0F / 255.0F});
     pill.raycastTarget = false;
     // At the top centre under the rear-view mirror's place, clear of the side mirrors and the
     // status pills.
     Place(pill.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -336.0F}, {436.0F, 96.0F});
 
     ui::RectTransform& ring = ui::UiFactory::CreateRect("Ring", pill.transform());
-    Place(ring, {0.0F, 0.5F}, {0.5F, 0.5F}, {12.0F + RING_SIZE / 2.0F, 0.0F}, {RING_SIZE, RING_SIZE});
+    Place(ring, {0.0F, 0.5F}, {0.5F, 0.5F}, {12.0F + RING_SIZE / 2.0F, 0.0F},
+          {RING_SIZE, RING_SIZE});
     ui::Image& fill = ui::UiFactory::AddProgressRing(ring, {.diameter = RING_SIZE,
                                                             .thickness = 10.0F,
                                                             .track = {1.0F, 1.0F, 1.0F, 0.25F},
@@ -43,9 +45,11 @@ ParkingProgressUi& ParkingProgressUi::Build(Transform& drivingView) {
                                                             .hole = {0.05F, 0.07F, 0.12F, 1.0F}});
     fill.SetFillAmount(0.0F);
 
-    ui::Text& caption = AddText("Caption", pill.transform(), Upper("Parking Progress"), ui::UiTheme::type().heading,
-                                palette.text, ui::TextAnchor::MiddleLeft, true);
-    Place(caption.rectTransform(), {0.0F, 0.5F}, {0.0F, 0.5F}, {RING_SIZE + 32.0F, 0.0F}, {320.0F, 80.0F});
+    ui::Text& caption =
+        AddText("Caption", pill.transform(), Upper("Parking Progress"), ui::UiTheme::type().heading,
+                palette.text, ui::TextAnchor::MiddleLeft, true);
+    Place(caption.rectTransform(), {0.0F, 0.5F}, {0.0F, 0.5F}, {RING_SIZE + 32.0F, 0.0F},
+          {320.0F, 80.0F});
 
     GameObject& holder = GameObject::Create("ParkingProgressUi", &drivingView);
     auto& progress = holder.AddComponent<ParkingProgressUi>();
@@ -63,6 +67,7 @@ void ParkingProgressUi::Update() {
         shown->SetActive(timing);
     }
     if (timing && fill) {
-        fill->SetFillAmount(std::clamp(target->timeInsideTrigger / ParkTarget::PARK_SECONDS, 0.0F, 1.0F));
+        fill->SetFillAmount(
+            std::clamp(target->timeInsideTrigger / ParkTarget::PARK_SECONDS, 0.0F, 1.0F));
     }
 }

@@ -4,9 +4,13 @@
 #include "platform/physics/Collider.h"
 #include "platform/runtime/GameObject.h"
 
-void ParkingTrigger::Awake() { WheelsInsideTriggerCount = 0; }
+void ParkingTrigger::Awake() {
+    WheelsInsideTriggerCount = 0;
+}
 
-void ParkingTrigger::Start() { WheelsInsideTriggerCount = 0; }
+void ParkingTrigger::Start() {
+    WheelsInsideTriggerCount = 0;
+}
 
 void ParkingTrigger::OnTriggerEnter(velmora::Collider& other) {
     if (other.gameObject().layer == WHEEL_TRIGGER_LAYER) {

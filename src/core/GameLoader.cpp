@@ -21,12 +21,15 @@ using velmora::Ref;
 using velmora::Routine;
 using velmora::ui::CanvasGroup;
 
-GameLoader* GameLoader::Instance() { return instance.get(); }
+GameLoader* GameLoader::Instance() {
+    return instance.get();
+}
 
 GameLoader* GameLoader::Instantiate() {
     GameObject* view = GameObject::Instantiate(PREFAB_PATH);
     if (view == nullptr) {
-        Log::Error("GameLoader | Instantiate | no loading view template \"" + std::string(PREFAB_PATH) + "\"");
+        Log::Error("GameLoader | Instantiate | no loading view template \"" +
+                   std::string(PREFAB_PATH) + "\"");
         return nullptr;
     }
     GameLoader* loader = view->GetComponentInChildren<GameLoader>(true);
@@ -50,25 +53,27 @@ void GameLoader::Awake() {
 
 void GameLoader::LoadGameScene(int sceneIndex) {
     if (loadingText.empty()) {
-        loadingText = velmora::ToUpper(velmora::LocalizationService::Instance().GetTranslation("Loading"));
+        loadingText =
+            velmora::ToUpper(velmora::LocalizationService::Instance().GetTranslation("Loading"));
     }
     canvasGroup = GetComponent<CanvasGroup>();
     UpdateProgress(0.0F);
     Log::Info("GameLoader | LoadGameScene | Start loading scene " + std::to_string(sceneIndex));
     if (!canvasGroup) {
-        Log::Warning("GameLoader | LoadGameScene | the view has no canvas group, loading without a fade");
+        Log::Warning(
+            "GameLoader | LoadGameScene | the view has no canvas group, loading without a fade");
         StartLoading(sceneIndex);
         return;
     }
     canvasGroup->SetAlpha(0.0F);
     const Ref<CanvasGroup> group = canvasGroup;
     fadeTween_ = velmora::TweenLibrary::To([group] { return group ? group->alpha() : 1.0F; },
-                                          [group](float alpha) {
-                                              if (group) {
-                                                  group->SetAlpha(alpha);
-                                              }
-                                          },
-                                          1.0F, FADE_SECONDS)
+                                           [group](float alpha) {
+                                               if (group) {
+                                                   group->SetAlpha(alpha);
+                                               }
+                                           },
+                                           1.0F, FADE_SECONDS)
                      .SetEase(velmora::Ease::InOutCubic)
                      .SetTarget(*this)
                      .OnComplete([this, sceneIndex] { StartLoading(sceneIndex); });

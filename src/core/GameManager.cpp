@@ -43,12 +43,15 @@ velmora::Routine GameManager::InitMobileServicesLater() {
 
 void GameManager::ApplyGameSettings() {
     PreferenceStore& store = PreferenceStore::Current();
-    Application::SetQualityLevel(store.GetInt(StaticVariables::GAME_QUALITY_LEVEL, PreferenceDefaults::GAME_QUALITY_LEVEL));
+    Application::SetQualityLevel(
+        store.GetInt(StaticVariables::GAME_QUALITY_LEVEL, PreferenceDefaults::GAME_QUALITY_LEVEL));
     // Elsewhere the scene's own fog setting stands.
     if (EnableFogInThisScene()) {
-        velmora::RenderSettings::fog = store.GetInt(StaticVariables::GAME_FOG, PreferenceDefaults::GAME_FOG) == 1;
+        velmora::RenderSettings::fog =
+            store.GetInt(StaticVariables::GAME_FOG, PreferenceDefaults::GAME_FOG) == 1;
     }
-    if (store.GetInt(StaticVariables::GAME_FRAMERATE, PreferenceDefaults::GAME_TARGET_FRAMERATE) == 1) {
+    if (store.GetInt(StaticVariables::GAME_FRAMERATE, PreferenceDefaults::GAME_TARGET_FRAMERATE) ==
+        1) {
         Application::SetTargetFrameRate(HIGH_FRAME_RATE);
         Application::SetVSyncCount(HIGH_FRAME_RATE_SYNC_COUNT);
     } else {
@@ -59,5 +62,6 @@ void GameManager::ApplyGameSettings() {
 
 bool GameManager::EnableFogInThisScene() {
     currentSceneBuildInex = velmora::SceneManager::GetActiveScene().buildIndex();
-    return std::find(scenesToEnableFog.begin(), scenesToEnableFog.end(), currentSceneBuildInex) != scenesToEnableFog.end();
+    return std::find(scenesToEnableFog.begin(), scenesToEnableFog.end(), currentSceneBuildInex) !=
+           scenesToEnableFog.end();
 }

@@ -3,7 +3,7 @@
 // buttons sit on (a component of the main menu).
 #pragma once
 
-#include <cstdint>      // std::int32_t
+#include <cstdint>  // std::int32_t
 #include <string_view>
 
 #include "platform/runtime/Component.h"

@@ -32,14 +32,17 @@ bool PreferenceFlags::Toggle(std::string_view key, std::int32_t defaultValue) {
     return IsSet(next);
 }
 
-std::string CompositeKeys::Make(std::string_view prefix, std::int32_t number) { return Concat(prefix, number); }
+std::string CompositeKeys::Make(std::string_view prefix, std::int32_t number) {
+    return Concat(prefix, number);
+}
 
 std::string CompositeKeys::Purchased(std::int32_t vehicleId) {
     return Concat(StaticVariables::PURCHASED_CAR, vehicleId);
 }
 
 std::string CompositeKeys::LevelUnlocked(std::int32_t mode, std::int32_t level) {
-    return Concat(Concat(PreferenceKeys::LEVEL_TYPE_PREFIX, mode, PreferenceKeys::LEVEL_INFIX), level);
+    return Concat(Concat(PreferenceKeys::LEVEL_TYPE_PREFIX, mode, PreferenceKeys::LEVEL_INFIX),
+                  level);
 }
 
 std::string CompositeKeys::VehicleColor(std::int32_t vehicleId) {
@@ -54,7 +57,9 @@ std::string CompositeKeys::VehicleMaterialType(std::int32_t vehicleId) {
     return Concat(StaticVariables::VEHICLE_MATERIAL_TYPE, vehicleId);
 }
 
-std::string CompositeKeys::Prize(std::int32_t day) { return Concat(PreferenceKeys::PRIZE_PREFIX, day); }
+std::string CompositeKeys::Prize(std::int32_t day) {
+    return Concat(PreferenceKeys::PRIZE_PREFIX, day);
+}
 
 std::string CompositeKeys::ShareOrFollowOption(std::int32_t option) {
     return Concat(PreferenceKeys::SHARE_OR_FOLLOW_OPTION_PREFIX, option);

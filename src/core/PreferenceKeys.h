@@ -3,7 +3,7 @@
 // plain decimal number).
 #pragma once
 
-#include <cstdint>      // std::int32_t
+#include <cstdint>  // std::int32_t
 #include <string>
 #include <string_view>
 
@@ -15,18 +15,23 @@ struct PreferenceKeys {
     static constexpr std::string_view MAIN_CASH_COUNT = "MAIN_CASH_COUNT";
     static constexpr std::string_view VALUE_PREMIUM_CASH = "VALUE_PREMIUM_CASH";
     static constexpr std::string_view DRIVING_CONTROLLER_TYPE = "DRIVING_CONTROLLER_TYPE";
-    static constexpr std::string_view DRIVING_CONTROLLER_PEDAL_TYPE = "DRIVING_CONTROLLER_PEDAL_TYPE";
+    static constexpr std::string_view DRIVING_CONTROLLER_PEDAL_TYPE =
+        "DRIVING_CONTROLLER_PEDAL_TYPE";
     static constexpr std::string_view VOICE_EFFECTS_ENABLED = "VOICE_EFFECTS_ENABLED";
     static constexpr std::string_view VIBRATION_ENABLED = "VIBRATION_ENABLED";
     static constexpr std::string_view LAST_REWARD = "LAST_REWARD";
     static constexpr std::string_view LAST_REWARD_DATE = "LAST_REWARD_DATE";
     static constexpr std::string_view PRIZE_PREFIX = "PRIZE_";
     static constexpr std::string_view SHARE_OR_FOLLOW_OPTION_PREFIX = "SHARE_OR_FOLLOW_OPTION_";
-    static constexpr std::string_view GARAGE_CUSTOMIZATION_UNLOCKED_PREFIX = "GARAGE_CUSTOMIZATION_UNLOCKED_";
-    static constexpr std::string_view CUSTOM_GARAGE_THEME_SELECTED_NUM = "CUSTOM_GARAGE_THEME_SELECTED_NUM";
+    static constexpr std::string_view GARAGE_CUSTOMIZATION_UNLOCKED_PREFIX =
+        "GARAGE_CUSTOMIZATION_UNLOCKED_";
+    static constexpr std::string_view CUSTOM_GARAGE_THEME_SELECTED_NUM =
+        "CUSTOM_GARAGE_THEME_SELECTED_NUM";
     static constexpr std::string_view ANALYTICS_TOTAL_CASH_EARNED = "ANALYTICS_TOTAL_CASH_EARNED";
-    static constexpr std::string_view ANALYTICS_TOTAL_DRIVEN_DISTANCE = "ANALYTICS_TOTAL_DRIVEN_DISTANCE";
-    static constexpr std::string_view ANALYTICS_TOTAL_TIME_SPENT_ON_GAME = "ANALYTICS_TOTAL_TIME_SPENT_ON_GAME";
+    static constexpr std::string_view ANALYTICS_TOTAL_DRIVEN_DISTANCE =
+        "ANALYTICS_TOTAL_DRIVEN_DISTANCE";
+    static constexpr std::string_view ANALYTICS_TOTAL_TIME_SPENT_ON_GAME =
+        "ANALYTICS_TOTAL_TIME_SPENT_ON_GAME";
 };
 
 // What a read supplies when a key is absent (fresh install).
@@ -66,10 +71,12 @@ struct PreferenceFlags {
     static constexpr std::int32_t FromBool(bool set) { return set ? 1 : 0; }
 
     // The flag's state in the current store; `defaultValue` is what an absent key reads as.
-    static bool Get(std::string_view key, std::int32_t defaultValue = PreferenceDefaults::FLAG_NOT_SET);
+    static bool Get(std::string_view key,
+                    std::int32_t defaultValue = PreferenceDefaults::FLAG_NOT_SET);
     static void Set(std::string_view key, bool set);
     // Toggles the stored flag and returns its new state.
-    static bool Toggle(std::string_view key, std::int32_t defaultValue = PreferenceDefaults::FLAG_NOT_SET);
+    static bool Toggle(std::string_view key,
+                       std::int32_t defaultValue = PreferenceDefaults::FLAG_NOT_SET);
 };
 
 // Composite keys: plain concatenation of a prefix and the decimal text of a number (no leading

@@ -3,7 +3,9 @@
 
 #include "platform/runtime/SceneManager.h"
 
-void SceneLoader::Start() { StartRoutine(LoadAfterDelay()); }
+void SceneLoader::Start() {
+    StartRoutine(LoadAfterDelay());
+}
 
 void SceneLoader::LoadScene(int sceneToLoad, float waitTimeBeforeLoad) {
     SceneToLoad = sceneToLoad;

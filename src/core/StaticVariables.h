@@ -3,9 +3,9 @@
 // Values only; nothing writes them after program start.
 #pragma once
 
-#include <array>        // std::array
-#include <cstdint>      // std::int32_t
-#include <span>         // std::span
+#include <array>    // std::array
+#include <cstdint>  // std::int32_t
+#include <span>     // std::span
 #include <string_view>
 
 struct StaticVariables {
@@ -19,7 +19,8 @@ struct StaticVariables {
     static constexpr std::string_view GAME_QUALITY_LEVEL = "GAME_QUALITY_LEVEL";
     static constexpr std::string_view GAME_FOG = "GAME_FOG";
     static constexpr std::string_view VEHICLE_COLOR = "PLAYER_SELECTED_COLOR_FOR_VEHICLE";
-    static constexpr std::string_view VEHICLE_MATERIAL_TYPE = "PLAYER_SELECTED_MATERIAL_TYPE_FOR_VEHICLE";
+    static constexpr std::string_view VEHICLE_MATERIAL_TYPE =
+        "PLAYER_SELECTED_MATERIAL_TYPE_FOR_VEHICLE";
     static constexpr std::string_view VEHICLES_DIRECTORY = "Vehicles/";
     static constexpr std::string_view PLAYER_SELECTED_LEVEL = "PLAYER_LEVEL_SELECTED_NUMBER";
     static constexpr std::string_view PLAYER_SELECTED_LEVEL_TYPE = "PLAYER_LEVEL_SELECTED_TYPE";
@@ -45,11 +46,16 @@ struct StaticVariables {
     // The reward array of a career mode; empty for any mode outside 0 to 3.
     static constexpr std::span<const std::int32_t> LevelRewards(std::int32_t mode) {
         switch (mode) {
-            case 0: return LEVELS_STARTER_MODE_REWARDS;
-            case 1: return LEVELS_TIME_MODE_REWARDS;
-            case 2: return LEVELS_HARD_MODE_REWARDS;
-            case 3: return LEVELS_HARDCORE_MODE_REWARDS;
-            default: return {};
+            case 0:
+                return LEVELS_STARTER_MODE_REWARDS;
+            case 1:
+                return LEVELS_TIME_MODE_REWARDS;
+            case 2:
+                return LEVELS_HARD_MODE_REWARDS;
+            case 3:
+                return LEVELS_HARDCORE_MODE_REWARDS;
+            default:
+                return {};
         }
     }
 

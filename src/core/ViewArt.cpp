@@ -56,23 +56,23 @@ std::shared_ptr<const Sprite> GlowSprite() {
     return velmora::ui::DrawnSprites::SoftGlow();
 }
 
-Image& Shape(velmora::Transform& parent, const std::string& name, Color color, float x, float y, float width,
-             float height) {
+Image& Shape(velmora::Transform& parent, const std::string& name, Color color, float x, float y,
+             float width, float height) {
     Image& shape = UiFactory::CreateImage(name, parent, color);
     shape.raycastTarget = false;
     PlaceCentre(shape.rectTransform(), x, y, width, height);
     return shape;
 }
 
-Image& Glow(velmora::Transform& parent, const std::string& name, Color color, float x, float y, float width,
-            float height) {
+Image& Glow(velmora::Transform& parent, const std::string& name, Color color, float x, float y,
+            float width, float height) {
     Image& glow = Shape(parent, name, color, x, y, width, height);
     glow.SetSprite(GlowSprite());
     return glow;
 }
 
-Image& Panel(velmora::Transform& parent, const std::string& name, Color color, float x, float y, float width,
-             float height) {
+Image& Panel(velmora::Transform& parent, const std::string& name, Color color, float x, float y,
+             float width, float height) {
     Image& panel = UiFactory::CreatePanel(name, parent, color);
     panel.raycastTarget = false;
     PlaceCentre(panel.rectTransform(), x, y, width, height);

@@ -20,8 +20,8 @@ inline constexpr velmora::Color ASPHALT{0.075F, 0.094F, 0.165F, 1.0F};
 velmora::Color WithAlpha(velmora::Color color, float alpha);
 
 // Places a rect by its centre, in canvas units from the parent's centre (y up).
-velmora::ui::RectTransform& PlaceCentre(velmora::ui::RectTransform& rect, float x, float y, float width,
-                                        float height);
+velmora::ui::RectTransform& PlaceCentre(velmora::ui::RectTransform& rect, float x, float y,
+                                        float width, float height);
 // A band across the parent's whole width, centred `y` above its middle.
 velmora::ui::RectTransform& PlaceBand(velmora::ui::RectTransform& rect, float y, float height);
 
@@ -31,12 +31,12 @@ std::shared_ptr<const velmora::ui::Sprite> NightSkySprite();
 std::shared_ptr<const velmora::ui::Sprite> GlowSprite();
 
 // Images that ignore the pointer: a plain shape, a glow, a rounded themed panel.
-velmora::ui::Image& Shape(velmora::Transform& parent, const std::string& name, velmora::Color color, float x,
-                          float y, float width, float height);
-velmora::ui::Image& Glow(velmora::Transform& parent, const std::string& name, velmora::Color color, float x,
-                         float y, float width, float height);
-velmora::ui::Image& Panel(velmora::Transform& parent, const std::string& name, velmora::Color color, float x,
-                          float y, float width, float height);
+velmora::ui::Image& Shape(velmora::Transform& parent, const std::string& name, velmora::Color color,
+                          float x, float y, float width, float height);
+velmora::ui::Image& Glow(velmora::Transform& parent, const std::string& name, velmora::Color color,
+                         float x, float y, float width, float height);
+velmora::ui::Image& Panel(velmora::Transform& parent, const std::string& name, velmora::Color color,
+                          float x, float y, float width, float height);
 
 // A car seen from above, measured along its nose and across it (canvas units): the body is 170
 // long, the windows and headlamps sit at fixed places along it.

@@ -58,13 +58,13 @@ constexpr const char* VEHICLES_DIRECTORY = "Vehicles/";
 
 // A side profile as shares of the car's length (z, front at +0.5) and height (y).
 struct BodyShape {
-    float noseY;         // the top of the front face
-    float bonnetY;       // the bonnet's height
-    float screenBaseZ;   // where the windscreen meets the bonnet
-    float roofFrontZ;    // the top of the windscreen
-    float roofRearZ;     // the top of the rear glass
-    float rearBaseZ;     // where the rear glass meets the boot or the tail
-    float tailY;         // the boot or tail's height
+    float noseY;        // the top of the front face
+    float bonnetY;      // the bonnet's height
+    float screenBaseZ;  // where the windscreen meets the bonnet
+    float roofFrontZ;   // the top of the windscreen
+    float roofRearZ;    // the top of the rear glass
+    float rearBaseZ;    // where the rear glass meets the boot or the tail
+    float tailY;        // the boot or tail's height
 };
 
 BodyShape ShapeOf(AllVehicles::VehicleCategory category) {
@@ -430,7 +430,8 @@ void BuildWheels(const Dimensions& size, GameObject& car, velmora::VehicleContro
     }
 }
 
-void BuildInterior(const Dimensions& size, const VehicleDefinition& definition, Transform& interior) {
+void BuildInterior(const Dimensions& size, const VehicleDefinition& definition,
+                   Transform& interior) {
     const auto trim = Material::CreateStandard({0.09F, 0.09F, 0.10F, 1.0F}, 0.0F, 0.3F);
     const auto seat = Material::CreateStandard({0.20F, 0.18F, 0.17F, 1.0F}, 0.0F, 0.15F);
     const Vector3 eye = definition.driverEyePosition;
@@ -470,12 +471,16 @@ GameObject& BuildMirrors(const BodyShape& shape, const Dimensions& size,
     // Where the rear glass, from the boot up to the roof, passes the eye's height.
     const float rise = (eyeY - shape.tailY * h) / ((1.0F - shape.tailY) * h);
     const float glassZ = (shape.rearBaseZ + (shape.roofRearZ - shape.rearBaseZ) * rise) * l;
-    views.AddMirror({"RearViewMirror", {0.0F, eyeY, glassZ - 0.015F * l - CLEARANCE_M},
-                     {4.0F, 180.0F, 0.0F}, REAR_VIEW_FOV, MirrorViews::REAR_VIEW_PLACE});
+    views.AddMirror({"RearViewMirror",
+                     {0.0F, eyeY, glassZ - 0.015F * l - CLEARANCE_M},
+                     {4.0F, 180.0F, 0.0F},
+                     REAR_VIEW_FOV,
+                     MirrorViews::REAR_VIEW_PLACE});
     for (const float side : {-1.0F, 1.0F}) {
         views.AddMirror({side < 0.0F ? "LeftMirror" : "RightMirror",
                          {side * (size.width * 0.5F + 0.06F), y, housingZ - 0.04F - CLEARANCE_M},
-                         {3.0F, 180.0F - side * SIDE_OUTWARD_DEGREES, 0.0F}, SIDE_FOV,
+                         {3.0F, 180.0F - side * SIDE_OUTWARD_DEGREES, 0.0F},
+                         SIDE_FOV,
                          side < 0.0F ? MirrorViews::LEFT_PLACE : MirrorViews::RIGHT_PLACE});
     }
     return mirrors;
@@ -484,7 +489,8 @@ GameObject& BuildMirrors(const BodyShape& shape, const Dimensions& size,
 void BuildWheelParkTriggers(const VehicleDefinition& definition, Transform& car) {
     GameObject& triggers = GameObject::Create("WheelParkTriggers", &car);
     for (std::size_t i = 0; i < definition.wheels.size(); ++i) {
-        GameObject& trigger = GameObject::Create("WheelTrigger" + std::to_string(i), &triggers.transform());
+        GameObject& trigger =
+            GameObject::Create("WheelTrigger" + std::to_string(i), &triggers.transform());
         trigger.layer = CarTemplates::WHEEL_TRIGGER_LAYER;
         const Vector3& at = definition.wheels[i].position;
         trigger.transform().SetLocalPosition({at.x, 0.05F, at.z});
@@ -503,7 +509,8 @@ VehicleDefinition CarTemplates::DefinitionFor(const AllVehicles::AllVehiclesData
     if (physics.massKg > 0.0F) {
         definition.mass = physics.massKg;
     }
-    const float comHeight = physics.centerOfMassHeightM > 0.0F ? physics.centerOfMassHeightM : 0.35F;
+    const float comHeight =
+        physics.centerOfMassHeightM > 0.0F ? physics.centerOfMassHeightM : 0.35F;
     definition.centerOfMass = {0.0F, comHeight, 0.1F};
     definition.bodyCenter = {0.0F, (size.sill + size.height) * 0.5F + 0.02F, 0.0F};
     definition.bodySize = {size.width, size.height - size.sill - 0.04F, size.length};
@@ -566,7 +573,8 @@ VehicleDefinition CarTemplates::DefinitionFor(const AllVehicles::AllVehiclesData
     const float topRatio = definition.gearRatios.back() * definition.finalDriveRatio;
     definition.topSpeedKmh =
         definition.maxEngineRPM / 60.0F / topRatio * 2.0F * PI * size.wheelRadius * 3.6F;
-    definition.driverEyePosition = {-size.track * 0.24F, size.height * 0.8F, -size.wheelbase * 0.08F};
+    definition.driverEyePosition = {-size.track * 0.24F, size.height * 0.8F,
+                                    -size.wheelbase * 0.08F};
     return definition;
 }
 
@@ -581,9 +589,10 @@ GameObject& CarTemplates::Build(const AllVehicles::AllVehiclesDatas& record, Tra
     GameObject& exterior = GameObject::Create("Exterior", &car.transform());
     const velmora::Color& own = record.paintColor;
     const auto paint = Material::CreateStandard({own.r, own.g, own.b, own.a}, 0.4F, 0.85F);
-    GameObject& body = AddPart("Body", MeshBuilder::ExtrudedProfile(SideOutline(shape, size), size.width,
-                                                                    MeshBuilder::Axis::X),
-                               paint, {}, exterior.transform());
+    GameObject& body = AddPart(
+        "Body",
+        MeshBuilder::ExtrudedProfile(SideOutline(shape, size), size.width, MeshBuilder::Axis::X),
+        paint, {}, exterior.transform());
     // A touch wider than the body, so the side windows show as well as the screens.
     AddPart("Glass",
             MeshBuilder::ExtrudedProfile(GlassOutline(shape, size), size.width + 0.012F,
@@ -619,7 +628,8 @@ GameObject& CarTemplates::Build(const AllVehicles::AllVehiclesDatas& record, Tra
     customization.vehicleMaterials.push_back({pillar.GetComponent<velmora::MeshRenderer>(), 0});
     for (int i = 0; i < mirrors.transform().childCount(); ++i) {
         customization.vehicleMaterials.push_back(
-            {mirrors.transform().GetChild(i)->gameObject().GetComponent<velmora::MeshRenderer>(), 0});
+            {mirrors.transform().GetChild(i)->gameObject().GetComponent<velmora::MeshRenderer>(),
+             0});
     }
     return car;
 }

@@ -42,14 +42,15 @@ std::shared_ptr<const velmora::ui::Sprite> FrameSprite() {
         auto sprite = velmora::ui::Sprite::Create(
             "MirrorFrame",
             velmora::ui::DrawnSprites::DrawDistance(FRAME_PICTURE_SIZE, [=](Vector2 p) {
-                return sdf::Subtract(sdf::RoundedBox(p, {0.0F, 0.0F}, {1.0F, 1.0F}, outer),
-                                     sdf::RoundedBox(p, {0.0F, 0.0F}, {1.0F - band, 1.0F - band},
-                                                     inner));
+                return sdf::Subtract(
+                    sdf::RoundedBox(p, {0.0F, 0.0F}, {1.0F, 1.0F}, outer),
+                    sdf::RoundedBox(p, {0.0F, 0.0F}, {1.0F - band, 1.0F - band}, inner));
             }));
         const float border = std::max(MirrorViews::FRAME_CORNER_RADIUS,
                                       MirrorViews::FRAME_WIDTH + MirrorViews::FRAME_OVERLAP) +
                              2.0F;
-        sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = border;
+        sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom =
+            border;
         return std::shared_ptr<const velmora::ui::Sprite>(std::move(sprite));
     }();
     return frame;

@@ -15,15 +15,18 @@ void GameModeView::OnEnable() {
     UpdateView();
 }
 
-void GameModeView::OnDisable() { modeSubscription_.Reset(); }
+void GameModeView::OnDisable() {
+    modeSubscription_.Reset();
+}
 
 void GameModeView::UpdateView() {
     const int mode = GameModeSelection::GameMode();
     if (mode < 0 || mode >= static_cast<int>(modesTerms.size())) {
         velmora::Log::Warning("[GameModeView] no term for game mode " + std::to_string(mode));
     } else if (gameModeText) {
-        gameModeText->SetText(velmora::ToUpper(
-            velmora::LocalizationService::Instance().GetTranslation(modesTerms[static_cast<std::size_t>(mode)])));
+        gameModeText->SetText(
+            velmora::ToUpper(velmora::LocalizationService::Instance().GetTranslation(
+                modesTerms[static_cast<std::size_t>(mode)])));
     }
     if (gameModeIcon) {
         gameModeIcon->SetSprite(mode == GameModeSelection::Career ? careerIcon : openWorldIcon);

@@ -14,11 +14,13 @@ void MainMenuScreen::OnStartButtonClicked() {
     // The sign-in state is asked only for the open world.
     if (mode != GameModeSelection::Multiplayer || GameServicesManager::IsInitialized() ||
         velmora::Application::platform() == velmora::RuntimePlatform::Editor) {
-        QUARVEN::UISystem::UIScreen* screen =
-            mode == GameModeSelection::Career ? CareerGameModeScreen.get() : OpenWorldGameModeScreen.get();
+        QUARVEN::UISystem::UIScreen* screen = mode == GameModeSelection::Career
+                                                  ? CareerGameModeScreen.get()
+                                                  : OpenWorldGameModeScreen.get();
         QUARVEN::UISystem::UIManager* manager = QUARVEN::UISystem::UIManager::Instance();
         if (screen == nullptr || manager == nullptr) {
-            velmora::Log::Warning("[MainMenuScreen] no screen to open for game mode " + std::to_string(mode));
+            velmora::Log::Warning("[MainMenuScreen] no screen to open for game mode " +
+                                  std::to_string(mode));
             return;
         }
         manager->OpenScreen(screen);

@@ -27,9 +27,13 @@
 #include "ui/CloseOnBack.h"
 #include "ui/QuitConfirmation.h"
 
-MainSceneController* MainSceneController::Instance() { return instance.get(); }
+MainSceneController* MainSceneController::Instance() {
+    return instance.get();
+}
 
-void MainSceneController::Awake() { instance = this; }
+void MainSceneController::Awake() {
+    instance = this;
+}
 
 void MainSceneController::OnEnable() {
     servicesSubscription_ = GameServicesManager::OnGameServicesCompletedTasks.Subscribe(
@@ -86,9 +90,12 @@ std::string MainSceneController::TodaysDateStamp() {
 
 void MainSceneController::CheckDailyRewards() {
     velmora::PreferenceStore& store = velmora::PreferenceStore::Current();
-    const int lastReward = store.GetInt(PreferenceKeys::LAST_REWARD, PreferenceDefaults::LAST_REWARD);
-    const std::string lastDate =
-        store.GetString(PreferenceKeys::LAST_REWARD_DATE, std::string(PreferenceDefaults::LAST_REWARD_DATE)).value_or("");
+    const int lastReward =
+        store.GetInt(PreferenceKeys::LAST_REWARD, PreferenceDefaults::LAST_REWARD);
+    const std::string lastDate = store
+                                     .GetString(PreferenceKeys::LAST_REWARD_DATE,
+                                                std::string(PreferenceDefaults::LAST_REWARD_DATE))
+                                     .value_or("");
     if (lastReward + 1 <= DAILY_REWARD_DAYS && lastDate != TodaysDateStamp()) {
         StartRoutine(LoadDailyRewards());
     }
@@ -103,10 +110,12 @@ velmora::Routine MainSceneController::LoadDailyRewards() {
     }
     dailyRewardsLoaderAsync.Reset();
     if (!velmora::Templates::Has(StaticVariables::GAMEOBJECT_DAILY_REWARDS)) {
-        velmora::Log::Warning("MainSceneController | CheckDailyRewards | this build has no daily gift calendar");
+        velmora::Log::Warning(
+            "MainSceneController | CheckDailyRewards | this build has no daily gift calendar");
         co_return;
     }
-    dailyRewardsLoaderAsync = velmora::Object::Instantiate(StaticVariables::GAMEOBJECT_DAILY_REWARDS);
+    dailyRewardsLoaderAsync =
+        velmora::Object::Instantiate(StaticVariables::GAMEOBJECT_DAILY_REWARDS);
 }
 
 void MainSceneController::BlockUI() {
@@ -134,7 +143,9 @@ void MainSceneController::ShowSignInRequired() {
     }
 }
 
-void MainSceneController::StartGameClicked() { LoadGame(); }
+void MainSceneController::StartGameClicked() {
+    LoadGame();
+}
 
 void MainSceneController::LoadGame() {
     if (GameModeSelection::GameMode() != GameModeSelection::Career || !levelsMenu) {
@@ -156,8 +167,10 @@ void MainSceneController::ChangeCameraTargetPosition(bool isMainScene) {
     if (!cameraTarget) {
         return;
     }
-    const velmora::Vector3 to = isMainScene ? velmora::Vector3{0.0F, 0.5F, 0.0F} : velmora::Vector3{0.0F, 0.25F, 0.0F};
-    cameraTween_ = velmora::TweenLibrary::MoveLocal(*cameraTarget, to, animDuration).SetEase(velmora::Ease::InOutCubic);
+    const velmora::Vector3 to =
+        isMainScene ? velmora::Vector3{0.0F, 0.5F, 0.0F} : velmora::Vector3{0.0F, 0.25F, 0.0F};
+    cameraTween_ = velmora::TweenLibrary::MoveLocal(*cameraTarget, to, animDuration)
+                       .SetEase(velmora::Ease::InOutCubic);
 }
 
 void MainSceneController::ChangeGarageTheme(bool white) {

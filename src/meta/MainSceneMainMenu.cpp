@@ -30,8 +30,8 @@ void MainSceneMainMenu::UpdateMenu() {
     }
     const auto index = static_cast<std::size_t>(mode);
     if (GameModeText) {
-        GameModeText->SetText(
-            velmora::ToUpper(velmora::LocalizationService::Instance().GetTranslation(GameModesTitles[index])));
+        GameModeText->SetText(velmora::ToUpper(
+            velmora::LocalizationService::Instance().GetTranslation(GameModesTitles[index])));
     }
     if (SelectedModeImage) {
         SelectedModeImage->SetSprite(gameModeImages[index]);

@@ -20,6 +20,10 @@ void SetVehicleVolume(float decibels) {
 
 }  // namespace
 
-void VehicleAudioMute::MuteVehicleAudio() { SetVehicleVolume(MUTED_VOLUME_DB); }
+void VehicleAudioMute::MuteVehicleAudio() {
+    SetVehicleVolume(MUTED_VOLUME_DB);
+}
 
-void VehicleAudioMute::ResumeVehicleAudio() { SetVehicleVolume(FULL_VOLUME_DB); }
+void VehicleAudioMute::ResumeVehicleAudio() {
+    SetVehicleVolume(FULL_VOLUME_DB);
+}

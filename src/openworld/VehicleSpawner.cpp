@@ -32,7 +32,8 @@ void VehicleSpawner::SpawnVehicle(std::int32_t vehicleID, bool applySpawnSetting
     activeVehicleCustomizationController.Reset();
     activeVehicleID = vehicleID;
 
-    const std::string path = std::string(StaticVariables::VEHICLES_DIRECTORY) + record.vehicleDirName;
+    const std::string path =
+        std::string(StaticVariables::VEHICLES_DIRECTORY) + record.vehicleDirName;
     velmora::GameObject* car = velmora::GameObject::Instantiate(path);
     if (car == nullptr) {
         velmora::Log::Error("VehicleSpawner | SpawnVehicle | no car template at " + path);
@@ -50,8 +51,8 @@ void VehicleSpawner::SpawnVehicle(std::int32_t vehicleID, bool applySpawnSetting
     if (activeVehicleCustomizationController) {
         activeVehicleCustomizationController->SetID(record.vehicleID);
     }
-    velmora::Log::Info("VehicleSpawner | SpawnVehicle | vehicle " + std::to_string(record.vehicleID) +
-                       " on the stand");
+    velmora::Log::Info("VehicleSpawner | SpawnVehicle | vehicle " +
+                       std::to_string(record.vehicleID) + " on the stand");
     if (applySpawnSettings) {
         SetupVehicle();
     }
@@ -76,7 +77,8 @@ void VehicleSpawner::FixedUpdate() {
     if (controller == nullptr) {
         return;
     }
-    steeringAngleValue += (steeringAngle - steeringAngleValue) *
-                          velmora::Mathf::Clamp(velmora::Time::fixedDeltaTime() * STEERING_EASE_RATE, 0.0F, 1.0F);
+    steeringAngleValue +=
+        (steeringAngle - steeringAngleValue) *
+        velmora::Mathf::Clamp(velmora::Time::fixedDeltaTime() * STEERING_EASE_RATE, 0.0F, 1.0F);
     controller->steerInput = steeringAngleValue;
 }

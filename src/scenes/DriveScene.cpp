@@ -54,8 +54,9 @@ void BuildSky() {
 }
 
 void BuildLot() {
-    GameObject& ground = AddModel("Ground", MeshBuilder::Plane({LOT_SIZE_M, LOT_SIZE_M}, 8, 8),
-                                  Material::CreateStandard({0.27F, 0.28F, 0.29F, 1.0F}, 0.0F, 0.2F), {});
+    GameObject& ground =
+        AddModel("Ground", MeshBuilder::Plane({LOT_SIZE_M, LOT_SIZE_M}, 8, 8),
+                 Material::CreateStandard({0.27F, 0.28F, 0.29F, 1.0F}, 0.0F, 0.2F), {});
     auto& floor = ground.AddComponent<BoxCollider>();
     floor.SetCenter({0.0F, -0.5F, 0.0F});
     floor.SetSize({LOT_SIZE_M, 1.0F, LOT_SIZE_M});
@@ -68,11 +69,13 @@ void BuildLot() {
         const float backX = frontX + side * BAY_DEPTH_M;
         for (int bay = 0; bay <= BAYS_PER_ROW; ++bay) {
             const float z = rowStartZ + static_cast<float>(bay) * BAY_WIDTH_M;
-            AddModel("BayLine", MeshBuilder::LineStrip({{frontX, 0.0F, z}, {backX, 0.0F, z}}, 0.12F),
-                     paint, {});
+            AddModel("BayLine",
+                     MeshBuilder::LineStrip({{frontX, 0.0F, z}, {backX, 0.0F, z}}, 0.12F), paint,
+                     {});
         }
         const float endZ = rowStartZ + static_cast<float>(BAYS_PER_ROW) * BAY_WIDTH_M;
-        AddModel("BayLine", MeshBuilder::LineStrip({{backX, 0.0F, rowStartZ}, {backX, 0.0F, endZ}}, 0.12F),
+        AddModel("BayLine",
+                 MeshBuilder::LineStrip({{backX, 0.0F, rowStartZ}, {backX, 0.0F, endZ}}, 0.12F),
                  paint, {});
     }
 
@@ -93,12 +96,13 @@ void BuildLot() {
 }
 
 VehicleController* SpawnCar() {
-    const AllVehicles::AllVehiclesDatas& record = DriveSceneSettings::carID
-                                                      ? AllVehicles::GetVehicleByID(*DriveSceneSettings::carID)
-                                                      : AllVehicles::GetPlayerSelectedVehicle();
+    const AllVehicles::AllVehiclesDatas& record =
+        DriveSceneSettings::carID ? AllVehicles::GetVehicleByID(*DriveSceneSettings::carID)
+                                  : AllVehicles::GetPlayerSelectedVehicle();
     GameObject* car = GameObject::Instantiate(AllVehicles::GetVehiclePath(record.vehicleID));
     if (car == nullptr) {
-        Log::Error("DriveScene | SpawnCar | no car template for vehicle " + std::to_string(record.vehicleID));
+        Log::Error("DriveScene | SpawnCar | no car template for vehicle " +
+                   std::to_string(record.vehicleID));
         return nullptr;
     }
     car->transform().SetPosition({0.0F, 0.05F, 0.0F});

@@ -14,8 +14,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LayoutGroup.h"
-#include "platform/ui/RecyclingScroller.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RecyclingScroller.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -63,14 +63,17 @@ RectTransform& PlaceTopLeft(RectTransform& rect, float x, float y, float width, 
     return rect;
 }
 
-RectTransform& RectOf(Component& component) { return *component.GetComponent<RectTransform>(); }
+RectTransform& RectOf(Component& component) {
+    return *component.GetComponent<RectTransform>();
+}
 
 // A titled card: a raised panel with a caption; returns the panel for its content.
-Image& Card(Transform& parent, const std::string& name, const std::string& title, float x, float y, float width,
-            float height) {
+Image& Card(Transform& parent, const std::string& name, const std::string& title, float x, float y,
+            float width, float height) {
     Image& card = UiFactory::CreatePanel(name, parent, UiTheme::palette().surface);
     PlaceTopLeft(card.rectTransform(), x, y, width, height);
-    Text& caption = UiFactory::CreateText("Title", card.transform(), title, UiTheme::type().title, TextAnchor::MiddleLeft);
+    Text& caption = UiFactory::CreateText("Title", card.transform(), title, UiTheme::type().title,
+                                          TextAnchor::MiddleLeft);
     PlaceTopLeft(caption.rectTransform(), 32, 20, width - 64, 64);
     caption.SetColor(UiTheme::palette().textMuted);
     return card;
@@ -82,7 +85,8 @@ void BuildControls(Transform& root) {
 
     Button& play = UiFactory::CreateButton("PlayButton", at, "PLAY");
     PlaceTopLeft(RectOf(play), 32, 110, 536, 110);
-    Text& counter = UiFactory::CreateText("TapCount", at, "TAPS: 0", UiTheme::type().body, TextAnchor::MiddleLeft);
+    Text& counter = UiFactory::CreateText("TapCount", at, "TAPS: 0", UiTheme::type().body,
+                                          TextAnchor::MiddleLeft);
     PlaceTopLeft(counter.rectTransform(), 32, 230, 536, 50);
     const Ref<Text> counterRef(counter);
     auto taps = std::make_shared<int>(0);
@@ -133,7 +137,8 @@ void BuildTexts(Transform& root) {
     };
     float y = 110;
     for (const Sample& sample : samples) {
-        Text& text = UiFactory::CreateText(sample.name, at, sample.text, UiTheme::type().body, sample.alignment);
+        Text& text = UiFactory::CreateText(sample.name, at, sample.text, UiTheme::type().body,
+                                           sample.alignment);
         PlaceTopLeft(text.rectTransform(), 32, y, 536, 60);
         y += 72;
     }
@@ -145,13 +150,15 @@ void BuildTexts(Transform& root) {
     grid.spacing = {24, 24};
     grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     grid.constraintCount = 5;
-    const UiTheme::Icon kinds[] = {UiTheme::Icon::BackArrow, UiTheme::Icon::Close, UiTheme::Icon::Check,
-                                   UiTheme::Icon::Gear,      UiTheme::Icon::Lock,  UiTheme::Icon::Coin,
-                                   UiTheme::Icon::Star,      UiTheme::Icon::Play,  UiTheme::Icon::Circle,
-                                   UiTheme::Icon::RoundedRect};
+    const UiTheme::Icon kinds[] = {UiTheme::Icon::BackArrow, UiTheme::Icon::Close,
+                                   UiTheme::Icon::Check,     UiTheme::Icon::Gear,
+                                   UiTheme::Icon::Lock,      UiTheme::Icon::Coin,
+                                   UiTheme::Icon::Star,      UiTheme::Icon::Play,
+                                   UiTheme::Icon::Circle,    UiTheme::Icon::RoundedRect};
     int index = 0;
     for (UiTheme::Icon kind : kinds) {
-        Image& icon = UiFactory::CreateImage("Icon" + std::to_string(index++), icons.transform(), UiTheme::palette().text);
+        Image& icon = UiFactory::CreateImage("Icon" + std::to_string(index++), icons.transform(),
+                                             UiTheme::palette().text);
         icon.SetSprite(UiTheme::IconSprite(kind));
         icon.SetPreserveAspect(true);
     }
@@ -184,7 +191,8 @@ class GalleryRows final : public Component, public ui::IRecyclingScrollerDelegat
 public:
     int GetNumberOfCells(ui::RecyclingScroller&) override { return ListRows; }
     float GetCellViewSize(ui::RecyclingScroller&, int) override { return RowHeight; }
-    ui::RecyclingCellView* GetCellView(ui::RecyclingScroller& scroller, int dataIndex, int) override {
+    ui::RecyclingCellView* GetCellView(ui::RecyclingScroller& scroller, int dataIndex,
+                                       int) override {
         auto* cell = static_cast<GalleryRowCell*>(scroller.GetCellView("Row"));
         if (cell != nullptr && cell->label) {
             cell->label->SetText("ROW " + std::to_string(dataIndex + 1));
@@ -222,9 +230,14 @@ void BuildTweens(Transform& root) {
     Image& star = UiFactory::CreateImage("PulseStar", root, UiTheme::palette().warning);
     star.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Star));
     PlaceCentre(star.rectTransform(), 1680, 90, 100, 100);
-    TweenLibrary::Scale(star.transform(), 1.25F, 0.6F).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo).SetUpdate(true);
+    TweenLibrary::Scale(star.transform(), 1.25F, 0.6F)
+        .SetEase(Ease::InOutSine)
+        .SetLoops(-1, LoopType::Yoyo)
+        .SetUpdate(true);
 
-    CanvasGroup& glow = UiFactory::CreatePanel("Glow", root, UiTheme::palette().accent).gameObject().AddComponent<CanvasGroup>();
+    CanvasGroup& glow = UiFactory::CreatePanel("Glow", root, UiTheme::palette().accent)
+                            .gameObject()
+                            .AddComponent<CanvasGroup>();
     PlaceTopLeft(*glow.GetComponent<RectTransform>(), 40, 1052, 1840, 12);
     const Ref<CanvasGroup> glowRef(glow);
     TweenLibrary::To([glowRef] { return glowRef ? glowRef->alpha() : 0.0F; },
@@ -244,15 +257,17 @@ void BuildTweens(Transform& root) {
 
 void BuildGalleryScene() {
     Canvas& canvas = UiFactory::CreateCanvas("Canvas");
-    Image& background = UiFactory::CreateImage("Background", canvas.transform(), UiTheme::palette().background);
+    Image& background =
+        UiFactory::CreateImage("Background", canvas.transform(), UiTheme::palette().background);
     background.rectTransform().Stretch();
     Transform& root = background.transform();
 
-    Text& title = UiFactory::CreateText("Header", root, "VELMORA · WIDGET GALLERY", UiTheme::type().heading,
-                                        TextAnchor::MiddleLeft);
+    Text& title = UiFactory::CreateText("Header", root, "VELMORA · WIDGET GALLERY",
+                                        UiTheme::type().heading, TextAnchor::MiddleLeft);
     PlaceTopLeft(title.rectTransform(), 40, 40, 1000, 100);
 
-    // The screen framework's demo, reached the way the game changes scenes: behind the loading view.
+    // The screen framework's demo, reached the way the game changes scenes: behind the loading
+    // view.
     Button& screens = UiFactory::CreateButton("ScreensButton", root, "SCREENS");
     PlaceTopLeft(RectOf(screens), 1140, 50, 320, 84);
     screens.onClick.Add([] {

@@ -3,7 +3,8 @@
 
 namespace velmora::scenes {
 
-// Registers every scene with the current runtime's scene manager, and the templates the scenes share.
+// Registers every scene with the current runtime's scene manager, and the templates the scenes
+// share.
 void RegisterGameScenes();
 
 }  // namespace velmora::scenes

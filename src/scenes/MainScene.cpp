@@ -715,12 +715,11 @@ void BuildSignInRequiredView(Transform& parent, MainSceneController& controller)
     Place(RectOf(signIn), {0.5F, 0.0F}, {0.5F, 0.0F}, {210.0F, 40.0F}, {380.0F, 100.0F});
     RectTransform& busy = UiFactory::CreateRect("Sign In Busy", card.transform());
     Place(busy, {0.5F, 0.0F}, {0.5F, 0.0F}, {210.0F, 40.0F}, {100.0F, 100.0F});
-    Image& sweep = UiFactory::AddProgressRing(
-        busy, {.diameter = 100.0F,
-               .thickness = 14.0F,
-               .track = {1.0F, 1.0F, 1.0F, 0.12F},
-               .fill = palette.accent,
-               .hole = palette.surface});
+    Image& sweep = UiFactory::AddProgressRing(busy, {.diameter = 100.0F,
+                                                     .thickness = 14.0F,
+                                                     .track = {1.0F, 1.0F, 1.0F, 0.12F},
+                                                     .fill = palette.accent,
+                                                     .hole = palette.surface});
     sweep.SetFillAmount(0.75F);
     auto& spinner = busy.gameObject().AddComponent<LoadingViewAnimatino>();
     spinner.loadingIcon = sweep.rectTransform();

@@ -105,10 +105,14 @@ void BuildStreets(float halfWidth, float halfDepth) {
              Standard({0.56F, 0.55F, 0.52F, 1.0F}, 0.0F, 0.1F), {0.0F, 0.002F, 0.0F});
     const float roadX = pavedX + ROAD_M;
     Mesh road;
-    road.Append(MeshBuilder::Plane({roadX * 2.0F, ROAD_M}), Matrix4x4::Translate({0.0F, 0.0F, pavedZ + ROAD_M * 0.5F}));
-    road.Append(MeshBuilder::Plane({roadX * 2.0F, ROAD_M}), Matrix4x4::Translate({0.0F, 0.0F, -pavedZ - ROAD_M * 0.5F}));
-    road.Append(MeshBuilder::Plane({ROAD_M, pavedZ * 2.0F}), Matrix4x4::Translate({pavedX + ROAD_M * 0.5F, 0.0F, 0.0F}));
-    road.Append(MeshBuilder::Plane({ROAD_M, pavedZ * 2.0F}), Matrix4x4::Translate({-pavedX - ROAD_M * 0.5F, 0.0F, 0.0F}));
+    road.Append(MeshBuilder::Plane({roadX * 2.0F, ROAD_M}),
+                Matrix4x4::Translate({0.0F, 0.0F, pavedZ + ROAD_M * 0.5F}));
+    road.Append(MeshBuilder::Plane({roadX * 2.0F, ROAD_M}),
+                Matrix4x4::Translate({0.0F, 0.0F, -pavedZ - ROAD_M * 0.5F}));
+    road.Append(MeshBuilder::Plane({ROAD_M, pavedZ * 2.0F}),
+                Matrix4x4::Translate({pavedX + ROAD_M * 0.5F, 0.0F, 0.0F}));
+    road.Append(MeshBuilder::Plane({ROAD_M, pavedZ * 2.0F}),
+                Matrix4x4::Translate({-pavedX - ROAD_M * 0.5F, 0.0F, 0.0F}));
     road.RecalculateBounds();
     AddModel("Road", std::move(road), Standard({0.16F, 0.165F, 0.17F, 1.0F}, 0.0F, 0.2F),
              {0.0F, 0.003F, 0.0F});
@@ -162,12 +166,14 @@ void BuildStreetProps(float halfWidth, float halfDepth, Dice& dice) {
         box.SetCenter({0.0F, 1.5F, 0.0F});
         box.SetSize({0.35F, 3.0F, 0.35F});
         if (lamp) {
-            poles.Append(MeshBuilder::Cylinder(0.08F, 6.0F, 10), Matrix4x4::Translate({at.x, 3.0F, at.z}));
+            poles.Append(MeshBuilder::Cylinder(0.08F, 6.0F, 10),
+                         Matrix4x4::Translate({at.x, 3.0F, at.z}));
             heads.Append(MeshBuilder::RoundedBox({0.5F, 0.18F, 0.9F}, 0.06F, 2),
                          Matrix4x4::Translate({at.x, 6.05F, at.z}));
         } else {
             const float size = dice.Range(2.4F, 3.4F);
-            trunks.Append(MeshBuilder::Cylinder(0.16F, 2.6F, 10), Matrix4x4::Translate({at.x, 1.3F, at.z}));
+            trunks.Append(MeshBuilder::Cylinder(0.16F, 2.6F, 10),
+                          Matrix4x4::Translate({at.x, 1.3F, at.z}));
             crowns.Append(MeshBuilder::RoundedBox({size, size * 1.1F, size}, size * 0.45F, 3),
                           Matrix4x4::Translate({at.x, 2.4F + size * 0.5F, at.z}));
         }
@@ -200,16 +206,21 @@ void BuildBuildings(float halfWidth, float halfDepth, Dice& dice) {
         const float width = facingZ ? along : across;
         const float depth = facingZ ? across : along;
         const float height = dice.Range(9.0F, 34.0F);
-        const auto style = static_cast<std::size_t>(dice.Next() * static_cast<float>(facades.size())) % facades.size();
-        walls[style].Append(MeshBuilder::Box({width, height, depth}), Matrix4x4::Translate({x, height * 0.5F, z}));
+        const auto style =
+            static_cast<std::size_t>(dice.Next() * static_cast<float>(facades.size())) %
+            facades.size();
+        walls[style].Append(MeshBuilder::Box({width, height, depth}),
+                            Matrix4x4::Translate({x, height * 0.5F, z}));
         // Window bands on the faces turned to the street.
         for (float y = 3.2F; y < height - 1.5F; y += 3.2F) {
             if (facingZ) {
                 const float face = z > 0.0F ? z - depth * 0.5F - 0.02F : z + depth * 0.5F + 0.02F;
-                windows.Append(MeshBuilder::Box({width * 0.86F, 1.4F, 0.04F}), Matrix4x4::Translate({x, y, face}));
+                windows.Append(MeshBuilder::Box({width * 0.86F, 1.4F, 0.04F}),
+                               Matrix4x4::Translate({x, y, face}));
             } else {
                 const float face = x > 0.0F ? x - width * 0.5F - 0.02F : x + width * 0.5F + 0.02F;
-                windows.Append(MeshBuilder::Box({0.04F, 1.4F, depth * 0.86F}), Matrix4x4::Translate({face, y, z}));
+                windows.Append(MeshBuilder::Box({0.04F, 1.4F, depth * 0.86F}),
+                               Matrix4x4::Translate({face, y, z}));
             }
         }
         GameObject& block = GameObject::Create("Building", &city.transform());

@@ -17,7 +17,8 @@ GameObject& AddModel(const std::string& name, Mesh mesh, std::shared_ptr<Materia
 
 struct Daylight {
     Color zenith;
-    // Also the colour of the fog and of the sky below the horizon, where it meets the fogged ground.
+    // Also the colour of the fog and of the sky below the horizon, where it meets the fogged
+    // ground.
     Color horizon;
     float fogStartMetres = 0.0F;
     float fogEndMetres = 0.0F;

@@ -103,11 +103,14 @@ void BuildShowroomScene() {
              Material::CreateStandard({0.12F, 0.12F, 0.13F, 1.0F}, 0.2F, 0.7F), {0.0F, 0.1F, 0.0F});
     AddCar(Material::CreateStandard({0.72F, 0.05F, 0.04F, 1.0F}, 0.35F, 0.85F));
     AddModel("ChromeBall", MeshBuilder::RoundedBox({1.6F, 1.6F, 1.6F}, 0.8F, 12),
-             Material::CreateStandard({0.92F, 0.92F, 0.94F, 1.0F}, 1.0F, 0.95F), {-4.5F, 0.8F, 0.5F});
+             Material::CreateStandard({0.92F, 0.92F, 0.94F, 1.0F}, 1.0F, 0.95F),
+             {-4.5F, 0.8F, 0.5F});
     AddModel("ClayBlock", MeshBuilder::RoundedBox({1.4F, 1.4F, 1.4F}, 0.12F),
-             Material::CreateStandard({0.80F, 0.52F, 0.32F, 1.0F}, 0.0F, 0.08F), {4.4F, 0.7F, -1.0F});
+             Material::CreateStandard({0.80F, 0.52F, 0.32F, 1.0F}, 0.0F, 0.08F),
+             {4.4F, 0.7F, -1.0F});
     AddModel("PaintedPillar", MeshBuilder::Cylinder(0.55F, 2.4F, 32),
-             Material::CreateStandard({0.08F, 0.28F, 0.75F, 1.0F}, 0.3F, 0.8F), {-3.0F, 1.2F, -6.0F});
+             Material::CreateStandard({0.08F, 0.28F, 0.75F, 1.0F}, 0.3F, 0.8F),
+             {-3.0F, 1.2F, -6.0F});
 
     GameObject& eye = GameObject::Create("Main Camera");
     eye.tag = Camera::MAIN_CAMERA_TAG;

@@ -67,7 +67,8 @@ void AdManager::InitializeMediation() {
     if (initStarted || sdkInitialized) {
         return;
     }
-    const std::int32_t age = velmora::PreferenceStore::Current().GetInt(StaticVariables::USER_AGE, NO_AGE);
+    const std::int32_t age =
+        velmora::PreferenceStore::Current().GetInt(StaticVariables::USER_AGE, NO_AGE);
     if (age < 0) {
         return;
     }
@@ -178,14 +179,20 @@ void AdManager::CreateAdObjects() {
         Log::Error("[AdManager] The mediation SDK created no rewarded ad");
         return;
     }
-    loadedSubscription_ = rewardedAd->OnAdLoaded.Subscribe([this](const velmora::AdInfo& info) { Rewarded_OnAdLoaded(info); });
-    loadFailedSubscription_ =
-        rewardedAd->OnAdLoadFailed.Subscribe([this](const velmora::AdError& error) { Rewarded_OnAdLoadFailed(error); });
+    loadedSubscription_ = rewardedAd->OnAdLoaded.Subscribe(
+        [this](const velmora::AdInfo& info) { Rewarded_OnAdLoaded(info); });
+    loadFailedSubscription_ = rewardedAd->OnAdLoadFailed.Subscribe(
+        [this](const velmora::AdError& error) { Rewarded_OnAdLoadFailed(error); });
     displayFailedSubscription_ = rewardedAd->OnAdDisplayFailed.Subscribe(
-        [this](const velmora::AdInfo& info, const velmora::AdError& error) { Rewarded_OnAdDisplayFailed(info, error); });
-    closedSubscription_ = rewardedAd->OnAdHidden.Subscribe([this](const velmora::AdInfo& info) { Rewarded_OnAdClosed(info); });
+        [this](const velmora::AdInfo& info, const velmora::AdError& error) {
+            Rewarded_OnAdDisplayFailed(info, error);
+        });
+    closedSubscription_ = rewardedAd->OnAdHidden.Subscribe(
+        [this](const velmora::AdInfo& info) { Rewarded_OnAdClosed(info); });
     rewardedSubscription_ = rewardedAd->OnAdReceivedReward.Subscribe(
-        [this](const velmora::AdInfo& info, const velmora::AdReward& reward) { Rewarded_OnAdRewarded(info, reward); });
+        [this](const velmora::AdInfo& info, const velmora::AdReward& reward) {
+            Rewarded_OnAdRewarded(info, reward);
+        });
     LoadRewarded();
 }
 

@@ -86,7 +86,8 @@ private:
     static inline bool sdkInitialized = false;
     // Child protection passed to the SDK once per process, with the first known age.
     static inline bool regulationsConfigured = false;
-    static inline velmora::Event<const velmora::SdkConfiguration&>::Subscription initSuccessSubscription;
+    static inline velmora::Event<const velmora::SdkConfiguration&>::Subscription
+        initSuccessSubscription;
     static inline velmora::Event<const velmora::AdError&>::Subscription initFailedSubscription;
 
     std::unique_ptr<velmora::RewardedAd> rewardedAd;
@@ -100,7 +101,9 @@ private:
 
     velmora::Event<const velmora::AdInfo&>::Subscription loadedSubscription_;
     velmora::Event<const velmora::AdError&>::Subscription loadFailedSubscription_;
-    velmora::Event<const velmora::AdInfo&, const velmora::AdError&>::Subscription displayFailedSubscription_;
+    velmora::Event<const velmora::AdInfo&, const velmora::AdError&>::Subscription
+        displayFailedSubscription_;
     velmora::Event<const velmora::AdInfo&>::Subscription closedSubscription_;
-    velmora::Event<const velmora::AdInfo&, const velmora::AdReward&>::Subscription rewardedSubscription_;
+    velmora::Event<const velmora::AdInfo&, const velmora::AdReward&>::Subscription
+        rewardedSubscription_;
 };

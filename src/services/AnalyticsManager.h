@@ -7,7 +7,7 @@
 // A persistent singleton: it survives scene changes and a second copy destroys itself.
 #pragma once
 
-#include <cstdint>     // std::int32_t
+#include <cstdint>  // std::int32_t
 #include <string_view>
 #include <vector>
 

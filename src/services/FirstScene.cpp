@@ -21,7 +21,9 @@ using velmora::ConsentError;
 using velmora::ConsentSdk;
 using velmora::Log;
 
-void FirstScene::Start() { Setup(); }
+void FirstScene::Start() {
+    Setup();
+}
 
 void FirstScene::OnEnable() {
     back_ =
@@ -48,8 +50,8 @@ void FirstScene::Update() {
 }
 
 void FirstScene::Setup() {
-    const std::int32_t age =
-        velmora::PreferenceStore::Current().GetInt(StaticVariables::USER_AGE, PreferenceDefaults::USER_AGE);
+    const std::int32_t age = velmora::PreferenceStore::Current().GetInt(
+        StaticVariables::USER_AGE, PreferenceDefaults::USER_AGE);
     if (age == PreferenceDefaults::USER_AGE) {
         if (ageContent) {
             ageContent->SetActive(true);
@@ -66,7 +68,9 @@ void FirstScene::Setup() {
     CollectConsentThenInitialize();
 }
 
-void FirstScene::AgeSubmitted() { Setup(); }
+void FirstScene::AgeSubmitted() {
+    Setup();
+}
 
 void FirstScene::CollectConsentThenInitialize() {
     const velmora::ConsentRequestParameters parameters{};
@@ -74,11 +78,13 @@ void FirstScene::CollectConsentThenInitialize() {
     ConsentSdk& consent = ConsentSdk::Current();
     const std::shared_ptr<PendingFlags> flags = flags_;
     // Either callback may run on the consent form's worker thread: flags only.
-    consent.RequestConsentInfoUpdate(parameters, [flags, &consent](const std::optional<ConsentError>&) {
-        flags->consentUpdateReturned = true;
-        consent.LoadAndShowConsentFormIfRequired(
-            [flags](const std::optional<ConsentError>&) { flags->consentResolvedPending = true; });
-    });
+    consent.RequestConsentInfoUpdate(
+        parameters, [flags, &consent](const std::optional<ConsentError>&) {
+            flags->consentUpdateReturned = true;
+            consent.LoadAndShowConsentFormIfRequired([flags](const std::optional<ConsentError>&) {
+                flags->consentResolvedPending = true;
+            });
+        });
 }
 
 velmora::Routine FirstScene::ConsentTimeoutWatchdog() {
@@ -90,8 +96,10 @@ velmora::Routine FirstScene::ConsentTimeoutWatchdog() {
     if (flags_->consentUpdateReturned) {
         co_return;
     }
-    Log::Warning("[FirstScene] The consent information update did not return within 10 s; going on without it "
-                 "so as not to hang on the loader");
+    Log::Warning(
+        "[FirstScene] The consent information update did not return within 10 s; going on without "
+        "it "
+        "so as not to hang on the loader");
     flags_->consentResolvedPending = true;
 }
 
@@ -125,7 +133,8 @@ void FirstScene::ProceedToMainScene() {
     }
     GameLoader* loader = GameLoader::Instance();
     if (loader == nullptr) {
-        Log::Error("[FirstScene] The boot scene has no loading view; the main scene cannot be opened");
+        Log::Error(
+            "[FirstScene] The boot scene has no loading view; the main scene cannot be opened");
         return;
     }
     loader->LoadGameScene(StaticVariables::SCENE_MAIN_SCENE);
@@ -137,4 +146,6 @@ void FirstScene::RequestAuthorizationTracking() {
     }
 }
 
-void FirstScene::AuthorizationTrackingReceived(int) { flags_->attResultPending = true; }
+void FirstScene::AuthorizationTrackingReceived(int) {
+    flags_->attResultPending = true;
+}

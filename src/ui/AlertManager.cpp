@@ -47,13 +47,14 @@ void AlertManager::OnDisable() {
 
 velmora::Tween AlertManager::MoveTo(float y, float seconds) {
     Ref<RectTransform> rect = rectTransform;
-    return velmora::TweenLibrary::To([rect] { return rect ? rect->anchoredPosition().y : 0.0F; },
-                                     [rect](float value) {
-                                         if (rect) {
-                                             rect->SetAnchoredPosition({rect->anchoredPosition().x, value});
-                                         }
-                                     },
-                                     y, seconds)
+    return velmora::TweenLibrary::To(
+               [rect] { return rect ? rect->anchoredPosition().y : 0.0F; },
+               [rect](float value) {
+                   if (rect) {
+                       rect->SetAnchoredPosition({rect->anchoredPosition().x, value});
+                   }
+               },
+               y, seconds)
         .SetEase(velmora::Ease::InOutCubic)
         .SetTarget(rect);
 }
@@ -73,11 +74,12 @@ void AlertManager::showAlert(std::string_view alertTitle) {
         return;
     }
     Ref<AlertManager> self = *this;
-    moveTween_ = MoveTo(static_cast<float>(showingPositionY), alertInAnimDuration).OnComplete([self] {
-        if (self && self->isActiveAndEnabled()) {
-            self->stayRoutine_ = self->StartRoutine(self->StayThenClose());
-        }
-    });
+    moveTween_ =
+        MoveTo(static_cast<float>(showingPositionY), alertInAnimDuration).OnComplete([self] {
+            if (self && self->isActiveAndEnabled()) {
+                self->stayRoutine_ = self->StartRoutine(self->StayThenClose());
+            }
+        });
 }
 
 velmora::Routine AlertManager::StayThenClose() {
@@ -97,9 +99,10 @@ void AlertManager::closeAlert() {
     rectTransform->SetAnchoredPosition(
         {rectTransform->anchoredPosition().x, static_cast<float>(showingPositionY)});
     Ref<velmora::ui::Canvas> shownCanvas = canvas;
-    moveTween_ = MoveTo(static_cast<float>(hiddenPositionY), alertOutAnimDuration).OnComplete([shownCanvas] {
-        if (shownCanvas) {
-            shownCanvas->SetEnabled(false);
-        }
-    });
+    moveTween_ =
+        MoveTo(static_cast<float>(hiddenPositionY), alertOutAnimDuration).OnComplete([shownCanvas] {
+            if (shownCanvas) {
+                shownCanvas->SetEnabled(false);
+            }
+        });
 }

@@ -32,9 +32,8 @@ void ButtonScaleAnimator::Animate(Vector3 from, Vector3 to) {
     }
     velmora::Transform& rect = rectTransform->transform();
     rect.SetLocalScale(from);
-    scaleTween = velmora::TweenLibrary::Scale(rect, to, animationDuration)
-                     .SetEase(easeType)
-                     .SetUpdate(true);
+    scaleTween =
+        velmora::TweenLibrary::Scale(rect, to, animationDuration).SetEase(easeType).SetUpdate(true);
 }
 
 void ButtonScaleAnimator::OnDisable() {

@@ -79,8 +79,8 @@ void InputPopup::WireOnce() {
     }
     wired_ = true;
     if (inputField) {
-        valueChanged_ =
-            inputField->onValueChanged.Subscribe([this](const std::string& text) { ValidateInput(text); });
+        valueChanged_ = inputField->onValueChanged.Subscribe(
+            [this](const std::string& text) { ValidateInput(text); });
     }
     if (cancelButton) {
         cancelClick_ = cancelButton->onClick.Subscribe([this] { CancelPopup(); });
@@ -116,7 +116,8 @@ void InputPopup::BuildAndShowPopup() {
         rectTransform->SetAnchoredPosition({0.0F, defaultYPosition});
         velmora::Transform& transform = rectTransform->transform();
         transform.SetLocalScale(Vector3{SHOW_START_SCALE, SHOW_START_SCALE, SHOW_START_SCALE});
-        scaleTween_ = TweenLibrary::Scale(transform, 1.0F, ANIMATION_SECONDS).SetEase(Ease::InOutCubic);
+        scaleTween_ =
+            TweenLibrary::Scale(transform, 1.0F, ANIMATION_SECONDS).SetEase(Ease::InOutCubic);
     }
     if (canvasGroup) {
         canvasGroup->SetAlpha(0.0F);
@@ -215,15 +216,16 @@ void InputPopup::CancelPopup() {
     fadeTween_.Kill();
     if (rectTransform) {
         Ref<RectTransform> rect = rectTransform;
-        slideTween_ = TweenLibrary::To([rect] { return rect ? rect->anchoredPosition().y : 0.0F; },
-                                       [rect](float y) {
-                                           if (rect) {
-                                               rect->SetAnchoredPosition({rect->anchoredPosition().x, y});
-                                           }
-                                       },
-                                       defaultYOutPosition, ANIMATION_SECONDS)
-                          .SetEase(Ease::InOutCubic)
-                          .SetTarget(rect);
+        slideTween_ =
+            TweenLibrary::To([rect] { return rect ? rect->anchoredPosition().y : 0.0F; },
+                             [rect](float y) {
+                                 if (rect) {
+                                     rect->SetAnchoredPosition({rect->anchoredPosition().x, y});
+                                 }
+                             },
+                             defaultYOutPosition, ANIMATION_SECONDS)
+                .SetEase(Ease::InOutCubic)
+                .SetTarget(rect);
     }
     Ref<InputPopup> self = *this;
     const auto finish = [self] {

@@ -47,10 +47,12 @@ struct ScreenDefinition {
 };
 
 constexpr ScreenDefinition SCREENS[] = {
-    {"Main Screen", "Main Menu", "Open the screens one after another, then go back.", "Screen A", "Open A"},
+    {"Main Screen", "Main Menu", "Open the screens one after another, then go back.", "Screen A",
+     "Open A"},
     {"Screen A", "Screen A", "The first screen of the chain.", "Screen B", "Open B"},
     {"Screen B", "Screen B", "The second screen of the chain.", "Screen C", "Open C"},
-    {"Screen C", "Screen C", "Opening A again from here makes C its previous screen.", "Screen A", "Open A"},
+    {"Screen C", "Screen C", "Opening A again from here makes C its previous screen.", "Screen A",
+     "Open A"},
 };
 
 void Stretch(RectTransform& rect) {
@@ -94,15 +96,15 @@ UIScreen& BuildScreen(const ScreenDefinition& definition, Transform& parent, boo
     header.rectTransform().SetAnchors({0.0F, 1.0F}, {1.0F, 1.0F});
     header.rectTransform().SetPivot({0.5F, 1.0F});
     header.rectTransform().SetSizeDelta({0.0F, 160.0F});
-    Text& title = UiFactory::CreateText("Title", header.transform(), Upper(definition.titleTerm), type.heading);
+    Text& title = UiFactory::CreateText("Title", header.transform(), Upper(definition.titleTerm),
+                                        type.heading);
     title.SetFontStyle(Text::FontStyle::Bold);
     Stretch(title.rectTransform());
 
     Image& card = UiFactory::CreatePanel("Card", object.transform(), palette.surface);
     PlaceFromTop(card.rectTransform(), 0.0F, 600.0F, {1000.0F, 640.0F});
-    Text& body = UiFactory::CreateText(
-        "Body", card.transform(), Translate(definition.bodyTerm),
-        type.body);
+    Text& body =
+        UiFactory::CreateText("Body", card.transform(), Translate(definition.bodyTerm), type.body);
     body.SetColor(palette.textMuted);
     PlaceFromTop(body.rectTransform(), 0.0F, 110.0F, {880.0F, 140.0F});
 
@@ -120,10 +122,8 @@ UIScreen& BuildScreen(const ScreenDefinition& definition, Transform& parent, boo
             }
             InputPopup::InputPopupData data;
             data.title = Upper("Change your Nickname");
-            data.helpBoxTitle = Translate(
-                "Your Nickname should contain x letters");
-            data.inputFieldHintTitle =
-                Translate("Enter your nickname");
+            data.helpBoxTitle = Translate("Your Nickname should contain x letters");
+            data.inputFieldHintTitle = Translate("Enter your nickname");
             data.inputFieldMinCharactersCount = 1;
             data.inputFieldMaxCharactersCount = 20;
             data.onPopupConfirm = [shown](const std::string& text) {

@@ -129,7 +129,8 @@ LevelBuilder Lot(LevelRecipe& recipe) {
 
     auto columnX = [&](int column) { return firstColumnX + recipe.bayWidth * (column + 0.5); };
     auto rowY = [&](const Band& band, bool south) {
-        return south ? band.aisleBottom + recipe.bayLength / 2.0 : band.top + recipe.bayLength / 2.0;
+        return south ? band.aisleBottom + recipe.bayLength / 2.0
+                     : band.top + recipe.bayLength / 2.0;
     };
 
     // Targets: spread over the lanes in order, the last in the last lane; in each lane ordered
@@ -165,8 +166,8 @@ LevelBuilder Lot(LevelRecipe& recipe) {
         });
         for (const Slot& slot : slots) {
             const Band& band = layout[static_cast<std::size_t>(k)];
-            const int order = level.Target(
-                {columnX(slot.column), rowY(band, slot.south), recipe.bayWidth, recipe.bayLength, 0.0});
+            const int order = level.Target({columnX(slot.column), rowY(band, slot.south),
+                                            recipe.bayWidth, recipe.bayLength, 0.0});
             if (firstOrderOfBand[static_cast<std::size_t>(k)] == 0) {
                 firstOrderOfBand[static_cast<std::size_t>(k)] = order;
             }
@@ -192,7 +193,8 @@ LevelBuilder Lot(LevelRecipe& recipe) {
                 const double cx = columnX(column);
                 const double cy = rowY(band, side == 1);
                 if (park) {
-                    level.ParkedCar(cx, cy, recipe.random.Below(2) == 0 ? 0.0 : 180.0, recipe.AnyCar());
+                    level.ParkedCar(cx, cy, recipe.random.Below(2) == 0 ? 0.0 : 180.0,
+                                    recipe.AnyCar());
                 } else if (plan.cones > 0 && recipe.random.Below(3) == 0) {
                     level.Cone(cx, cy);
                 }
@@ -248,7 +250,8 @@ LevelBuilder Corridor(LevelRecipe& recipe) {
     level.WallSpan(left, 1.0, right, 2.0);
     level.WallSpan(left, height - 2.0, right, height - 1.0);
     const double cx = (left + right) / 2.0;
-    level.Target({cx, height - 2.0 - recipe.bayLength / 2.0, recipe.bayWidth, recipe.bayLength, 0.0});
+    level.Target(
+        {cx, height - 2.0 - recipe.bayLength / 2.0, recipe.bayWidth, recipe.bayLength, 0.0});
     level.Start(cx, 2.0 + 0.6 + recipe.context.carLengthM / 2.0, 0.0);
     return level;
 }
@@ -272,8 +275,8 @@ LevelBuilder CornerCorridor(LevelRecipe& recipe) {
     level.WallSpan(east - pocket - 1.0, 2.0 + pocket, east - lane, 3.0 + pocket);
     level.WallSpan(east - lane - 1.0, 3.0 + pocket, east - lane, bottom + 1.0);
     level.WallSpan(east - lane, bottom, east, bottom + 1.0);
-    level.Target(
-        {east - lane / 2.0, bottom - recipe.bayLength / 2.0, recipe.bayWidth, recipe.bayLength, 0.0});
+    level.Target({east - lane / 2.0, bottom - recipe.bayLength / 2.0, recipe.bayWidth,
+                  recipe.bayLength, 0.0});
     level.Start(2.0 + 0.5 + recipe.context.carLengthM / 2.0, 2.0 + lane / 2.0, 270.0);
     return level;
 }
@@ -335,7 +338,8 @@ LevelBuilder Parallel(LevelRecipe& recipe) {
         const Item& item = items[i];
         const double cx = item.x0 + item.length / 2.0;
         if (item.gap) {
-            level.Target({cx, laneBottom + recipe.bayWidth / 2.0, recipe.bayWidth, item.length, 90.0});
+            level.Target(
+                {cx, laneBottom + recipe.bayWidth / 2.0, recipe.bayWidth, item.length, 90.0});
             if (startX == 0.0) {
                 const Item& ahead = items[i + 1];
                 startX = ahead.x0 + ahead.length / 2.0 + 0.3;
@@ -368,12 +372,12 @@ LevelBuilder BuildLevel(int mode, int levelNumber, const LevelPlan& plan,
     const auto m = static_cast<std::size_t>(mode);
     const double margin = LevelContent::BayMarginM(mode, levelNumber);
     LevelRecipe recipe{mode,
-              levelNumber,
-              plan,
-              context,
-              context.carWidthM + margin + WIDTH_SLACK_M[m],
-              context.carLengthM + margin + LENGTH_SLACK_M[m],
-              Stream(static_cast<std::uint64_t>(mode * 100 + levelNumber))};
+                       levelNumber,
+                       plan,
+                       context,
+                       context.carWidthM + margin + WIDTH_SLACK_M[m],
+                       context.carLengthM + margin + LENGTH_SLACK_M[m],
+                       Stream(static_cast<std::uint64_t>(mode * 100 + levelNumber))};
     switch (plan.layout) {
         case Layout::Straight:
             return Straight(recipe);

@@ -42,7 +42,8 @@ void OpenController(int deviceIndex) {
         return;
     }
     const char* name = SDL_GameControllerName(controller);
-    Log::Info("DesktopHost | OpenController | " + std::string(name != nullptr ? name : "game controller"));
+    Log::Info("DesktopHost | OpenController | " +
+              std::string(name != nullptr ? name : "game controller"));
     Input::FeedGamepadConnected(id, true);
 }
 
@@ -58,34 +59,57 @@ void CloseController(SDL_JoystickID id) {
 
 std::optional<GamepadAxis> AxisOf(Uint8 axis) {
     switch (axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: return GamepadAxis::LeftX;
-        case SDL_CONTROLLER_AXIS_LEFTY: return GamepadAxis::LeftY;
-        case SDL_CONTROLLER_AXIS_RIGHTX: return GamepadAxis::RightX;
-        case SDL_CONTROLLER_AXIS_RIGHTY: return GamepadAxis::RightY;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return GamepadAxis::LeftTrigger;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return GamepadAxis::RightTrigger;
-        default: return std::nullopt;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            return GamepadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            return GamepadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            return GamepadAxis::RightX;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            return GamepadAxis::RightY;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return GamepadAxis::LeftTrigger;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return GamepadAxis::RightTrigger;
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<GamepadButton> ButtonOf(Uint8 button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return GamepadButton::A;
-        case SDL_CONTROLLER_BUTTON_B: return GamepadButton::B;
-        case SDL_CONTROLLER_BUTTON_X: return GamepadButton::X;
-        case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::Y;
-        case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Back;
-        case SDL_CONTROLLER_BUTTON_GUIDE: return GamepadButton::Guide;
-        case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStick;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStick;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DpadUp;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DpadDown;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DpadLeft;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DpadRight;
-        default: return std::nullopt;
+        case SDL_CONTROLLER_BUTTON_A:
+            return GamepadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return GamepadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return GamepadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return GamepadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return GamepadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return GamepadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START:
+            return GamepadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return GamepadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return GamepadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return GamepadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return GamepadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return GamepadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return GamepadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return GamepadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return GamepadButton::DpadRight;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -120,9 +144,9 @@ std::unique_ptr<DesktopHost> DesktopHost::Open(Runtime& runtime, const WindowOpt
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow(
+        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+        options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         Log::Error(std::string("DesktopHost | Open | cannot create the window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -137,11 +161,13 @@ std::unique_ptr<DesktopHost> DesktopHost::Open(Runtime& runtime, const WindowOpt
     }
     // Game controllers are optional: without them the keyboard and touches still drive.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        Log::Warning(std::string("DesktopHost | Open | no game controller support: ") + SDL_GetError());
+        Log::Warning(std::string("DesktopHost | Open | no game controller support: ") +
+                     SDL_GetError());
     }
     auto host = std::unique_ptr<DesktopHost>(new DesktopHost(runtime, window, context));
-    Log::Info(std::string("DesktopHost | Open | ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
-              " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    Log::Info(std::string("DesktopHost | Open | ") +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return host;
 }
 
@@ -191,19 +217,23 @@ void DesktopHost::FeedInput(const SDL_Event& event) {
                 int windowWidth = 1;
                 int windowHeight = 1;
                 SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-                const Vector2 at{event.button.x * static_cast<float>(drawableWidth_) / windowWidth,
-                                 event.button.y * static_cast<float>(drawableHeight_) / windowHeight};
-                Input::FeedTouch(Input::MouseFingerId,
-                                 event.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended, at);
+                const Vector2 at{
+                    event.button.x * static_cast<float>(drawableWidth_) / windowWidth,
+                    event.button.y * static_cast<float>(drawableHeight_) / windowHeight};
+                Input::FeedTouch(
+                    Input::MouseFingerId,
+                    event.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended, at);
             }
             break;
         case SDL_MOUSEMOTION:
-            if ((event.motion.state & SDL_BUTTON_LMASK) != 0 && event.motion.which != SDL_TOUCH_MOUSEID) {
+            if ((event.motion.state & SDL_BUTTON_LMASK) != 0 &&
+                event.motion.which != SDL_TOUCH_MOUSEID) {
                 int windowWidth = 1;
                 int windowHeight = 1;
                 SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-                const Vector2 at{event.motion.x * static_cast<float>(drawableWidth_) / windowWidth,
-                                 event.motion.y * static_cast<float>(drawableHeight_) / windowHeight};
+                const Vector2 at{
+                    event.motion.x * static_cast<float>(drawableWidth_) / windowWidth,
+                    event.motion.y * static_cast<float>(drawableHeight_) / windowHeight};
                 Input::FeedTouch(Input::MouseFingerId, TouchPhase::Moved, at);
             }
             break;
@@ -212,8 +242,9 @@ void DesktopHost::FeedInput(const SDL_Event& event) {
                 int windowWidth = 1;
                 int windowHeight = 1;
                 SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-                const Vector2 at{event.wheel.mouseX * static_cast<float>(drawableWidth_) / windowWidth,
-                                 event.wheel.mouseY * static_cast<float>(drawableHeight_) / windowHeight};
+                const Vector2 at{
+                    event.wheel.mouseX * static_cast<float>(drawableWidth_) / windowWidth,
+                    event.wheel.mouseY * static_cast<float>(drawableHeight_) / windowHeight};
                 // A "natural" scrolling setting reports flipped notches; the game wants the
                 // physical direction (away from the player is positive y).
                 const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0F : 1.0F;
@@ -226,7 +257,7 @@ void DesktopHost::FeedInput(const SDL_Event& event) {
             const int finger = FingerSlot(static_cast<long long>(event.tfinger.fingerId) + 1);
             const Vector2 at{event.tfinger.x * static_cast<float>(drawableWidth_),
                              event.tfinger.y * static_cast<float>(drawableHeight_)};
-            const TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
+            const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                      : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                   : TouchPhase::Moved;
             Input::FeedTouch(finger, phase, at);
@@ -266,7 +297,8 @@ void DesktopHost::FeedInput(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (const auto button = ButtonOf(event.cbutton.button)) {
-                Input::FeedGamepadButton(event.cbutton.which, *button, event.type == SDL_CONTROLLERBUTTONDOWN);
+                Input::FeedGamepadButton(event.cbutton.which, *button,
+                                         event.type == SDL_CONTROLLERBUTTONDOWN);
             }
             break;
         case SDL_WINDOWEVENT:
@@ -306,8 +338,10 @@ void DesktopHost::SyncTextInput() {
         int windowWidth = 1;
         int windowHeight = 1;
         SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-        const float toPointsX = static_cast<float>(windowWidth) / static_cast<float>(std::max(drawableWidth_, 1));
-        const float toPointsY = static_cast<float>(windowHeight) / static_cast<float>(std::max(drawableHeight_, 1));
+        const float toPointsX =
+            static_cast<float>(windowWidth) / static_cast<float>(std::max(drawableWidth_, 1));
+        const float toPointsY =
+            static_cast<float>(windowHeight) / static_cast<float>(std::max(drawableHeight_, 1));
         const Vector2 at = Input::textInputAreaPosition();
         const Vector2 size = Input::textInputAreaSize();
         SDL_Rect area{static_cast<int>(at.x * toPointsX), static_cast<int>(at.y * toPointsY),

@@ -11,8 +11,8 @@
 #include "platform/render/RenderTarget.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/ScreenSurface.h"
-#include "platform/runtime/Log.h"
 #include "platform/runtime/Application.h"
+#include "platform/runtime/Log.h"
 
 namespace velmora {
 
@@ -72,7 +72,8 @@ bool HeadlessHost::CaptureNextFrame(const std::string& path, std::string& error)
 
 void HeadlessHost::RunUntilQuit(Pacing pacing, std::int64_t maxFrames) {
     using Clock = std::chrono::steady_clock;
-    const auto frameLength = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
+    const auto frameLength =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameSeconds));
     auto deadline = Clock::now();
     for (std::int64_t frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame) {
         if (!StepFrame()) {

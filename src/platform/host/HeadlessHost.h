@@ -18,7 +18,8 @@ class HeadlessHost final : public FrameStepper {
 public:
     enum class Pacing { AsFastAsPossible, RealTime };
 
-    // Applies fed input (script taps and keys) at the start of every frame; the screen is the given size.
+    // Applies fed input (script taps and keys) at the start of every frame; the screen is the given
+    // size.
     explicit HeadlessHost(Runtime& runtime, int screenWidth = 1280, int screenHeight = 720);
     ~HeadlessHost() override;
 

@@ -45,7 +45,9 @@ Outcome Fail(Call& call, std::string error) {
     return Outcome::Error;
 }
 
-Outcome Usage(Call& call, const char* usage) { return Fail(call, std::string("usage: ") + usage); }
+Outcome Usage(Call& call, const char* usage) {
+    return Fail(call, std::string("usage: ") + usage);
+}
 
 // The words from `first` on, joined by single spaces (quote a text to keep its spacing).
 std::string Rest(const Call& call, std::size_t first) {
@@ -97,7 +99,8 @@ Outcome Stored(Call& call, const std::string& key, bool lasting) {
 }
 
 Outcome Pref(ScriptDriver&, Call& call) {
-    constexpr const char* usage = "pref get-int|get-float|get-string KEY [DEFAULT] | set-int|set-float|set-string KEY VALUE";
+    constexpr const char* usage =
+        "pref get-int|get-float|get-string KEY [DEFAULT] | set-int|set-float|set-string KEY VALUE";
     if (call.args.size() < 2) {
         return Usage(call, usage);
     }
@@ -113,7 +116,8 @@ Outcome Pref(ScriptDriver&, Call& call) {
             fallback = Rest(call, 2);
         }
         const auto value = store.GetString(key, fallback);
-        call.reply["value"] = value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+        call.reply["value"] =
+            value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
         return Outcome::Ok;
     }
     if (op == "set-string") {
@@ -195,7 +199,8 @@ Outcome ExpectPref(ScriptDriver&, Call& call) {
     if (call.args.size() == 2 && call.args[0] == "absent" && !call.args[1].empty()) {
         return ExpectPrefAbsent(call);
     }
-    if (call.args.size() < 3 || (call.args[0] != "int" && call.args[0] != "float" && call.args[0] != "string")) {
+    if (call.args.size() < 3 ||
+        (call.args[0] != "int" && call.args[0] != "float" && call.args[0] != "string")) {
         return Usage(call, usage);
     }
     const std::string& kind = call.args[0];
@@ -218,8 +223,8 @@ Outcome ExpectPref(ScriptDriver&, Call& call) {
         if (!number) {
             return Fail(call, "not a number: " + expected);
         }
-        holds = actual->is_number() &&
-                std::fabs(actual->get<float>() - *number) <= 1e-5F * std::max(1.0F, std::fabs(*number));
+        holds = actual->is_number() && std::fabs(actual->get<float>() - *number) <=
+                                           1e-5F * std::max(1.0F, std::fabs(*number));
     } else {
         holds = actual->get<std::string>() == expected;
     }
@@ -277,8 +282,8 @@ void ScriptDriver::RegisterBuiltins() {
         call.reply["timeScale"] = Time::timeScale();
         const LocalDateTime now = LocalClock::Now();
         char clock[32];
-        std::snprintf(clock, sizeof clock, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
-                      now.minute, now.second);
+        std::snprintf(clock, sizeof clock, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month,
+                      now.day, now.hour, now.minute, now.second);
         call.reply["localTime"] = clock;
         call.reply["render"] = RenderJson(SceneRenderer::LastFrameStats());
         for (const auto& provider : driver.stateProviders_) {
@@ -288,8 +293,9 @@ void ScriptDriver::RegisterBuiltins() {
     });
     RegisterCommand("log", [](ScriptDriver& driver, Call& call) {
         nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-        std::vector<LogLine> taken = std::exchange(driver.earlierShown_, true) ? std::vector<LogLine>{}
-                                                                               : driver.earlierLines_;
+        std::vector<LogLine> taken = std::exchange(driver.earlierShown_, true)
+                                         ? std::vector<LogLine>{}
+                                         : driver.earlierLines_;
         for (LogLine& line : driver.sinceLastLog_->TakeLines()) {
             taken.push_back(std::move(line));
         }
@@ -307,7 +313,8 @@ void ScriptDriver::RegisterBuiltins() {
         const int active = SceneManager::GetActiveScene().buildIndex();
         call.reply["scene"] = active;
         if (active != *index) {
-            call.error = "expected scene " + std::to_string(*index) + ", the active scene is " + std::to_string(active);
+            call.error = "expected scene " + std::to_string(*index) + ", the active scene is " +
+                         std::to_string(active);
             return Outcome::ExpectFailed;
         }
         return Outcome::Ok;
@@ -318,8 +325,9 @@ void ScriptDriver::RegisterBuiltins() {
             return Usage(call, "expect-log TEXT");
         }
         const std::string text = Rest(call, 0);
-        const bool earlier = std::any_of(driver.earlierLines_.begin(), driver.earlierLines_.end(),
-                                         [&](const LogLine& line) { return line.text.find(text) != std::string::npos; });
+        const bool earlier = std::any_of(
+            driver.earlierLines_.begin(), driver.earlierLines_.end(),
+            [&](const LogLine& line) { return line.text.find(text) != std::string::npos; });
         if (!earlier && !driver.sinceStart_->Contains(text)) {
             call.error = "no log line contains \"" + text + "\"";
             return Outcome::ExpectFailed;

@@ -54,14 +54,20 @@ ScriptDriver::Outcome ScriptDriver::RunLine(const std::string& text, int lineNum
     std::string tokenError;
     nlohmann::ordered_json reply = nlohmann::ordered_json::object();
     if (!Tokenize(text, words, tokenError)) {
-        Print({{"ok", false}, {"line", lineNumber}, {"error", "line " + std::to_string(lineNumber) + ": " + tokenError}});
+        Print({{"ok", false},
+               {"line", lineNumber},
+               {"error", "line " + std::to_string(lineNumber) + ": " + tokenError}});
         hadErrors_ = true;
         return Outcome::Error;
     }
     if (words.empty()) {
         return Outcome::Ok;
     }
-    Call call{words.front(), std::vector<std::string>(words.begin() + 1, words.end()), lineNumber, reply, {}};
+    Call call{words.front(),
+              std::vector<std::string>(words.begin() + 1, words.end()),
+              lineNumber,
+              reply,
+              {}};
     Outcome outcome = Outcome::Error;
     const auto found = commands_.find(call.name);
     if (found == commands_.end()) {
@@ -75,8 +81,8 @@ ScriptDriver::Outcome ScriptDriver::RunLine(const std::string& text, int lineNum
         }
     }
     nlohmann::ordered_json printed = {{"ok", outcome == Outcome::Ok || outcome == Outcome::Quit},
-                              {"cmd", call.name},
-                              {"line", lineNumber}};
+                                      {"cmd", call.name},
+                                      {"line", lineNumber}};
     if (outcome == Outcome::Error || outcome == Outcome::ExpectFailed) {
         printed["error"] = "line " + std::to_string(lineNumber) + ": " + call.error;
     }
@@ -96,10 +102,13 @@ int ScriptDriver::Run(std::istream& script) {
     while (std::getline(script, text)) {
         ++lineNumber;
         switch (RunLine(text, lineNumber)) {
-            case Outcome::ExpectFailed: return ExitExpectFailed;
-            case Outcome::Quit: return hadErrors_ ? ExitErrors : ExitOk;
+            case Outcome::ExpectFailed:
+                return ExitExpectFailed;
+            case Outcome::Quit:
+                return hadErrors_ ? ExitErrors : ExitOk;
             case Outcome::Ok:
-            case Outcome::Error: break;
+            case Outcome::Error:
+                break;
         }
     }
     return hadErrors_ ? ExitErrors : ExitOk;

@@ -9,7 +9,7 @@
 #include <functional>  // std::function
 #include <iosfwd>      // std::istream, std::ostream
 #include <map>
-#include <memory>      // std::unique_ptr
+#include <memory>  // std::unique_ptr
 #include <string>
 #include <vector>
 
@@ -25,18 +25,18 @@ class ShownTexts;
 class ScriptDriver {
 public:
     enum class Outcome {
-        Ok,             // the command did its work; the reply is printed with "ok": true
-        Error,          // malformed or impossible; the run goes on
-        ExpectFailed,   // an expectation did not hold; the run ends with status 1
-        Quit,           // ends the run with status 0
+        Ok,            // the command did its work; the reply is printed with "ok": true
+        Error,         // malformed or impossible; the run goes on
+        ExpectFailed,  // an expectation did not hold; the run ends with status 1
+        Quit,          // ends the run with status 0
     };
 
     struct Call {
         std::string name;
         std::vector<std::string> args;
         int line = 0;
-        nlohmann::ordered_json& reply;   // fields to print beside "ok"
-        std::string error;       // set together with Outcome::Error or ExpectFailed
+        nlohmann::ordered_json& reply;  // fields to print beside "ok"
+        std::string error;              // set together with Outcome::Error or ExpectFailed
     };
     using Command = std::function<Outcome(ScriptDriver&, Call&)>;
 
@@ -66,7 +66,8 @@ public:
 
     // Splits a line into words: whitespace separates, double quotes group (with \" and \\),
     // a # outside quotes at the start of a word begins a comment. False on an unclosed quote.
-    static bool Tokenize(const std::string& line, std::vector<std::string>& words, std::string& error);
+    static bool Tokenize(const std::string& line, std::vector<std::string>& words,
+                         std::string& error);
 
 private:
     void RegisterBuiltins();

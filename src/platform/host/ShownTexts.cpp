@@ -16,7 +16,8 @@ namespace velmora {
 namespace {
 
 bool SameRect(const ui::Rect& a, const ui::Rect& b) {
-    return std::fabs(a.x - b.x) <= ShownTexts::PixelTolerance && std::fabs(a.y - b.y) <= ShownTexts::PixelTolerance &&
+    return std::fabs(a.x - b.x) <= ShownTexts::PixelTolerance &&
+           std::fabs(a.y - b.y) <= ShownTexts::PixelTolerance &&
            std::fabs(a.width - b.width) <= ShownTexts::PixelTolerance &&
            std::fabs(a.height - b.height) <= ShownTexts::PixelTolerance;
 }

@@ -59,7 +59,8 @@ std::optional<Vector2> ScreenPoint(const std::string& text) {
     }
     const auto x = Distance(text.substr(1, comma - 1));
     const auto y = Distance(text.substr(comma + 1));
-    if (!x || !y || *x < 0 || *y < 0 || *x > static_cast<float>(Screen::width()) || *y > static_cast<float>(Screen::height())) {
+    if (!x || !y || *x < 0 || *y < 0 || *x > static_cast<float>(Screen::width()) ||
+        *y > static_cast<float>(Screen::height())) {
         return std::nullopt;
     }
     return Vector2{*x, *y};
@@ -78,7 +79,8 @@ GameObject* TopmostHit(Vector2 at) {
 // system passes them up.
 bool TakesPointer(GameObject& object) {
     using namespace ui;
-    if (const auto* selectable = object.GetComponent<Selectable>(); selectable != nullptr && !selectable->IsInteractable()) {
+    if (const auto* selectable = object.GetComponent<Selectable>();
+        selectable != nullptr && !selectable->IsInteractable()) {
         return false;
     }
     return CanvasGroup::GroupsBlockRaycasts(object) &&
@@ -99,18 +101,21 @@ std::optional<Vector2> UncoveredPoint(const WidgetInfo& widget) {
     const Transform& self = widget.object->transform();
     const auto reaches = [&](Vector2 at) {
         const GameObject* hit = TopmostHit(at);
-        return hit != nullptr && (hit->transform().IsChildOf(self) || self.IsChildOf(hit->transform()));
+        return hit != nullptr &&
+               (hit->transform().IsChildOf(self) || self.IsChildOf(hit->transform()));
     };
     const Vector2 center = UiQuery::ScreenCenter(widget);
     if (reaches(center)) {
         return center;
     }
     const Vector2 screen = ui::Canvas::ScreenSize();
-    const ui::Rect visible = ui::Rect::Intersect(widget.screenRect, {0.0F, 0.0F, screen.x, screen.y});
+    const ui::Rect visible =
+        ui::Rect::Intersect(widget.screenRect, {0.0F, 0.0F, screen.x, screen.y});
     for (int row = 0; row < DragGrid; ++row) {
         for (int column = 0; column < DragGrid; ++column) {
-            const Vector2 at{visible.x + visible.width * (static_cast<float>(column) + 0.5F) / DragGrid,
-                             visible.y + visible.height * (static_cast<float>(row) + 0.5F) / DragGrid};
+            const Vector2 at{
+                visible.x + visible.width * (static_cast<float>(column) + 0.5F) / DragGrid,
+                visible.y + visible.height * (static_cast<float>(row) + 0.5F) / DragGrid};
             if (reaches(at)) {
                 return at;
             }
@@ -184,7 +189,10 @@ std::vector<std::string> Characters(const std::string& text) {
     std::vector<std::string> characters;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+        const std::size_t length = lead < 0x80          ? 1
+                                   : (lead >> 5) == 0x6 ? 2
+                                   : (lead >> 4) == 0xE ? 3
+                                                        : 4;
         characters.push_back(text.substr(i, length));
         i += length;
     }
@@ -194,7 +202,8 @@ std::vector<std::string> Characters(const std::string& text) {
 // A finger dragged from a widget that takes presses or drags, or from any point of the screen.
 Outcome Drag(ScriptDriver& driver, Call& call) {
     constexpr const char* usage =
-        "usage: drag SELECTOR DX DY [SECONDS] (canvas units, y up) or drag @X,Y DX DY [SECONDS] (screen pixels, y down)";
+        "usage: drag SELECTOR DX DY [SECONDS] (canvas units, y up) or drag @X,Y DX DY [SECONDS] "
+        "(screen pixels, y down)";
     const bool sized = call.args.size() == 3 || call.args.size() == 4;
     const auto dx = sized ? Distance(call.args[1]) : std::nullopt;
     const auto dy = sized ? Distance(call.args[2]) : std::nullopt;
@@ -216,7 +225,8 @@ Outcome Drag(ScriptDriver& driver, Call& call) {
     if (call.args[0].starts_with('@')) {
         const auto point = ScreenPoint(call.args[0]);
         if (!point) {
-            call.error = "not a point on the screen: " + call.args[0] + " (@X,Y in pixels from the top left)";
+            call.error = "not a point on the screen: " + call.args[0] +
+                         " (@X,Y in pixels from the top left)";
             return Outcome::Error;
         }
         start = *point;
@@ -238,11 +248,14 @@ Outcome Drag(ScriptDriver& driver, Call& call) {
         }
         const auto point = UncoveredPoint(*widget);
         if (!point) {
-            call.error = "\"" + widget->path + "\" is covered by other widgets at every point tried";
+            call.error =
+                "\"" + widget->path + "\" is covered by other widgets at every point tried";
             return Outcome::Error;
         }
         // Canvas units to screen pixels by the widget's own scale; screen y grows downwards.
-        const float scale = widget->canvasRect.width > 0 ? widget->screenRect.width / widget->canvasRect.width : 1.0F;
+        const float scale = widget->canvasRect.width > 0
+                                ? widget->screenRect.width / widget->canvasRect.width
+                                : 1.0F;
         start = *point;
         offset = {delta.x * scale, -delta.y * scale};
         under = widget->object;
@@ -281,8 +294,9 @@ void ScriptDriver::RegisterUiCommands() {
         }
         const ShownTexts::Verdict verdict = driver.shownTexts_->Check(call.args[0]);
         if (!verdict.shown) {
-            call.error = verdict.reason.empty() ? "no visible text equals \"" + call.args[0] + "\""
-                                                : "\"" + call.args[0] + "\" is not shown yet: " + verdict.reason;
+            call.error = verdict.reason.empty()
+                             ? "no visible text equals \"" + call.args[0] + "\""
+                             : "\"" + call.args[0] + "\" is not shown yet: " + verdict.reason;
             call.reply["texts"] = driver.shownTexts_->VisibleTexts();
             return Outcome::ExpectFailed;
         }
@@ -313,7 +327,8 @@ void ScriptDriver::RegisterUiCommands() {
         call.reply["path"] = widget->path;
         call.reply["interactable"] = widget->interactable;
         if (widget->interactable != (call.args[1] == "true")) {
-            call.error = "\"" + widget->path + "\" is " + (widget->interactable ? "" : "not ") + "interactable";
+            call.error = "\"" + widget->path + "\" is " + (widget->interactable ? "" : "not ") +
+                         "interactable";
             return Outcome::ExpectFailed;
         }
         return Outcome::Ok;
@@ -340,8 +355,9 @@ void ScriptDriver::RegisterUiCommands() {
             }
         }
         call.error = "\"" + call.args[0] + "\" did not appear within " +
-                     (call.args.size() == 2 ? call.args[1] : std::to_string(std::llround(DefaultUntilSeconds))) + " s" +
-                     (verdict.reason.empty() ? "" : ": " + verdict.reason);
+                     (call.args.size() == 2 ? call.args[1]
+                                            : std::to_string(std::llround(DefaultUntilSeconds))) +
+                     " s" + (verdict.reason.empty() ? "" : ": " + verdict.reason);
         call.reply["texts"] = driver.shownTexts_->VisibleTexts();
         return Outcome::ExpectFailed;
     });

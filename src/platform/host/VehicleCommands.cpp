@@ -50,7 +50,8 @@ float HeadingDegrees(const Transform& transform) {
 // Degrees above the horizon the transform looks (negative: down).
 float PitchDegrees(const Transform& transform) {
     const Vector3 forward = transform.forward();
-    return std::atan2(forward.y, std::sqrt(forward.x * forward.x + forward.z * forward.z)) * Mathf::Rad2Deg;
+    return std::atan2(forward.y, std::sqrt(forward.x * forward.x + forward.z * forward.z)) *
+           Mathf::Rad2Deg;
 }
 
 nlohmann::ordered_json PoseJson(const Transform& transform) {
@@ -93,23 +94,34 @@ void AddVehicleState(nlohmann::ordered_json& reply) {
 }
 
 std::optional<bool> Compare(float value, const std::string& op, float wanted) {
-    if (op == "<") return value < wanted;
-    if (op == "<=") return value <= wanted;
-    if (op == ">") return value > wanted;
-    if (op == ">=") return value >= wanted;
-    if (op == "==") return value == wanted;
-    if (op == "!=") return value != wanted;
+    if (op == "<")
+        return value < wanted;
+    if (op == "<=")
+        return value <= wanted;
+    if (op == ">")
+        return value > wanted;
+    if (op == ">=")
+        return value >= wanted;
+    if (op == "==")
+        return value == wanted;
+    if (op == "!=")
+        return value != wanted;
     return std::nullopt;
 }
 
 // The numeric readings `expect-state` can check, by field name.
 std::optional<float> Reading(const VehicleController& vehicle, const std::string& field) {
     const Vector3 position = vehicle.transform().position();
-    if (field == "speedKmh") return vehicle.speed;
-    if (field == "heading") return HeadingDegrees(vehicle.transform());
-    if (field == "x") return position.x;
-    if (field == "y") return position.y;
-    if (field == "z") return position.z;
+    if (field == "speedKmh")
+        return vehicle.speed;
+    if (field == "heading")
+        return HeadingDegrees(vehicle.transform());
+    if (field == "x")
+        return position.x;
+    if (field == "y")
+        return position.y;
+    if (field == "z")
+        return position.z;
     return std::nullopt;
 }
 
@@ -124,7 +136,8 @@ Outcome CheckReading(Call& call, const ScriptState::Value& value, const char* us
             return Outcome::Error;
         }
         if ((*text == call.args[2]) != (op == "==")) {
-            call.error = field + " is \"" + *text + "\", expected " + op + " \"" + call.args[2] + "\"";
+            call.error =
+                field + " is \"" + *text + "\", expected " + op + " \"" + call.args[2] + "\"";
             return Outcome::ExpectFailed;
         }
         return Outcome::Ok;
@@ -137,7 +150,8 @@ Outcome CheckReading(Call& call, const ScriptState::Value& value, const char* us
         return Outcome::Error;
     }
     if (!*holds) {
-        call.error = field + " is " + std::to_string(number) + ", expected " + op + " " + call.args[2];
+        call.error =
+            field + " is " + std::to_string(number) + ", expected " + op + " " + call.args[2];
         return Outcome::ExpectFailed;
     }
     return Outcome::Ok;
@@ -145,7 +159,8 @@ Outcome CheckReading(Call& call, const ScriptState::Value& value, const char* us
 
 Outcome ExpectState(ScriptDriver&, Call& call) {
     constexpr const char* usage =
-        "usage: expect-state FIELD OP VALUE (FIELD speedKmh, heading, x, y, z, gear, cameraHeading, cameraPitch or a "
+        "usage: expect-state FIELD OP VALUE (FIELD speedKmh, heading, x, y, z, gear, "
+        "cameraHeading, cameraPitch or a "
         "field of the scene; "
         "OP < <= > >= == !=)";
     if (call.args.size() != 3) {
@@ -165,7 +180,9 @@ Outcome ExpectState(ScriptDriver&, Call& call) {
         }
         AddCameraState(call.reply);
         const Transform& view = camera->transform();
-        return CheckReading(call, static_cast<double>(field == "cameraHeading" ? HeadingDegrees(view) : PitchDegrees(view)),
+        return CheckReading(call,
+                            static_cast<double>(field == "cameraHeading" ? HeadingDegrees(view)
+                                                                         : PitchDegrees(view)),
                             usage);
     }
     VehicleController* vehicle = PlayerVehicle();
@@ -193,7 +210,8 @@ Outcome Drive(ScriptDriver&, Call& call) {
     const auto throttle = Number(call.args[0]);
     const auto brake = Number(call.args[1]);
     const auto steer = Number(call.args[2]);
-    const auto handbrake = call.args.size() == 4 ? Number(call.args[3]) : std::optional<float>(0.0F);
+    const auto handbrake =
+        call.args.size() == 4 ? Number(call.args[3]) : std::optional<float>(0.0F);
     if (!throttle || !brake || !steer || !handbrake || *throttle < 0.0F || *throttle > 1.0F ||
         *brake < 0.0F || *brake > MaxBrakeInput || std::fabs(*steer) > 1.0F || *handbrake < 0.0F ||
         *handbrake > 1.0F) {

@@ -6,11 +6,11 @@
 
 #include <algorithm>  // std::find, std::find_if, std::remove_if, std::clamp
 #include <array>
-#include <cctype>     // std::tolower
-#include <cmath>      // std::sin, std::cos, std::fabs
+#include <cctype>  // std::tolower
+#include <cmath>   // std::sin, std::cos, std::fabs
 #include <map>
 #include <set>
-#include <utility>    // std::exchange
+#include <utility>  // std::exchange
 #include <variant>
 
 #include "platform/runtime/Time.h"
@@ -86,14 +86,17 @@ Touch* FindTouch(std::vector<Touch>& touches, int fingerId) {
     return found == touches.end() ? nullptr : &*found;
 }
 
-bool IsEnd(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
+bool IsEnd(TouchPhase phase) {
+    return phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
+}
 
 // Applies one touch event; false when it must wait for the next frame.
 bool ApplyTouch(InputState& state, const TouchEvent& event) {
     Touch* touch = FindTouch(state.touches, event.fingerId);
     if (event.phase == TouchPhase::Began) {
         if (touch == nullptr) {
-            state.touches.push_back(Touch{event.fingerId, event.position, Vector2{}, TouchPhase::Began});
+            state.touches.push_back(
+                Touch{event.fingerId, event.position, Vector2{}, TouchPhase::Began});
             return true;
         }
         // A press of a finger still down means its release was lost: end the old press now.
@@ -129,7 +132,8 @@ bool IsButtonOf(const std::string& key, GamepadButton button) {
 }
 
 bool AnyButton(const std::set<std::string, std::less<>>& keys, GamepadButton button) {
-    return std::any_of(keys.begin(), keys.end(), [button](const std::string& key) { return IsButtonOf(key, button); });
+    return std::any_of(keys.begin(), keys.end(),
+                       [button](const std::string& key) { return IsButtonOf(key, button); });
 }
 
 float AxisMinimum(GamepadAxis axis) {
@@ -184,9 +188,11 @@ void PlayTiltStandIn(InputState& state) {
     }
     const bool left = state.held.count("q") != 0;
     const bool right = state.held.count("e") != 0;
-    const float target = (right ? Input::TILT_STAND_IN_DEGREES : 0.0F) - (left ? Input::TILT_STAND_IN_DEGREES : 0.0F);
-    state.standInDegrees = Mathf::MoveTowards(state.standInDegrees, target,
-                                              Input::TILT_STAND_IN_DEGREES_PER_SECOND * Time::unscaledDeltaTime());
+    const float target = (right ? Input::TILT_STAND_IN_DEGREES : 0.0F) -
+                         (left ? Input::TILT_STAND_IN_DEGREES : 0.0F);
+    state.standInDegrees =
+        Mathf::MoveTowards(state.standInDegrees, target,
+                           Input::TILT_STAND_IN_DEGREES_PER_SECOND * Time::unscaledDeltaTime());
     // Turning the device clockwise (its right side down) moves gravity towards its +x.
     const float radians = state.standInDegrees * Mathf::Deg2Rad;
     state.acceleration = {std::sin(radians), -std::cos(radians), 0.0F};
@@ -194,22 +200,44 @@ void PlayTiltStandIn(InputState& state) {
 
 }  // namespace
 
-const std::vector<Touch>& Input::touches() { return State().touches; }
+const std::vector<Touch>& Input::touches() {
+    return State().touches;
+}
 
-bool Input::GetKey(std::string_view name) { return State().held.count(Normalised(name)) != 0; }
-bool Input::GetKeyDown(std::string_view name) { return State().pressed.count(Normalised(name)) != 0; }
-bool Input::GetKeyUp(std::string_view name) { return State().released.count(Normalised(name)) != 0; }
-bool Input::anyKeyDown() { return !State().pressed.empty(); }
+bool Input::GetKey(std::string_view name) {
+    return State().held.count(Normalised(name)) != 0;
+}
+bool Input::GetKeyDown(std::string_view name) {
+    return State().pressed.count(Normalised(name)) != 0;
+}
+bool Input::GetKeyUp(std::string_view name) {
+    return State().released.count(Normalised(name)) != 0;
+}
+bool Input::anyKeyDown() {
+    return !State().pressed.empty();
+}
 
-const std::string& Input::inputString() { return State().text; }
+const std::string& Input::inputString() {
+    return State().text;
+}
 
-Vector2 Input::scrollDelta() { return State().scroll; }
-Vector2 Input::scrollPosition() { return State().scrollAt; }
+Vector2 Input::scrollDelta() {
+    return State().scroll;
+}
+Vector2 Input::scrollPosition() {
+    return State().scrollAt;
+}
 
-Vector3 Input::acceleration() { return State().acceleration; }
-bool Input::accelerometerReported() { return State().accelerometerReported; }
+Vector3 Input::acceleration() {
+    return State().acceleration;
+}
+bool Input::accelerometerReported() {
+    return State().accelerometerReported;
+}
 
-const std::vector<int>& Input::gamepads() { return State().gamepads; }
+const std::vector<int>& Input::gamepads() {
+    return State().gamepads;
+}
 
 bool Input::IsGamepadConnected(int id) {
     const auto& pads = State().gamepads;
@@ -236,9 +264,15 @@ float Input::GetGamepadAxis(GamepadAxis axis) {
 bool Input::GetGamepadButton(int id, GamepadButton button) {
     return State().held.count(ButtonKey(id, button)) != 0;
 }
-bool Input::GetGamepadButton(GamepadButton button) { return AnyButton(State().held, button); }
-bool Input::GetGamepadButtonDown(GamepadButton button) { return AnyButton(State().pressed, button); }
-bool Input::GetGamepadButtonUp(GamepadButton button) { return AnyButton(State().released, button); }
+bool Input::GetGamepadButton(GamepadButton button) {
+    return AnyButton(State().held, button);
+}
+bool Input::GetGamepadButtonDown(GamepadButton button) {
+    return AnyButton(State().pressed, button);
+}
+bool Input::GetGamepadButtonUp(GamepadButton button) {
+    return AnyButton(State().released, button);
+}
 
 void Input::RequestTextInput(bool wanted, Vector2 areaPosition, Vector2 areaSize) {
     InputState& state = State();
@@ -247,9 +281,15 @@ void Input::RequestTextInput(bool wanted, Vector2 areaPosition, Vector2 areaSize
     state.textInputSize = areaSize;
 }
 
-bool Input::textInputRequested() { return State().textInputWanted; }
-Vector2 Input::textInputAreaPosition() { return State().textInputPosition; }
-Vector2 Input::textInputAreaSize() { return State().textInputSize; }
+bool Input::textInputRequested() {
+    return State().textInputWanted;
+}
+Vector2 Input::textInputAreaPosition() {
+    return State().textInputPosition;
+}
+Vector2 Input::textInputAreaSize() {
+    return State().textInputSize;
+}
 
 void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 position) {
     State().pending.emplace_back(TouchEvent{fingerId, phase, position});
@@ -259,7 +299,9 @@ void Input::FeedKey(std::string_view name, bool down) {
     State().pending.emplace_back(KeyEvent{Normalised(name), down});
 }
 
-void Input::FeedText(std::string_view utf8) { State().pendingText.append(utf8); }
+void Input::FeedText(std::string_view utf8) {
+    State().pendingText.append(utf8);
+}
 
 void Input::FeedScroll(Vector2 delta, Vector2 position) {
     InputState& state = State();
@@ -288,7 +330,8 @@ void Input::FeedGamepadButton(int id, GamepadButton button, bool down) {
 void Input::FeedCancelAll() {
     InputState& state = State();
     for (const Touch& touch : state.touches) {
-        state.pending.emplace_back(TouchEvent{touch.fingerId, TouchPhase::Canceled, touch.position});
+        state.pending.emplace_back(
+            TouchEvent{touch.fingerId, TouchPhase::Canceled, touch.position});
     }
     for (const std::string& key : state.held) {
         state.pending.emplace_back(KeyEvent{key, false});
@@ -331,8 +374,9 @@ void Input::BeginFrame() {
             if (button != nullptr && button->down && !Input::IsGamepadConnected(button->id)) {
                 continue;  // a press of a controller that is gone
             }
-            const KeyEvent key = button != nullptr ? KeyEvent{ButtonKey(button->id, button->button), button->down}
-                                                   : std::get<KeyEvent>(event);
+            const KeyEvent key = button != nullptr
+                                     ? KeyEvent{ButtonKey(button->id, button->button), button->down}
+                                     : std::get<KeyEvent>(event);
             if (blockedKeys.count(key.name) != 0 || !ApplyKey(state, key)) {
                 blockedKeys.insert(key.name);
                 carried.push_back(std::move(event));
@@ -343,6 +387,8 @@ void Input::BeginFrame() {
     PlayTiltStandIn(state);
 }
 
-void Input::Reset() { State() = InputState{}; }
+void Input::Reset() {
+    State() = InputState{};
+}
 
 }  // namespace velmora

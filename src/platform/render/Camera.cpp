@@ -86,11 +86,11 @@ Matrix4x4 Camera::projectionMatrix() const {
     const float farPlane = std::max(farClipPlane, nearPlane + MIN_DEPTH_RANGE);
     const float ratio = aspect();
     const float halfHeight = std::max(orthographicSize, MIN_DEPTH_RANGE);
-    Matrix4x4 projection =
-        orthographic ? Matrix4x4::Ortho(-halfHeight * ratio, halfHeight * ratio, -halfHeight,
-                                        halfHeight, nearPlane, farPlane)
-                     : Matrix4x4::Perspective(std::clamp(fieldOfView, 0.01F, 179.0F), ratio,
-                                              nearPlane, farPlane);
+    Matrix4x4 projection = orthographic
+                               ? Matrix4x4::Ortho(-halfHeight * ratio, halfHeight * ratio,
+                                                  -halfHeight, halfHeight, nearPlane, farPlane)
+                               : Matrix4x4::Perspective(std::clamp(fieldOfView, 0.01F, 179.0F),
+                                                        ratio, nearPlane, farPlane);
     if (mirrored) {
         for (int column = 0; column < 4; ++column) {
             projection(0, column) = -projection(0, column);

@@ -135,14 +135,14 @@ std::shared_ptr<Texture> Texture::CreateEmpty(int width, int height, Format form
 }
 
 bool Texture::Update(int x, int y, int width, int height, std::span<const std::uint8_t> pixels) {
-    const bool inside = x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= width_ &&
-                        y + height <= height_;
+    const bool inside =
+        x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= width_ && y + height <= height_;
     if (!inside || format_ == Format::Depth ||
         pixels.size() != static_cast<std::size_t>(width) * height * BytesPerPixel(format_)) {
-        Log::Error("Texture | Update | cannot write " + std::to_string(pixels.size()) + " bytes at " +
-                   std::to_string(x) + "," + std::to_string(y) + " size " + std::to_string(width) +
-                   "x" + std::to_string(height) + " into a " + std::to_string(width_) + "x" +
-                   std::to_string(height_) + " texture");
+        Log::Error("Texture | Update | cannot write " + std::to_string(pixels.size()) +
+                   " bytes at " + std::to_string(x) + "," + std::to_string(y) + " size " +
+                   std::to_string(width) + "x" + std::to_string(height) + " into a " +
+                   std::to_string(width_) + "x" + std::to_string(height_) + " texture");
         return false;
     }
     const std::vector<std::uint8_t> flipped =

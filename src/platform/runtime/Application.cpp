@@ -28,24 +28,40 @@ ApplicationState& State() {
 
 }  // namespace
 
-int Application::targetFrameRate() { return State().targetFrameRate; }
-void Application::SetTargetFrameRate(int framesPerSecond) { State().targetFrameRate = framesPerSecond; }
+int Application::targetFrameRate() {
+    return State().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int framesPerSecond) {
+    State().targetFrameRate = framesPerSecond;
+}
 
-int Application::vSyncCount() { return State().vSyncCount; }
-void Application::SetVSyncCount(int count) { State().vSyncCount = std::clamp(count, 0, 4); }
+int Application::vSyncCount() {
+    return State().vSyncCount;
+}
+void Application::SetVSyncCount(int count) {
+    State().vSyncCount = std::clamp(count, 0, 4);
+}
 
-int Application::qualityLevel() { return State().qualityLevel; }
+int Application::qualityLevel() {
+    return State().qualityLevel;
+}
 void Application::SetQualityLevel(int level) {
     State().qualityLevel = std::clamp(level, 0, QualityLevelCount - 1);
 }
 
-const std::filesystem::path& Application::persistentDataPath() { return State().persistentDataPath; }
+const std::filesystem::path& Application::persistentDataPath() {
+    return State().persistentDataPath;
+}
 void Application::SetPersistentDataPath(std::filesystem::path path) {
     State().persistentDataPath = std::move(path);
 }
 
-const std::filesystem::path& Application::contentPath() { return State().contentPath; }
-void Application::SetContentPath(std::filesystem::path path) { State().contentPath = std::move(path); }
+const std::filesystem::path& Application::contentPath() {
+    return State().contentPath;
+}
+void Application::SetContentPath(std::filesystem::path path) {
+    State().contentPath = std::move(path);
+}
 
 RuntimePlatform Application::platform() {
 #if defined(__ANDROID__)
@@ -57,18 +73,36 @@ RuntimePlatform Application::platform() {
 #endif
 }
 
-bool Application::isHeadless() { return State().headless; }
-void Application::SetHeadless(bool headless) { State().headless = headless; }
+bool Application::isHeadless() {
+    return State().headless;
+}
+void Application::SetHeadless(bool headless) {
+    State().headless = headless;
+}
 
-std::string_view Application::version() { return VELMORA_VERSION; }
+std::string_view Application::version() {
+    return VELMORA_VERSION;
+}
 
-void Application::Quit() { State().quitRequested = true; }
-bool Application::quitRequested() { return State().quitRequested; }
-void Application::ResetQuitRequest() { State().quitRequested = false; }
+void Application::Quit() {
+    State().quitRequested = true;
+}
+bool Application::quitRequested() {
+    return State().quitRequested;
+}
+void Application::ResetQuitRequest() {
+    State().quitRequested = false;
+}
 
-int Screen::width() { return State().screenWidth; }
-int Screen::height() { return State().screenHeight; }
-float Screen::dpi() { return State().screenDpi; }
+int Screen::width() {
+    return State().screenWidth;
+}
+int Screen::height() {
+    return State().screenHeight;
+}
+float Screen::dpi() {
+    return State().screenDpi;
+}
 void Screen::SetSize(int width, int height, float dpi) {
     State().screenWidth = std::max(width, 1);
     State().screenHeight = std::max(height, 1);

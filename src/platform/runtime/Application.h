@@ -17,7 +17,8 @@ public:
     static int targetFrameRate();
     static void SetTargetFrameRate(int framesPerSecond);
 
-    // Display refreshes per presented frame: 0 = no vertical sync, 1 = every refresh, 2 = every second.
+    // Display refreshes per presented frame: 0 = no vertical sync, 1 = every refresh, 2 = every
+    // second.
     static int vSyncCount();
     static void SetVSyncCount(int count);
 

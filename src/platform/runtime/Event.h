@@ -10,7 +10,7 @@
 #include <functional>  // std::function
 #include <memory>      // std::shared_ptr
 #include <string>
-#include <utility>     // std::move, std::exchange
+#include <utility>  // std::move, std::exchange
 #include <vector>
 
 #include "platform/runtime/Log.h"
@@ -30,7 +30,8 @@ public:
     class Subscription {
     public:
         Subscription() = default;
-        Subscription(std::weak_ptr<Event* const> event, ListenerId id) : event_(std::move(event)), id_(id) {}
+        Subscription(std::weak_ptr<Event* const> event, ListenerId id)
+            : event_(std::move(event)), id_(id) {}
         Subscription(Subscription&& other) noexcept
             : event_(std::exchange(other.event_, {})), id_(other.id_) {}
         Subscription& operator=(Subscription&& other) noexcept {

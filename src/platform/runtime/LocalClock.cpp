@@ -33,9 +33,12 @@ LocalDateTime FromSeconds(std::chrono::sys_seconds value) {
     const sys_days days = floor<std::chrono::days>(value);
     const year_month_day date{days};
     const hh_mm_ss clock{value - days};
-    return LocalDateTime{static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                         static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(clock.hours().count()),
-                         static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count())};
+    return LocalDateTime{static_cast<int>(date.year()),
+                         static_cast<int>(static_cast<unsigned>(date.month())),
+                         static_cast<int>(static_cast<unsigned>(date.day())),
+                         static_cast<int>(clock.hours().count()),
+                         static_cast<int>(clock.minutes().count()),
+                         static_cast<int>(clock.seconds().count())};
 }
 
 LocalDateTime DeviceNow() {
@@ -65,9 +68,13 @@ void LocalClock::Pin(const LocalDateTime& start) {
     state.pinnedAtUnscaledTime = Time::unscaledTime();
 }
 
-void LocalClock::Unpin() { State().pinned = false; }
+void LocalClock::Unpin() {
+    State().pinned = false;
+}
 
-bool LocalClock::pinned() { return State().pinned; }
+bool LocalClock::pinned() {
+    return State().pinned;
+}
 
 std::optional<LocalDateTime> LocalClock::Parse(const std::string& date, const std::string& time) {
     LocalDateTime result = DeviceNow();
@@ -80,7 +87,8 @@ std::optional<LocalDateTime> LocalClock::Parse(const std::string& date, const st
         if (std::sscanf(date.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) {
             return std::nullopt;
         }
-        const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
+        const std::chrono::year_month_day ymd{std::chrono::year{y},
+                                              std::chrono::month{static_cast<unsigned>(m)},
                                               std::chrono::day{static_cast<unsigned>(d)}};
         if (!ymd.ok() || y < 1970 || y > 9999) {
             return std::nullopt;
@@ -92,8 +100,8 @@ std::optional<LocalDateTime> LocalClock::Parse(const std::string& date, const st
     if (!time.empty()) {
         int h = 0, min = 0;
         char tail = 0;
-        if (std::sscanf(time.c_str(), "%2d:%2d%c", &h, &min, &tail) != 2 || h < 0 || h > 23 || min < 0 ||
-            min > 59) {
+        if (std::sscanf(time.c_str(), "%2d:%2d%c", &h, &min, &tail) != 2 || h < 0 || h > 23 ||
+            min < 0 || min > 59) {
             return std::nullopt;
         }
         result.hour = h;

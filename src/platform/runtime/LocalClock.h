@@ -3,7 +3,7 @@
 // time so that a scripted day change happens when the script advances past midnight.
 #pragma once
 
-#include <chrono>   // std::chrono::sys_seconds
+#include <chrono>  // std::chrono::sys_seconds
 #include <optional>
 #include <string>
 
@@ -11,8 +11,8 @@ namespace velmora {
 
 struct LocalDateTime {
     int year = 1970;
-    int month = 1;   // 1..12
-    int day = 1;     // 1..31
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
     int hour = 0;
     int minute = 0;
     int second = 0;

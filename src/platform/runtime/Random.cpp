@@ -24,9 +24,13 @@ void Random::InitState(std::uint64_t seed) {
     State().engine.seed(seed);
 }
 
-std::uint64_t Random::seed() { return State().seed; }
+std::uint64_t Random::seed() {
+    return State().seed;
+}
 
-float Random::value() { return std::uniform_real_distribution<float>(0.0F, 1.0F)(State().engine); }
+float Random::value() {
+    return std::uniform_real_distribution<float>(0.0F, 1.0F)(State().engine);
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) {

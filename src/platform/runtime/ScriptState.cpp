@@ -48,7 +48,8 @@ ScriptState::Token ScriptState::Publish(std::string name, Reading reading) {
 
 std::optional<ScriptState::Value> ScriptState::Read(std::string_view name) {
     const auto& fields = Fields();
-    const auto found = std::find_if(fields.rbegin(), fields.rend(), [name](const Field& field) { return field.name == name; });
+    const auto found = std::find_if(fields.rbegin(), fields.rend(),
+                                    [name](const Field& field) { return field.name == name; });
     if (found == fields.rend()) {
         return std::nullopt;
     }

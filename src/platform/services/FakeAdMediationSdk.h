@@ -41,7 +41,9 @@ private:
 
 class FakeAdMediationSdk final : public AdMediationSdk {
 public:
-    void SetIsAgeRestrictedUser(bool childDirected) override { this->childDirected = childDirected; }
+    void SetIsAgeRestrictedUser(bool childDirected) override {
+        this->childDirected = childDirected;
+    }
     void SetMetaData(std::string_view key, std::string_view value) override {
         metaData[std::string(key)] = std::string(value);
     }

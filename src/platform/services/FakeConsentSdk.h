@@ -11,7 +11,8 @@ namespace velmora {
 
 class FakeConsentSdk final : public ConsentSdk {
 public:
-    void RequestConsentInfoUpdate(const ConsentRequestParameters& parameters, ConsentCallback onUpdated) override;
+    void RequestConsentInfoUpdate(const ConsentRequestParameters& parameters,
+                                  ConsentCallback onUpdated) override;
     void LoadAndShowConsentFormIfRequired(ConsentCallback onDismissed) override;
     void ShowPrivacyOptionsForm(ConsentCallback onDismissed) override;
     bool IsPrivacyOptionsRequired() const override { return status_ == ConsentStatus::Obtained; }
@@ -19,8 +20,10 @@ public:
 
     // Completes the oldest pending step of each kind; false when none is pending. With
     // `onAnotherThread` the callback runs on a new thread and the call waits for it.
-    bool CompleteUpdate(std::optional<ConsentError> error = std::nullopt, bool onAnotherThread = false);
-    bool CompleteForm(std::optional<ConsentError> error = std::nullopt, bool onAnotherThread = false);
+    bool CompleteUpdate(std::optional<ConsentError> error = std::nullopt,
+                        bool onAnotherThread = false);
+    bool CompleteForm(std::optional<ConsentError> error = std::nullopt,
+                      bool onAnotherThread = false);
 
     int updateRequests = 0;
     int formRequests = 0;

@@ -16,10 +16,13 @@ namespace {
 
 class ImmediateConsent final : public ConsentSdk {
 public:
-    void RequestConsentInfoUpdate(const ConsentRequestParameters&, ConsentCallback onUpdated) override {
+    void RequestConsentInfoUpdate(const ConsentRequestParameters&,
+                                  ConsentCallback onUpdated) override {
         onUpdated(std::nullopt);
     }
-    void LoadAndShowConsentFormIfRequired(ConsentCallback onDismissed) override { onDismissed(std::nullopt); }
+    void LoadAndShowConsentFormIfRequired(ConsentCallback onDismissed) override {
+        onDismissed(std::nullopt);
+    }
     void ShowPrivacyOptionsForm(ConsentCallback onDismissed) override { onDismissed(std::nullopt); }
     bool IsPrivacyOptionsRequired() const override { return false; }
     ConsentStatus Status() const override { return ConsentStatus::NotRequired; }

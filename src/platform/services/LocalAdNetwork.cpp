@@ -30,9 +30,10 @@ class AdCallbackQueue : public std::enable_shared_from_this<AdCallbackQueue> {
 public:
     // Runs `callback` in the first frame at least `delaySeconds` of unscaled time from now, unless
     // `owner` has gone by then.
-    void Schedule(double delaySeconds, std::weak_ptr<const void> owner, std::function<void()> callback) {
-        entries_.push_back(Entry{Time::unscaledTime() + std::max(0.0, delaySeconds), nextSequence_++, std::move(owner),
-                                 std::move(callback)});
+    void Schedule(double delaySeconds, std::weak_ptr<const void> owner,
+                  std::function<void()> callback) {
+        entries_.push_back(Entry{Time::unscaledTime() + std::max(0.0, delaySeconds),
+                                 nextSequence_++, std::move(owner), std::move(callback)});
         // A new runtime (another test, a restarted game) gets the hook again.
         if (!hook_.active()) {
             hook_ = Runtime::AddFrameHook(FramePhase::Input, [this] { Drain(); });
@@ -58,10 +59,12 @@ private:
         std::vector<Entry> due;
         std::vector<Entry> later;
         for (Entry& entry : entries_) {
-            (entry.sequence < queuedBefore && entry.due <= now + TOLERANCE ? due : later).push_back(std::move(entry));
+            (entry.sequence < queuedBefore && entry.due <= now + TOLERANCE ? due : later)
+                .push_back(std::move(entry));
         }
         entries_ = std::move(later);
-        std::stable_sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) { return a.due < b.due; });
+        std::stable_sort(due.begin(), due.end(),
+                         [](const Entry& a, const Entry& b) { return a.due < b.due; });
         for (Entry& entry : due) {
             if (entry.owner.expired()) {
                 continue;
@@ -69,7 +72,8 @@ private:
             try {
                 entry.callback();
             } catch (const std::exception& error) {
-                Log::Error(std::string("LocalAdNetwork | Callback | a listener failed: ") + error.what());
+                Log::Error(std::string("LocalAdNetwork | Callback | a listener failed: ") +
+                           error.what());
             }
         }
         if (entries_.empty()) {
@@ -111,11 +115,13 @@ public:
 
     void Load() override {
         if (state_ == State::Loading) {
-            Log::Warning("LocalAdNetwork | Load | a load of " + AdUnitId() + " is already under way");
+            Log::Warning("LocalAdNetwork | Load | a load of " + AdUnitId() +
+                         " is already under way");
             return;
         }
         if (state_ == State::Showing) {
-            Log::Warning("LocalAdNetwork | Load | " + AdUnitId() + " is showing; load it again after the close");
+            Log::Warning("LocalAdNetwork | Load | " + AdUnitId() +
+                         " is showing; load it again after the close");
             return;
         }
         if (state_ == State::Ready) {
@@ -127,8 +133,9 @@ public:
             return;
         }
         if (!LocalAdNetwork::IsWellFormedId(AdUnitId(), LocalAdNetwork::AD_UNIT_ID_LENGTH)) {
-            FailLoad(LocalAdNetwork::ERROR_INVALID_CONFIGURATION,
-                     "the ad unit id \"" + AdUnitId() + "\" is not 16 lowercase letters and digits");
+            FailLoad(
+                LocalAdNetwork::ERROR_INVALID_CONFIGURATION,
+                "the ad unit id \"" + AdUnitId() + "\" is not 16 lowercase letters and digits");
             return;
         }
         state_ = State::Loading;
@@ -138,15 +145,19 @@ public:
     void Show() override {
         const LocalAdNetworkSettings& settings = network_->settings;
         if (state_ != State::Ready) {
-            const std::string why = state_ == State::Showing ? "an ad is already showing" : "no ad is loaded";
-            Later(0.0, [this, why] { OnAdDisplayFailed.Raise(Info(), AdError{LocalAdNetwork::ERROR_AD_NOT_READY, why}); });
+            const std::string why =
+                state_ == State::Showing ? "an ad is already showing" : "no ad is loaded";
+            Later(0.0, [this, why] {
+                OnAdDisplayFailed.Raise(Info(), AdError{LocalAdNetwork::ERROR_AD_NOT_READY, why});
+            });
             return;
         }
         if (settings.failDisplay) {
             // The ad is used up by the failed attempt, as on devices.
             state_ = State::Idle;
             Later(0.0, [this] {
-                OnAdDisplayFailed.Raise(Info(), AdError{LocalAdNetwork::ERROR_DISPLAY, "the ad could not be displayed"});
+                OnAdDisplayFailed.Raise(Info(), AdError{LocalAdNetwork::ERROR_DISPLAY,
+                                                        "the ad could not be displayed"});
             });
             return;
         }
@@ -176,7 +187,9 @@ private:
 
     void FailLoad(int code, std::string message) {
         Log::Warning("LocalAdNetwork | Load | " + message);
-        Later(0.0, [this, code, message = std::move(message)] { OnAdLoadFailed.Raise(AdError{code, message}); });
+        Later(0.0, [this, code, message = std::move(message)] {
+            OnAdLoadFailed.Raise(AdError{code, message});
+        });
     }
 
     void FinishLoad() {
@@ -263,8 +276,9 @@ std::optional<std::string> LocalAdNetwork::MetaData(std::string_view key) const 
 }
 
 std::string LocalAdNetwork::DescribeRegulations() const {
-    std::string line = "key " + (appKey_.empty() ? std::string("(none)") : appKey_) + ", age-restricted user " +
-                       (ageRestricted_ ? (*ageRestricted_ ? "on" : "off") : "not set") + ", meta-data";
+    std::string line =
+        "key " + (appKey_.empty() ? std::string("(none)") : appKey_) + ", age-restricted user " +
+        (ageRestricted_ ? (*ageRestricted_ ? "on" : "off") : "not set") + ", meta-data";
     if (metaData_.empty()) {
         line += " none";
     }
@@ -280,19 +294,24 @@ void LocalAdNetwork::ValidateIntegration() {
     validated_ = true;
     const bool keyOk = IsWellFormedId(appKey_, APP_KEY_LENGTH);
     Log::Info(std::string("LocalAdNetwork | ValidateIntegration | application key ") +
-              (appKey_.empty() ? "not given yet" : keyOk ? "well formed" : "malformed") + "; settings " +
-              state_->settings.Describe());
+              (appKey_.empty() ? "not given yet"
+               : keyOk         ? "well formed"
+                               : "malformed") +
+              "; settings " + state_->settings.Describe());
 }
 
 void LocalAdNetwork::Initialize(std::string_view appKey, std::optional<std::string> userId) {
     if (initializing_) {
-        Log::Warning("LocalAdNetwork | Initialize | already initialising; the pending result answers every listener");
+        Log::Warning(
+            "LocalAdNetwork | Initialize | already initialising; the pending result answers every "
+            "listener");
         return;
     }
     appKey_ = std::string(appKey);
     userId_ = std::move(userId);
     initializing_ = true;
-    state_->queue->Schedule(state_->settings.initDelaySeconds, alive_, [this] { FinishInitialization(); });
+    state_->queue->Schedule(state_->settings.initDelaySeconds, alive_,
+                            [this] { FinishInitialization(); });
 }
 
 void LocalAdNetwork::FinishInitialization() {

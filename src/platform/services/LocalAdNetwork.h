@@ -8,7 +8,7 @@
 
 #include <cstddef>  // std::size_t
 #include <map>
-#include <memory>    // std::shared_ptr, std::unique_ptr
+#include <memory>  // std::shared_ptr, std::unique_ptr
 #include <optional>
 #include <string>
 #include <string_view>

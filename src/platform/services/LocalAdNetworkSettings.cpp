@@ -69,7 +69,8 @@ LocalAdNetworkSettingsResult LocalAdNetworkSettings::Parse(std::string_view text
     bool orderGiven = false;
     bool lateGiven = false;
     const auto fail = [](std::string_view entry, std::string_view why) {
-        return LocalAdNetworkSettingsResult{std::nullopt, "\"" + std::string(entry) + "\": " + std::string(why)};
+        return LocalAdNetworkSettingsResult{std::nullopt,
+                                            "\"" + std::string(entry) + "\": " + std::string(why)};
     };
     while (!Trim(text).empty()) {
         const std::size_t comma = text.find(',');
@@ -80,7 +81,8 @@ LocalAdNetworkSettingsResult LocalAdNetworkSettings::Parse(std::string_view text
         }
         const std::size_t equals = entry.find('=');
         const std::string_view name = Trim(entry.substr(0, equals));
-        const std::string_view value = equals == std::string_view::npos ? std::string_view{} : Trim(entry.substr(equals + 1));
+        const std::string_view value =
+            equals == std::string_view::npos ? std::string_view{} : Trim(entry.substr(equals + 1));
         const bool hasValue = equals != std::string_view::npos;
 
         if (name == "init-fail" || name == "display-fail") {
@@ -125,12 +127,14 @@ LocalAdNetworkSettingsResult LocalAdNetworkSettings::Parse(std::string_view text
             lateGiven = lateGiven || name == "late";
         } else {
             return fail(entry,
-                        "unknown setting; known: fill, load, init, init-fail, display-fail, order, late, countdown, skip");
+                        "unknown setting; known: fill, load, init, init-fail, display-fail, order, "
+                        "late, countdown, skip");
         }
     }
     if (lateGiven) {
         if (orderGiven && settings.endOrder != EndOrder::CloseThenReward) {
-            return LocalAdNetworkSettingsResult{std::nullopt, "a late reward comes after the close: it needs order=close-first"};
+            return LocalAdNetworkSettingsResult{
+                std::nullopt, "a late reward comes after the close: it needs order=close-first"};
         }
         settings.endOrder = EndOrder::CloseThenReward;
     }
@@ -139,7 +143,8 @@ LocalAdNetworkSettingsResult LocalAdNetworkSettings::Parse(std::string_view text
 
 std::string LocalAdNetworkSettings::Describe() const {
     std::string text = "fill=" + Seconds(fillRate) + ",load=" + Seconds(loadDelaySeconds) +
-                       ",init=" + Seconds(initDelaySeconds) + ",order=" + std::string(OrderName(endOrder));
+                       ",init=" + Seconds(initDelaySeconds) +
+                       ",order=" + std::string(OrderName(endOrder));
     if (endOrder == EndOrder::CloseThenReward) {
         text += ",late=" + Seconds(lateRewardSeconds);
     }

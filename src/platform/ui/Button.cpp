@@ -10,7 +10,9 @@ void Button::Press() {
     }
 }
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Press();
+}
 
 void Button::OnPointerDown(PointerEventData& eventData) {
     Selectable::OnPointerDown(eventData);

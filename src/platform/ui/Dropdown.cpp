@@ -34,12 +34,17 @@ void Dropdown::ClearOptions() {
     RefreshShownValue();
 }
 
-void Dropdown::SetValue(int value) { Set(value, true); }
+void Dropdown::SetValue(int value) {
+    Set(value, true);
+}
 
-void Dropdown::SetValueWithoutNotify(int value) { Set(value, false); }
+void Dropdown::SetValueWithoutNotify(int value) {
+    Set(value, false);
+}
 
 void Dropdown::Set(int value, bool notify) {
-    const int clamped = options_.empty() ? 0 : std::clamp(value, 0, static_cast<int>(options_.size()) - 1);
+    const int clamped =
+        options_.empty() ? 0 : std::clamp(value, 0, static_cast<int>(options_.size()) - 1);
     if (clamped == value_) {
         return;
     }
@@ -57,7 +62,8 @@ void Dropdown::SetCaptionText(Text* text) {
 
 void Dropdown::RefreshShownValue() {
     if (Text* caption = captionText_.get()) {
-        caption->SetText(options_.empty() ? std::string() : options_[static_cast<std::size_t>(value_)].text);
+        caption->SetText(options_.empty() ? std::string()
+                                          : options_[static_cast<std::size_t>(value_)].text);
     }
 }
 
@@ -120,7 +126,8 @@ void Dropdown::Show() {
     column.childForceExpandHeight = false;
     for (std::size_t i = 0; i < options_.size(); ++i) {
         const std::string& text = options_[i].text;
-        Button& item = UiFactory::CreateButton("Item " + std::to_string(i) + ": " + text, panel.transform(), text);
+        Button& item = UiFactory::CreateButton("Item " + std::to_string(i) + ": " + text,
+                                               panel.transform(), text);
         item.gameObject().AddComponent<LayoutElement>().SetPreferredHeight(itemHeight);
         const bool chosen = static_cast<int>(i) == value_;
         if (auto* background = item.GetComponent<Image>()) {

@@ -70,12 +70,13 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
             results.push_back(std::move(result));
         });
     }
-    std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
-        if (a.sortingOrder != b.sortingOrder) {
-            return a.sortingOrder > b.sortingOrder;
-        }
-        return a.depth > b.depth;
-    });
+    std::stable_sort(results.begin(), results.end(),
+                     [](const RaycastResult& a, const RaycastResult& b) {
+                         if (a.sortingOrder != b.sortingOrder) {
+                             return a.sortingOrder > b.sortingOrder;
+                         }
+                         return a.depth > b.depth;
+                     });
     return results;
 }
 
@@ -111,11 +112,13 @@ void EventSystem::SendScroll(Vector2 screenPoint, Vector2 scrollDelta) {
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     const auto found = pointers_.find(pointerId);
-    return found != pointers_.end() && (found->second.pointerCurrentRaycast.gameObject ||
-                                        found->second.rawPointerPress);
+    return found != pointers_.end() &&
+           (found->second.pointerCurrentRaycast.gameObject || found->second.rawPointerPress);
 }
 
-void EventSystem::Reset() { pointers_.clear(); }
+void EventSystem::Reset() {
+    pointers_.clear();
+}
 
 void EventSystem::Process() {
     const std::vector<Touch>& touches = Input::touches();
@@ -186,7 +189,8 @@ void EventSystem::ProcessPress(PointerEventData& data, const RaycastResult& hit)
         pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     }
     const double now = Time::unscaledTime();
-    if (pressed != nullptr && pressed == data.pointerPress.get() && now - data.clickTime < DOUBLE_CLICK_SECONDS) {
+    if (pressed != nullptr && pressed == data.pointerPress.get() &&
+        now - data.clickTime < DOUBLE_CLICK_SECONDS) {
         ++data.clickCount;
     } else {
         data.clickCount = 1;
@@ -196,7 +200,8 @@ void EventSystem::ProcessPress(PointerEventData& data, const RaycastResult& hit)
     data.rawPointerPress = over;
     data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(over);
     ExecuteEvents::Execute<IInitializePotentialDragHandler>(
-        data.pointerDrag.get(), [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
+        data.pointerDrag.get(),
+        [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
 }
 
 void EventSystem::ProcessMove(PointerEventData& data, GameObject* over) {
@@ -215,7 +220,8 @@ void EventSystem::ProcessDrag(PointerEventData& data) {
         const float threshold = pixelDragThreshold();
         const bool far = (data.position - data.pressPosition).SqrLength() >= threshold * threshold;
         if (!data.useDragThreshold || far) {
-            ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+            ExecuteEvents::Execute<IBeginDragHandler>(
+                drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
             data.dragging = true;
             started = true;
         }
@@ -225,8 +231,8 @@ void EventSystem::ProcessDrag(PointerEventData& data) {
     }
     // Once a drag belongs to another object than the press, the press ends without a click.
     if (data.pointerPress && data.pointerPress.get() != drag) {
-        ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.get(),
-                                                  [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+        ExecuteEvents::Execute<IPointerUpHandler>(
+            data.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
         data.eligibleForClick = false;
         data.pointerPress = nullptr;
         data.rawPointerPress = nullptr;
@@ -238,13 +244,16 @@ void EventSystem::ProcessDrag(PointerEventData& data) {
 
 void EventSystem::ProcessRelease(PointerEventData& data, GameObject* over, bool canceled) {
     GameObject* pressed = data.pointerPress.get();
-    ExecuteEvents::Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    ExecuteEvents::Execute<IPointerUpHandler>(pressed,
+                                              [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
     if (!canceled && pressed != nullptr && pressed == clickHandler && data.eligibleForClick) {
-        ExecuteEvents::Execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+        ExecuteEvents::Execute<IPointerClickHandler>(
+            pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
     }
     if (data.dragging) {
-        ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+        ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.get(),
+                                                [&](IEndDragHandler& h) { h.OnEndDrag(data); });
     }
     data.eligibleForClick = false;
     data.pointerPress = nullptr;
@@ -257,7 +266,8 @@ void EventSystem::ProcessRelease(PointerEventData& data, GameObject* over, bool 
 void EventSystem::HandlePointerExitAndEnter(PointerEventData& data, GameObject* newEnter) {
     if (newEnter == nullptr || !data.pointerEnter) {
         for (auto it = data.hovered.rbegin(); it != data.hovered.rend(); ++it) {
-            ExecuteEvents::Execute<IPointerExitHandler>(it->get(), [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+            ExecuteEvents::Execute<IPointerExitHandler>(
+                it->get(), [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
         }
         data.hovered.clear();
         if (newEnter == nullptr) {
@@ -275,8 +285,10 @@ void EventSystem::HandlePointerExitAndEnter(PointerEventData& data, GameObject* 
             if (&object == commonRoot) {
                 break;
             }
-            ExecuteEvents::Execute<IPointerExitHandler>(&object, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
-            std::erase_if(data.hovered, [&](const Ref<GameObject>& hovered) { return hovered.get() == &object; });
+            ExecuteEvents::Execute<IPointerExitHandler>(
+                &object, [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+            std::erase_if(data.hovered,
+                          [&](const Ref<GameObject>& hovered) { return hovered.get() == &object; });
         }
     }
     data.pointerEnter = newEnter;
@@ -285,7 +297,8 @@ void EventSystem::HandlePointerExitAndEnter(PointerEventData& data, GameObject* 
         if (&object == commonRoot) {
             break;
         }
-        ExecuteEvents::Execute<IPointerEnterHandler>(&object, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+        ExecuteEvents::Execute<IPointerEnterHandler>(
+            &object, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
         data.hovered.emplace_back(object);
     }
 }

@@ -24,9 +24,13 @@ void Graphic::Awake() {
     }
 }
 
-void Graphic::OnEnable() { SetAllDirty(); }
+void Graphic::OnEnable() {
+    SetAllDirty();
+}
 
-void Graphic::OnDisable() { SetLayoutDirty(); }
+void Graphic::OnDisable() {
+    SetLayoutDirty();
+}
 
 RectTransform& Graphic::rectTransform() const {
     if (!rect_) {
@@ -36,9 +40,13 @@ RectTransform& Graphic::rectTransform() const {
     return *rect_;
 }
 
-Canvas* Graphic::canvas() const { return rectTransform().canvas(); }
+Canvas* Graphic::canvas() const {
+    return rectTransform().canvas();
+}
 
-void Graphic::SetColor(const Color& color) { color_ = color; }
+void Graphic::SetColor(const Color& color) {
+    color_ = color;
+}
 
 void Graphic::SetLayoutDirty() {
     LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
@@ -79,7 +87,9 @@ void Graphic::AdvanceFade() {
     fading_ = t < 1.0F;
 }
 
-bool Graphic::Raycast(Vector2) const { return true; }
+bool Graphic::Raycast(Vector2) const {
+    return true;
+}
 
 const detail::UiMesh& Graphic::Mesh() {
     const Rect current = rectTransform().rect();

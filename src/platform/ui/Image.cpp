@@ -11,7 +11,8 @@ namespace velmora::ui {
 
 // --- Sprite --------------------------------------------------------------------------------
 
-std::shared_ptr<Sprite> Sprite::Create(std::string name, std::shared_ptr<const velmora::Image> pixels) {
+std::shared_ptr<Sprite> Sprite::Create(std::string name,
+                                       std::shared_ptr<const velmora::Image> pixels) {
     auto sprite = std::make_shared<Sprite>();
     sprite->name = std::move(name);
     if (pixels) {
@@ -41,7 +42,9 @@ void Sprite::UvRect(float& u0, float& v0, float& u1, float& v1) const {
 
 // --- Image properties ----------------------------------------------------------------------
 
-void Image::Changed() { SetAllDirty(); }
+void Image::Changed() {
+    SetAllDirty();
+}
 
 void Image::SetSprite(std::shared_ptr<const Sprite> sprite) {
     if (sprite_ != sprite) {
@@ -177,7 +180,8 @@ void Image::AddSimple(detail::UiMesh& mesh, const Rect& rect) const {
 void Image::AddSliced(detail::UiMesh& mesh, const Rect& rect) const {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     sprite_->UvRect(u0, v0, u1, v1);
-    const float unitsPerPixel = 1.0F / std::max(sprite_->pixelsPerUnit * pixelsPerUnitMultiplier_, 0.01F);
+    const float unitsPerPixel =
+        1.0F / std::max(sprite_->pixelsPerUnit * pixelsPerUnitMultiplier_, 0.01F);
     float left = sprite_->borderLeft * unitsPerPixel;
     float right = sprite_->borderRight * unitsPerPixel;
     float bottom = sprite_->borderBottom * unitsPerPixel;
@@ -259,10 +263,18 @@ void Image::AddRadial(detail::UiMesh& mesh, const Rect& rect) const {
     };
     Vector2 direction;
     switch (fillOrigin_) {
-        case FillOrigin::Bottom: direction = {0.0F, -1.0F}; break;
-        case FillOrigin::Right: direction = {1.0F, 0.0F}; break;
-        case FillOrigin::Top: direction = {0.0F, 1.0F}; break;
-        case FillOrigin::Left: direction = {-1.0F, 0.0F}; break;
+        case FillOrigin::Bottom:
+            direction = {0.0F, -1.0F};
+            break;
+        case FillOrigin::Right:
+            direction = {1.0F, 0.0F};
+            break;
+        case FillOrigin::Top:
+            direction = {0.0F, 1.0F};
+            break;
+        case FillOrigin::Left:
+            direction = {-1.0F, 0.0F};
+            break;
     }
     // A quarter turn in the sweep's sense (clockwise on a y-up canvas turns up into right).
     const auto turn = [this](Vector2 v) {

@@ -16,10 +16,13 @@ namespace velmora::ui {
 
 namespace {
 
-bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
+bool IsControl(char32_t c) {
+    return c < 0x20 || c == 0x7F;
+}
 
 bool KeyDown(std::initializer_list<std::string_view> names) {
-    return std::any_of(names.begin(), names.end(), [](std::string_view name) { return Input::GetKeyDown(name); });
+    return std::any_of(names.begin(), names.end(),
+                       [](std::string_view name) { return Input::GetKeyDown(name); });
 }
 
 }  // namespace
@@ -53,9 +56,13 @@ std::u32string InputField::Filtered(std::u32string_view input) const {
     return kept;
 }
 
-void InputField::SetText(std::string_view text) { Replace(Filtered(DecodeUtf8(text)), true); }
+void InputField::SetText(std::string_view text) {
+    Replace(Filtered(DecodeUtf8(text)), true);
+}
 
-void InputField::SetTextWithoutNotify(std::string_view text) { Replace(Filtered(DecodeUtf8(text)), false); }
+void InputField::SetTextWithoutNotify(std::string_view text) {
+    Replace(Filtered(DecodeUtf8(text)), false);
+}
 
 void InputField::SetCharacterLimit(int limit) {
     characterLimit_ = std::max(limit, 0);
@@ -187,7 +194,8 @@ void InputField::Update() {
 
 void InputField::ProcessKeys() {
     if (KeyDown({"Return", "Enter", "Keypad Enter", "Escape"})) {
-        if (EventSystem::current != nullptr && EventSystem::current->currentSelectedGameObject() == &gameObject()) {
+        if (EventSystem::current != nullptr &&
+            EventSystem::current->currentSelectedGameObject() == &gameObject()) {
             EventSystem::current->SetSelectedGameObject(nullptr);
         }
         DeactivateInputField();
@@ -321,11 +329,13 @@ void InputFieldCaret::PopulateMesh(detail::UiMesh& mesh) {
     if (owner->selectionBegin() != owner->selectionEnd()) {
         const float left = owner->CaretX(owner->selectionBegin());
         const float right = owner->CaretX(owner->selectionEnd());
-        mesh.AddRect(Rect::MinMax(left, top - lineHeight, right, top), 0, 0, 1, 1, owner->selectionColor, none);
+        mesh.AddRect(Rect::MinMax(left, top - lineHeight, right, top), 0, 0, 1, 1,
+                     owner->selectionColor, none);
     } else if (owner->caretVisible()) {
         const float x = owner->CaretX(static_cast<std::size_t>(owner->caretPosition()));
         const float half = owner->caretWidth * 0.5F;
-        mesh.AddRect(Rect::MinMax(x - half, top - lineHeight, x + half, top), 0, 0, 1, 1, owner->caretColor, none);
+        mesh.AddRect(Rect::MinMax(x - half, top - lineHeight, x + half, top), 0, 0, 1, 1,
+                     owner->caretColor, none);
     }
 }
 

@@ -13,7 +13,9 @@ namespace velmora::ui {
 
 namespace {
 
-RectTransform* RectOf(const Component& component) { return component.GetComponent<RectTransform>(); }
+RectTransform* RectOf(const Component& component) {
+    return component.GetComponent<RectTransform>();
+}
 
 bool Live(const ILayoutElement* element) {
     const auto* component = dynamic_cast<const Component*>(element);
@@ -53,7 +55,8 @@ bool HasEnabledGroup(const RectTransform& rect) {
 }
 
 bool HasController(const RectTransform& rect) {
-    for (const ILayoutController* controller : rect.gameObject().GetComponents<ILayoutController>()) {
+    for (const ILayoutController* controller :
+         rect.gameObject().GetComponents<ILayoutController>()) {
         const auto* component = dynamic_cast<const Component*>(controller);
         if (component != nullptr && component->isActiveAndEnabled()) {
             return true;
@@ -134,12 +137,24 @@ void LayoutElement::SetIgnoreLayout(bool ignore) {
     }
 }
 
-void LayoutElement::SetMinWidth(float value) { Changed(minWidth_, value); }
-void LayoutElement::SetMinHeight(float value) { Changed(minHeight_, value); }
-void LayoutElement::SetPreferredWidth(float value) { Changed(preferredWidth_, value); }
-void LayoutElement::SetPreferredHeight(float value) { Changed(preferredHeight_, value); }
-void LayoutElement::SetFlexibleWidth(float value) { Changed(flexibleWidth_, value); }
-void LayoutElement::SetFlexibleHeight(float value) { Changed(flexibleHeight_, value); }
+void LayoutElement::SetMinWidth(float value) {
+    Changed(minWidth_, value);
+}
+void LayoutElement::SetMinHeight(float value) {
+    Changed(minHeight_, value);
+}
+void LayoutElement::SetPreferredWidth(float value) {
+    Changed(preferredWidth_, value);
+}
+void LayoutElement::SetPreferredHeight(float value) {
+    Changed(preferredHeight_, value);
+}
+void LayoutElement::SetFlexibleWidth(float value) {
+    Changed(flexibleWidth_, value);
+}
+void LayoutElement::SetFlexibleHeight(float value) {
+    Changed(flexibleHeight_, value);
+}
 
 void LayoutElement::SetLayoutPriority(int value) {
     if (layoutPriority_ != value) {
@@ -156,7 +171,9 @@ void LayoutElement::OnEnable() {
     }
 }
 
-void LayoutElement::OnDisable() { OnEnable(); }
+void LayoutElement::OnDisable() {
+    OnEnable();
+}
 
 // --- ContentSizeFitter ---------------------------------------------------------------------
 
@@ -180,11 +197,17 @@ void ContentSizeFitter::OnEnable() {
     }
 }
 
-void ContentSizeFitter::OnDisable() { OnEnable(); }
+void ContentSizeFitter::OnDisable() {
+    OnEnable();
+}
 
-void ContentSizeFitter::SetLayoutHorizontal() { Fit(Axis::Horizontal, horizontalFit_); }
+void ContentSizeFitter::SetLayoutHorizontal() {
+    Fit(Axis::Horizontal, horizontalFit_);
+}
 
-void ContentSizeFitter::SetLayoutVertical() { Fit(Axis::Vertical, verticalFit_); }
+void ContentSizeFitter::SetLayoutVertical() {
+    Fit(Axis::Vertical, verticalFit_);
+}
 
 void ContentSizeFitter::Fit(Axis axis, FitMode mode) {
     RectTransform* rect = RectOf(*this);
@@ -200,25 +223,32 @@ void ContentSizeFitter::Fit(Axis axis, FitMode mode) {
 
 float LayoutUtility::GetMinSize(const RectTransform& rect, Axis axis) {
     return axis == Axis::Horizontal
-               ? LayoutProperty(rect, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0F)
-               : LayoutProperty(rect, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0F);
+               ? LayoutProperty(
+                     rect, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0F)
+               : LayoutProperty(
+                     rect, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0F);
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform& rect, Axis axis) {
     const float preferred =
         axis == Axis::Horizontal
-            ? LayoutProperty(rect, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0.0F)
-            : LayoutProperty(rect, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0.0F);
+            ? LayoutProperty(
+                  rect, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0.0F)
+            : LayoutProperty(
+                  rect, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0.0F);
     return std::max(GetMinSize(rect, axis), preferred);
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform& rect, Axis axis) {
     return axis == Axis::Horizontal
-               ? LayoutProperty(rect, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0.0F)
-               : LayoutProperty(rect, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0.0F);
+               ? LayoutProperty(
+                     rect, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0.0F)
+               : LayoutProperty(
+                     rect, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0.0F);
 }
 
-void LayoutUtility::GetSizes(const RectTransform& rect, Axis axis, float& min, float& preferred, float& flexible) {
+void LayoutUtility::GetSizes(const RectTransform& rect, Axis axis, float& min, float& preferred,
+                             float& flexible) {
     struct Best {
         float value = 0.0F;
         int priority = std::numeric_limits<int>::min();
@@ -242,8 +272,10 @@ void LayoutUtility::GetSizes(const RectTransform& rect, Axis axis, float& min, f
         }
         const int priority = element->layoutPriority();
         bestMin.Offer(horizontal ? element->minWidth() : element->minHeight(), priority);
-        bestPreferred.Offer(horizontal ? element->preferredWidth() : element->preferredHeight(), priority);
-        bestFlexible.Offer(horizontal ? element->flexibleWidth() : element->flexibleHeight(), priority);
+        bestPreferred.Offer(horizontal ? element->preferredWidth() : element->preferredHeight(),
+                            priority);
+        bestFlexible.Offer(horizontal ? element->flexibleWidth() : element->flexibleHeight(),
+                           priority);
     }
     min = bestMin.value;
     preferred = std::max(bestMin.value, bestPreferred.value);

@@ -105,7 +105,8 @@ struct LayoutUtility {
     static float GetPreferredSize(const RectTransform& rect, Axis axis);
     static float GetFlexibleSize(const RectTransform& rect, Axis axis);
     // The three at once, with one pass over the object's components.
-    static void GetSizes(const RectTransform& rect, Axis axis, float& min, float& preferred, float& flexible);
+    static void GetSizes(const RectTransform& rect, Axis axis, float& min, float& preferred,
+                         float& flexible);
     // True when a LayoutElement on the object asks to be left out of layout groups.
     static bool IgnoresLayout(const RectTransform& rect);
 };

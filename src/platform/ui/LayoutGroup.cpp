@@ -19,7 +19,9 @@ void Mix(std::uint64_t& hash, std::uint64_t value) {
     hash ^= value + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2);
 }
 
-void Mix(std::uint64_t& hash, float value) { Mix(hash, static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value))); }
+void Mix(std::uint64_t& hash, float value) {
+    Mix(hash, static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(value)));
+}
 
 void Mix(std::uint64_t& hash, Vector2 value) {
     Mix(hash, value.x);
@@ -49,7 +51,9 @@ void LayoutGroup::OnEnable() {
     LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
 }
 
-void LayoutGroup::OnDisable() { LayoutRebuilder::MarkLayoutForRebuild(rectTransform()); }
+void LayoutGroup::OnDisable() {
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
     rectChildren_.clear();
@@ -101,7 +105,8 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, Axis axis, float posit
                                     std::optional<float> size) const {
     const float value = size.value_or(AxisValue(child.rect().size(), axis));
     child.SetInsetAndSizeFromParentEdge(
-        axis == Axis::Horizontal ? RectTransform::Edge::Left : RectTransform::Edge::Top, position, value);
+        axis == Axis::Horizontal ? RectTransform::Edge::Left : RectTransform::Edge::Top, position,
+        value);
 }
 
 void LayoutGroup::SetLayoutInputForAxis(float min, float preferred, float flexible, Axis axis) {
@@ -116,8 +121,10 @@ void LayoutGroup::SetLayoutInputForAxis(float min, float preferred, float flexib
 std::uint64_t HorizontalOrVerticalLayoutGroup::SettingsHash() const {
     std::uint64_t hash = 0;
     Mix(hash, spacing);
-    Mix(hash, static_cast<std::uint64_t>(childForceExpandWidth) | static_cast<std::uint64_t>(childForceExpandHeight) << 1 |
-                  static_cast<std::uint64_t>(childControlWidth) << 2 | static_cast<std::uint64_t>(childControlHeight) << 3);
+    Mix(hash, static_cast<std::uint64_t>(childForceExpandWidth) |
+                  static_cast<std::uint64_t>(childForceExpandHeight) << 1 |
+                  static_cast<std::uint64_t>(childControlWidth) << 2 |
+                  static_cast<std::uint64_t>(childControlHeight) << 3);
     return hash;
 }
 
@@ -139,7 +146,8 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(const RectTransform& child, 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(Axis axis, bool isVertical) {
     const float combinedPadding = PaddingOf(padding, axis);
     const bool controlSize = axis == Axis::Horizontal ? childControlWidth : childControlHeight;
-    const bool forceExpand = axis == Axis::Horizontal ? childForceExpandWidth : childForceExpandHeight;
+    const bool forceExpand =
+        axis == Axis::Horizontal ? childForceExpandWidth : childForceExpandHeight;
     float totalMinValue = combinedPadding;
     float totalPreferredValue = combinedPadding;
     float totalFlexibleValue = 0.0F;
@@ -169,7 +177,8 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(Axis axis, bool isVertical) 
 void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(Axis axis, bool isVertical) {
     const float size = AxisValue(rectTransform().rect().size(), axis);
     const bool controlSize = axis == Axis::Horizontal ? childControlWidth : childControlHeight;
-    const bool forceExpand = axis == Axis::Horizontal ? childForceExpandWidth : childForceExpandHeight;
+    const bool forceExpand =
+        axis == Axis::Horizontal ? childForceExpandWidth : childForceExpandHeight;
     const float alignment = AlignmentOnAxis(childAlignment, axis);
     const bool alongOtherAxis = isVertical ^ (axis == Axis::Vertical);
     if (alongOtherAxis) {
@@ -177,12 +186,14 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(Axis axis, bool isVer
         for (RectTransform* child : rectChildren_) {
             float min = 0, preferred = 0, flexible = 0;
             GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
-            const float required = std::clamp(innerSize, min, flexible > 0.0F ? std::max(size, min) : std::max(preferred, min));
+            const float required = std::clamp(
+                innerSize, min, flexible > 0.0F ? std::max(size, min) : std::max(preferred, min));
             const float start = GetStartOffset(axis, required);
             if (controlSize) {
                 SetChildAlongAxis(*child, axis, start, required);
             } else {
-                const float offsetInCell = (required - AxisValue(child->sizeDelta(), axis)) * alignment;
+                const float offsetInCell =
+                    (required - AxisValue(child->sizeDelta(), axis)) * alignment;
                 SetChildAlongAxis(*child, axis, start + offsetInCell, std::nullopt);
             }
         }
@@ -200,16 +211,19 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(Axis axis, bool isVer
     }
     float minMaxLerp = 0.0F;
     if (totalMin(axis) != totalPreferred(axis)) {
-        minMaxLerp = Mathf::Clamp01((size - totalMin(axis)) / (totalPreferred(axis) - totalMin(axis)));
+        minMaxLerp =
+            Mathf::Clamp01((size - totalMin(axis)) / (totalPreferred(axis) - totalMin(axis)));
     }
     for (RectTransform* child : rectChildren_) {
         float min = 0, preferred = 0, flexible = 0;
         GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
-        const float childSize = Mathf::Lerp(min, preferred, minMaxLerp) + flexible * flexibleMultiplier;
+        const float childSize =
+            Mathf::Lerp(min, preferred, minMaxLerp) + flexible * flexibleMultiplier;
         if (controlSize) {
             SetChildAlongAxis(*child, axis, position, childSize);
         } else {
-            const float offsetInCell = (childSize - AxisValue(child->sizeDelta(), axis)) * alignment;
+            const float offsetInCell =
+                (childSize - AxisValue(child->sizeDelta(), axis)) * alignment;
             SetChildAlongAxis(*child, axis, position + offsetInCell, std::nullopt);
         }
         position += childSize + spacing;
@@ -220,17 +234,29 @@ void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {
     LayoutGroup::CalculateLayoutInputHorizontal();
     CalcAlongAxis(Axis::Horizontal, false);
 }
-void HorizontalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(Axis::Vertical, false); }
-void HorizontalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(Axis::Horizontal, false); }
-void HorizontalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(Axis::Vertical, false); }
+void HorizontalLayoutGroup::CalculateLayoutInputVertical() {
+    CalcAlongAxis(Axis::Vertical, false);
+}
+void HorizontalLayoutGroup::SetLayoutHorizontal() {
+    SetChildrenAlongAxis(Axis::Horizontal, false);
+}
+void HorizontalLayoutGroup::SetLayoutVertical() {
+    SetChildrenAlongAxis(Axis::Vertical, false);
+}
 
 void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
     LayoutGroup::CalculateLayoutInputHorizontal();
     CalcAlongAxis(Axis::Horizontal, true);
 }
-void VerticalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(Axis::Vertical, true); }
-void VerticalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(Axis::Horizontal, true); }
-void VerticalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(Axis::Vertical, true); }
+void VerticalLayoutGroup::CalculateLayoutInputVertical() {
+    CalcAlongAxis(Axis::Vertical, true);
+}
+void VerticalLayoutGroup::SetLayoutHorizontal() {
+    SetChildrenAlongAxis(Axis::Horizontal, true);
+}
+void VerticalLayoutGroup::SetLayoutVertical() {
+    SetChildrenAlongAxis(Axis::Vertical, true);
+}
 
 // --- Grid ----------------------------------------------------------------------------------
 
@@ -264,10 +290,12 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
     } else if (constraint == Constraint::FixedRowCount) {
         minColumns = preferredColumns = std::max(CeilCount(count, fixedCount), 1);
     } else {
-        preferredColumns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count)))));
+        preferredColumns =
+            std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count)))));
     }
     const auto width = [this](int columns) {
-        return padding.horizontal() + (cellSize.x + spacing.x) * static_cast<float>(columns) - spacing.x;
+        return padding.horizontal() + (cellSize.x + spacing.x) * static_cast<float>(columns) -
+               spacing.x;
     };
     SetLayoutInputForAxis(width(minColumns), width(preferredColumns), -1.0F, Axis::Horizontal);
 }
@@ -282,20 +310,27 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
         minRows = fixedCount;
     } else {
         const float width = rectTransform().rect().width;
-        const int columns = std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001F) /
-                                                                    (cellSize.x + spacing.x))));
+        const int columns = std::max(
+            1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001F) /
+                                           (cellSize.x + spacing.x))));
         minRows = CeilCount(count, columns);
     }
-    const float height = padding.vertical() + (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
+    const float height =
+        padding.vertical() + (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
     SetLayoutInputForAxis(height, height, -1.0F, Axis::Vertical);
 }
 
-void GridLayoutGroup::SetLayoutHorizontal() { SetCellsAlongAxis(Axis::Horizontal); }
+void GridLayoutGroup::SetLayoutHorizontal() {
+    SetCellsAlongAxis(Axis::Horizontal);
+}
 
-void GridLayoutGroup::SetLayoutVertical() { SetCellsAlongAxis(Axis::Vertical); }
+void GridLayoutGroup::SetLayoutVertical() {
+    SetCellsAlongAxis(Axis::Vertical);
+}
 
 void GridLayoutGroup::SetCellsAlongAxis(Axis axis) {
-    // The horizontal pass only sizes the cells; the vertical pass places them, once the width is known.
+    // The horizontal pass only sizes the cells; the vertical pass places them, once the width is
+    // known.
     if (axis == Axis::Horizontal) {
         for (RectTransform* child : rectChildren_) {
             child->SetAnchors({0.0F, 1.0F}, {0.0F, 1.0F});
@@ -309,9 +344,9 @@ void GridLayoutGroup::SetCellsAlongAxis(Axis axis) {
     }
     const Vector2 size = rectTransform().rect().size();
     const auto fit = [](float available, float cell, float gap) {
-        return cell + gap <= 0.0F
-                   ? std::numeric_limits<int>::max()
-                   : std::max(1, static_cast<int>(std::floor((available + gap + 0.001F) / (cell + gap))));
+        return cell + gap <= 0.0F ? std::numeric_limits<int>::max()
+                                  : std::max(1, static_cast<int>(std::floor(
+                                                    (available + gap + 0.001F) / (cell + gap))));
     };
     int cellCountX = 1;
     int cellCountY = 1;
@@ -340,9 +375,11 @@ void GridLayoutGroup::SetCellsAlongAxis(Axis axis) {
         actualY = std::clamp(cellCountY, 1, count);
         actualX = std::clamp(cellCountX, 1, CeilCount(count, cellsPerMainAxis));
     }
-    const Vector2 required{static_cast<float>(actualX) * cellSize.x + static_cast<float>(actualX - 1) * spacing.x,
-                           static_cast<float>(actualY) * cellSize.y + static_cast<float>(actualY - 1) * spacing.y};
-    const Vector2 start{GetStartOffset(Axis::Horizontal, required.x), GetStartOffset(Axis::Vertical, required.y)};
+    const Vector2 required{
+        static_cast<float>(actualX) * cellSize.x + static_cast<float>(actualX - 1) * spacing.x,
+        static_cast<float>(actualY) * cellSize.y + static_cast<float>(actualY - 1) * spacing.y};
+    const Vector2 start{GetStartOffset(Axis::Horizontal, required.x),
+                        GetStartOffset(Axis::Vertical, required.y)};
     for (int i = 0; i < count; ++i) {
         int x = 0;
         int y = 0;
@@ -360,8 +397,10 @@ void GridLayoutGroup::SetCellsAlongAxis(Axis axis) {
             y = actualY - 1 - y;
         }
         RectTransform& child = *rectChildren_[static_cast<std::size_t>(i)];
-        SetChildAlongAxis(child, Axis::Horizontal, start.x + (cellSize.x + spacing.x) * static_cast<float>(x), cellSize.x);
-        SetChildAlongAxis(child, Axis::Vertical, start.y + (cellSize.y + spacing.y) * static_cast<float>(y), cellSize.y);
+        SetChildAlongAxis(child, Axis::Horizontal,
+                          start.x + (cellSize.x + spacing.x) * static_cast<float>(x), cellSize.x);
+        SetChildAlongAxis(child, Axis::Vertical,
+                          start.y + (cellSize.y + spacing.y) * static_cast<float>(y), cellSize.y);
     }
 }
 

@@ -53,7 +53,8 @@ protected:
     float GetStartOffset(Axis axis, float requiredSpaceWithoutPadding) const;
     void SetChildAlongAxis(RectTransform& child, Axis axis, float position,
                            std::optional<float> size) const;
-    void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, Axis axis);
+    void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible,
+                               Axis axis);
     float totalMin(Axis axis) const { return totalMin_[static_cast<int>(axis)]; }
     float totalPreferred(Axis axis) const { return totalPreferred_[static_cast<int>(axis)]; }
     float totalFlexible(Axis axis) const { return totalFlexible_[static_cast<int>(axis)]; }

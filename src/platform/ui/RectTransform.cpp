@@ -126,9 +126,13 @@ Rect Bounds(const std::array<Vector2, 4>& corners) {
 
 }  // namespace
 
-Rect RectTransform::worldRect() const { return Bounds(GetWorldCorners()); }
+Rect RectTransform::worldRect() const {
+    return Bounds(GetWorldCorners());
+}
 
-Rect RectTransform::screenRect() const { return Bounds(GetScreenCorners()); }
+Rect RectTransform::screenRect() const {
+    return Bounds(GetScreenCorners());
+}
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     const RectTransform* parent = parentRect();
@@ -181,7 +185,9 @@ Canvas* RectTransform::DrivingCanvas() const {
     return canvas_ != nullptr && canvas_->isRootCanvas() ? canvas_ : nullptr;
 }
 
-Vector2 RectTransform::LocalToCanvas(Vector2 local) const { return localToCanvas().Apply(local); }
+Vector2 RectTransform::LocalToCanvas(Vector2 local) const {
+    return localToCanvas().Apply(local);
+}
 
 Vector2 RectTransform::CanvasToLocal(Vector2 canvasPoint) const {
     return localToCanvas().Inverse().Apply(canvasPoint);
@@ -233,12 +239,15 @@ void RectTransform::Refresh() const {
         const Transform* parentTransform = own.parent();
         const std::uint64_t parentVersion = parent != nullptr ? parent->version() : 0;
         if (!dirty_ && parentTransform == seenParentTransform_ && parent == seenParentRect_.get() &&
-            parentVersion == seenParentVersion_ && rotation == seenRotation_ && scale == seenScale_) {
+            parentVersion == seenParentVersion_ && rotation == seenRotation_ &&
+            scale == seenScale_) {
             return;
         }
         const Rect parentRectValue = parent != nullptr ? parent->rect_ : Rect{};
-        const Vector2 anchorLow = parentRectValue.min() + Vector2::Scale(anchorMin_, parentRectValue.size());
-        const Vector2 anchorHigh = parentRectValue.min() + Vector2::Scale(anchorMax_, parentRectValue.size());
+        const Vector2 anchorLow =
+            parentRectValue.min() + Vector2::Scale(anchorMin_, parentRectValue.size());
+        const Vector2 anchorHigh =
+            parentRectValue.min() + Vector2::Scale(anchorMax_, parentRectValue.size());
         const Vector2 size = anchorHigh - anchorLow + sizeDelta_;
         const Vector2 pivotPosition =
             anchorLow + Vector2::Scale(anchorHigh - anchorLow, pivot_) + anchoredPosition_;

@@ -120,9 +120,9 @@ public:
     // useSpacing the row's extent takes in half the spacing to each neighbour) sits at
     // scrollerOffset along the viewport, clamped to the content. An index outside the list is
     // clamped (logged). Tweened along `tween`'s curve, on unscaled time, when a curve and a time
-    // above 0 are given (no curve: at once); the list does not loop, so the way to the row is the direct one. A new
-    // jump, a set position, a reload or a drag stops a tween under way, and its onComplete then
-    // never fires; otherwise onComplete fires once the row is in place.
+    // above 0 are given (no curve: at once); the list does not loop, so the way to the row is the
+    // direct one. A new jump, a set position, a reload or a drag stops a tween under way, and its
+    // onComplete then never fires; otherwise onComplete fires once the row is in place.
     void JumpToDataIndex(int dataIndex, float scrollerOffset = 0.0F, float cellOffset = 0.0F,
                          bool useSpacing = true, std::optional<Ease> tween = std::nullopt,
                          float tweenTime = 0.0F, std::function<void()> onComplete = {});

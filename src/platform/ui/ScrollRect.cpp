@@ -2,7 +2,7 @@
 // per-frame inertia and elastic return on unscaled time.
 #include "platform/ui/ScrollRect.h"
 
-#include <cmath>   // std::abs, std::pow
+#include <cmath>  // std::abs, std::pow
 #include <limits>
 
 #include "platform/runtime/Time.h"
@@ -17,7 +17,9 @@ constexpr float TOLERANCE = 0.001F;
 
 }  // namespace
 
-void ScrollRect::SetContent(RectTransform* content) { content_ = content; }
+void ScrollRect::SetContent(RectTransform* content) {
+    content_ = content;
+}
 
 RectTransform& ScrollRect::viewport() const {
     if (RectTransform* view = viewport_.get()) {
@@ -26,7 +28,9 @@ RectTransform& ScrollRect::viewport() const {
     return *GetComponent<RectTransform>();
 }
 
-void ScrollRect::SetViewport(RectTransform* viewport) { viewport_ = viewport; }
+void ScrollRect::SetViewport(RectTransform* viewport) {
+    viewport_ = viewport;
+}
 
 void ScrollRect::UpdateBounds() {
     const RectTransform& view = viewport();
@@ -41,8 +45,9 @@ void ScrollRect::UpdateBounds() {
     const Rect contentRect = content->rect();
     Vector2 min{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     Vector2 max{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
-    for (const Vector2 corner : {contentRect.min(), contentRect.max(), Vector2{contentRect.xMin(), contentRect.yMax()},
-                                 Vector2{contentRect.xMax(), contentRect.yMin()}}) {
+    for (const Vector2 corner :
+         {contentRect.min(), contentRect.max(), Vector2{contentRect.xMin(), contentRect.yMax()},
+          Vector2{contentRect.xMax(), contentRect.yMin()}}) {
         const Vector2 p = toView.Apply(corner);
         min = {std::min(min.x, p.x), std::min(min.y, p.y)};
         max = {std::max(max.x, p.x), std::max(max.y, p.y)};
@@ -117,7 +122,9 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
     }
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = Vector2::Zero; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    velocity_ = Vector2::Zero;
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
     if (!isActiveAndEnabled() || content_ == nullptr) {
@@ -154,7 +161,9 @@ void ScrollRect::OnDrag(PointerEventData& eventData) {
     SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& eventData) {
     if (!isActiveAndEnabled() || content_ == nullptr) {
@@ -220,8 +229,10 @@ void ScrollRect::LateUpdate() {
         velocity_ = Vector2::Lerp(velocity_, newVelocity, dt * 10.0F);
     }
     const bool moved = !hasPrevious_ || content->anchoredPosition() != previousPosition_ ||
-                       viewBounds_.min != previousViewBounds_.min || viewBounds_.max != previousViewBounds_.max ||
-                       contentBounds_.min != previousContentBounds_.min || contentBounds_.max != previousContentBounds_.max;
+                       viewBounds_.min != previousViewBounds_.min ||
+                       viewBounds_.max != previousViewBounds_.max ||
+                       contentBounds_.min != previousContentBounds_.min ||
+                       contentBounds_.max != previousContentBounds_.max;
     if (moved) {
         if (hasPrevious_) {
             onValueChanged.Raise(normalizedPosition());
@@ -249,9 +260,13 @@ Vector2 ScrollRect::normalizedPosition() const {
     return {NormalizedOn(Axis::Horizontal), NormalizedOn(Axis::Vertical)};
 }
 
-float ScrollRect::horizontalNormalizedPosition() const { return normalizedPosition().x; }
+float ScrollRect::horizontalNormalizedPosition() const {
+    return normalizedPosition().x;
+}
 
-float ScrollRect::verticalNormalizedPosition() const { return normalizedPosition().y; }
+float ScrollRect::verticalNormalizedPosition() const {
+    return normalizedPosition().y;
+}
 
 void ScrollRect::SetNormalized(float value, Axis axis) {
     RectTransform* content = content_.get();
@@ -260,10 +275,12 @@ void ScrollRect::SetNormalized(float value, Axis axis) {
     }
     LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
     UpdateBounds();
-    const float hidden = AxisValue(contentBounds_.size(), axis) - AxisValue(viewBounds_.size(), axis);
+    const float hidden =
+        AxisValue(contentBounds_.size(), axis) - AxisValue(viewBounds_.size(), axis);
     const float wantedMin = AxisValue(viewBounds_.min, axis) - value * hidden;
     Vector2 position = content->anchoredPosition();
-    SetAxisValue(position, axis, AxisValue(position, axis) + wantedMin - AxisValue(contentBounds_.min, axis));
+    SetAxisValue(position, axis,
+                 AxisValue(position, axis) + wantedMin - AxisValue(contentBounds_.min, axis));
     const bool wasHorizontal = horizontal;
     const bool wasVertical = vertical;
     horizontal = horizontal || axis == Axis::Horizontal;
@@ -279,8 +296,12 @@ void ScrollRect::SetNormalizedPosition(Vector2 position) {
     SetNormalized(position.y, Axis::Vertical);
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float value) { SetNormalized(value, Axis::Horizontal); }
+void ScrollRect::SetHorizontalNormalizedPosition(float value) {
+    SetNormalized(value, Axis::Horizontal);
+}
 
-void ScrollRect::SetVerticalNormalizedPosition(float value) { SetNormalized(value, Axis::Vertical); }
+void ScrollRect::SetVerticalNormalizedPosition(float value) {
+    SetNormalized(value, Axis::Vertical);
+}
 
 }  // namespace velmora::ui

@@ -8,8 +8,9 @@
 namespace velmora::ui {
 
 Axis Slider::axis() const {
-    return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft ? Axis::Horizontal
-                                                                                        : Axis::Vertical;
+    return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft
+               ? Axis::Horizontal
+               : Axis::Vertical;
 }
 
 bool Slider::reversed() const {
@@ -42,9 +43,13 @@ void Slider::SetWholeNumbers(bool whole) {
     UpdateVisuals();
 }
 
-void Slider::SetValue(float value) { Set(value, true); }
+void Slider::SetValue(float value) {
+    Set(value, true);
+}
 
-void Slider::SetValueWithoutNotify(float value) { Set(value, false); }
+void Slider::SetValueWithoutNotify(float value) {
+    Set(value, false);
+}
 
 void Slider::Set(float value, bool notify) {
     const float clamped = ClampValue(value);
@@ -109,7 +114,8 @@ void Slider::UpdateVisuals() {
 }
 
 void Slider::UpdateDrag(const PointerEventData& eventData) {
-    RectTransform* track = handleRect_ ? handleRect_->parentRect() : (fillRect_ ? fillRect_->parentRect() : nullptr);
+    RectTransform* track =
+        handleRect_ ? handleRect_->parentRect() : (fillRect_ ? fillRect_->parentRect() : nullptr);
     if (track == nullptr) {
         track = GetComponent<RectTransform>();
     }
@@ -146,6 +152,8 @@ void Slider::OnDrag(PointerEventData& eventData) {
     }
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& eventData) { eventData.useDragThreshold = false; }
+void Slider::OnInitializePotentialDrag(PointerEventData& eventData) {
+    eventData.useDragThreshold = false;
+}
 
 }  // namespace velmora::ui

@@ -10,7 +10,9 @@ namespace velmora::ui {
 
 class RectTransform;
 
-class Slider final : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
+class Slider final : public Selectable,
+                     public IDragHandler,
+                     public IInitializePotentialDragHandler {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 

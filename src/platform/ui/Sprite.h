@@ -2,7 +2,7 @@
 // part of them shown, and nine-slice borders. Sprites are shared and never change once made.
 #pragma once
 
-#include <memory>   // std::shared_ptr
+#include <memory>  // std::shared_ptr
 #include <string>
 
 #include "platform/render/Image.h"
@@ -27,7 +27,8 @@ struct Sprite {
     float pixelsPerUnit = 1.0F;
 
     // A sprite showing the whole picture.
-    static std::shared_ptr<Sprite> Create(std::string name, std::shared_ptr<const velmora::Image> pixels);
+    static std::shared_ptr<Sprite> Create(std::string name,
+                                          std::shared_ptr<const velmora::Image> pixels);
 
     Vector2 size() const { return {static_cast<float>(width), static_cast<float>(height)}; }
     bool HasBorder() const {

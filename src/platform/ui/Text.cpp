@@ -17,17 +17,23 @@ namespace {
 
 HorizontalAlignment HorizontalOf(TextAnchor anchor) {
     switch (static_cast<int>(anchor) % 3) {
-        case 0: return HorizontalAlignment::Left;
-        case 1: return HorizontalAlignment::Center;
-        default: return HorizontalAlignment::Right;
+        case 0:
+            return HorizontalAlignment::Left;
+        case 1:
+            return HorizontalAlignment::Center;
+        default:
+            return HorizontalAlignment::Right;
     }
 }
 
 VerticalAlignment VerticalOf(TextAnchor anchor) {
     switch (static_cast<int>(anchor) / 3) {
-        case 0: return VerticalAlignment::Top;
-        case 1: return VerticalAlignment::Middle;
-        default: return VerticalAlignment::Bottom;
+        case 0:
+            return VerticalAlignment::Top;
+        case 1:
+            return VerticalAlignment::Middle;
+        default:
+            return VerticalAlignment::Bottom;
     }
 }
 
@@ -45,18 +51,42 @@ void Text::Change(T& field, const T& value) {
     }
 }
 
-void Text::SetText(std::string_view text) { Change(text_, std::string(text)); }
-void Text::SetFont(std::string_view familyName) { Change(font_, std::string(familyName)); }
-void Text::SetFontSize(int size) { Change(fontSize_, std::max(size, 1)); }
-void Text::SetFontStyle(FontStyle style) { Change(fontStyle_, style); }
-void Text::SetAlignment(TextAnchor alignment) { Change(alignment_, alignment); }
-void Text::SetHorizontalOverflow(HorizontalWrapMode mode) { Change(horizontalOverflow_, mode); }
-void Text::SetVerticalOverflow(VerticalWrapMode mode) { Change(verticalOverflow_, mode); }
-void Text::SetResizeTextForBestFit(bool bestFit) { Change(bestFit_, bestFit); }
-void Text::SetResizeTextMinSize(int size) { Change(bestFitMin_, std::max(size, 1)); }
-void Text::SetResizeTextMaxSize(int size) { Change(bestFitMax_, std::max(size, 1)); }
-void Text::SetLineSpacing(float spacing) { Change(lineSpacing_, spacing); }
-void Text::SetSupportRichText(bool rich) { Change(richText_, rich); }
+void Text::SetText(std::string_view text) {
+    Change(text_, std::string(text));
+}
+void Text::SetFont(std::string_view familyName) {
+    Change(font_, std::string(familyName));
+}
+void Text::SetFontSize(int size) {
+    Change(fontSize_, std::max(size, 1));
+}
+void Text::SetFontStyle(FontStyle style) {
+    Change(fontStyle_, style);
+}
+void Text::SetAlignment(TextAnchor alignment) {
+    Change(alignment_, alignment);
+}
+void Text::SetHorizontalOverflow(HorizontalWrapMode mode) {
+    Change(horizontalOverflow_, mode);
+}
+void Text::SetVerticalOverflow(VerticalWrapMode mode) {
+    Change(verticalOverflow_, mode);
+}
+void Text::SetResizeTextForBestFit(bool bestFit) {
+    Change(bestFit_, bestFit);
+}
+void Text::SetResizeTextMinSize(int size) {
+    Change(bestFitMin_, std::max(size, 1));
+}
+void Text::SetResizeTextMaxSize(int size) {
+    Change(bestFitMax_, std::max(size, 1));
+}
+void Text::SetLineSpacing(float spacing) {
+    Change(lineSpacing_, spacing);
+}
+void Text::SetSupportRichText(bool rich) {
+    Change(richText_, rich);
+}
 
 float Text::pixelScale() const {
     const Canvas* owner = canvas();

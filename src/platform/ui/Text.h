@@ -70,7 +70,8 @@ private:
     template <typename T>
     void Change(T& field, const T& value);
     TextLayoutSettings Settings(float boxWidth, float boxHeight, bool wrap) const;
-    std::shared_ptr<const TextLayout> LayoutFor(std::string_view utf8, const TextLayoutSettings& settings) const;
+    std::shared_ptr<const TextLayout> LayoutFor(std::string_view utf8,
+                                                const TextLayoutSettings& settings) const;
 
     std::string text_;
     std::string font_;

@@ -87,7 +87,8 @@ Text& UiFactory::CreateText(const std::string& name, Transform& parent, const st
     return label;
 }
 
-Button& UiFactory::CreateButton(const std::string& name, Transform& parent, const std::string& label) {
+Button& UiFactory::CreateButton(const std::string& name, Transform& parent,
+                                const std::string& label) {
     const UiTheme::Palette& palette = UiTheme::palette();
     Image& background = CreatePanel(name, parent, palette.accent);
     background.rectTransform().SetSizeDelta({360.0F, 96.0F});
@@ -100,7 +101,8 @@ Button& UiFactory::CreateButton(const std::string& name, Transform& parent, cons
     return button;
 }
 
-Toggle& UiFactory::CreateToggle(const std::string& name, Transform& parent, const std::string& label) {
+Toggle& UiFactory::CreateToggle(const std::string& name, Transform& parent,
+                                const std::string& label) {
     const UiTheme::Palette& palette = UiTheme::palette();
     RectTransform& root = CreateRect(name, parent);
     root.SetSizeDelta({400.0F, 72.0F});
@@ -113,7 +115,8 @@ Toggle& UiFactory::CreateToggle(const std::string& name, Transform& parent, cons
     Image& check = CreateImage("Checkmark", box.transform(), palette.accent);
     check.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Check));
     Inset(check.rectTransform(), 8, 8, 8, 8);
-    Text& text = CreateText("Label", root.transform(), label, UiTheme::type().body, TextAnchor::MiddleLeft);
+    Text& text =
+        CreateText("Label", root.transform(), label, UiTheme::type().body, TextAnchor::MiddleLeft);
     Inset(text.rectTransform(), 84, 0, 0, 0);
     toggle.SetTargetGraphic(&box);
     toggle.SetGraphic(&check);
@@ -142,16 +145,19 @@ Slider& UiFactory::CreateSlider(const std::string& name, Transform& parent) {
     return slider;
 }
 
-InputField& UiFactory::CreateInputField(const std::string& name, Transform& parent, const std::string& placeholder) {
+InputField& UiFactory::CreateInputField(const std::string& name, Transform& parent,
+                                        const std::string& placeholder) {
     const UiTheme::Palette& palette = UiTheme::palette();
     Image& background = CreatePanel(name, parent, palette.surfaceRaised);
     background.rectTransform().SetSizeDelta({560.0F, 96.0F});
     auto& field = background.gameObject().AddComponent<InputField>();
-    Text& hint = CreateText("Placeholder", background.transform(), placeholder, UiTheme::type().body, TextAnchor::MiddleLeft);
+    Text& hint = CreateText("Placeholder", background.transform(), placeholder,
+                            UiTheme::type().body, TextAnchor::MiddleLeft);
     hint.SetColor(palette.textMuted);
     hint.SetHorizontalOverflow(Text::HorizontalWrapMode::Overflow);
     Inset(hint.rectTransform(), 24, 8, 24, 8);
-    Text& text = CreateText("Text", background.transform(), "", UiTheme::type().body, TextAnchor::MiddleLeft);
+    Text& text = CreateText("Text", background.transform(), "", UiTheme::type().body,
+                            TextAnchor::MiddleLeft);
     text.SetHorizontalOverflow(Text::HorizontalWrapMode::Overflow);
     text.SetSupportRichText(false);
     Inset(text.rectTransform(), 24, 8, 24, 8);
@@ -161,12 +167,14 @@ InputField& UiFactory::CreateInputField(const std::string& name, Transform& pare
     return field;
 }
 
-Dropdown& UiFactory::CreateDropdown(const std::string& name, Transform& parent, const std::vector<std::string>& options) {
+Dropdown& UiFactory::CreateDropdown(const std::string& name, Transform& parent,
+                                    const std::vector<std::string>& options) {
     const UiTheme::Palette& palette = UiTheme::palette();
     Image& background = CreatePanel(name, parent, palette.surfaceRaised);
     background.rectTransform().SetSizeDelta({480.0F, 96.0F});
     auto& dropdown = background.gameObject().AddComponent<Dropdown>();
-    Text& caption = CreateText("Label", background.transform(), "", UiTheme::type().body, TextAnchor::MiddleLeft);
+    Text& caption = CreateText("Label", background.transform(), "", UiTheme::type().body,
+                               TextAnchor::MiddleLeft);
     Inset(caption.rectTransform(), 24, 8, 88, 8);
     Image& arrow = CreateImage("Arrow", background.transform(), palette.text);
     arrow.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Play));
@@ -200,7 +208,8 @@ ScrollRect& UiFactory::CreateScrollView(const std::string& name, Transform& pare
     column.padding = RectOffset{16, 16, 16, 16};
     column.spacing = 16.0F;
     column.childForceExpandHeight = false;
-    content.gameObject().AddComponent<ContentSizeFitter>().SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+    content.gameObject().AddComponent<ContentSizeFitter>().SetVerticalFit(
+        ContentSizeFitter::FitMode::PreferredSize);
     scroll.SetViewport(&viewport);
     scroll.SetContent(&content);
     return scroll;

@@ -37,11 +37,15 @@ struct UiFactory {
     static Image& CreateImage(const std::string& name, Transform& parent, const Color& color);
     static Text& CreateText(const std::string& name, Transform& parent, const std::string& text,
                             int fontSize, TextAnchor alignment = TextAnchor::MiddleCenter);
-    static Button& CreateButton(const std::string& name, Transform& parent, const std::string& label);
-    static Toggle& CreateToggle(const std::string& name, Transform& parent, const std::string& label);
+    static Button& CreateButton(const std::string& name, Transform& parent,
+                                const std::string& label);
+    static Toggle& CreateToggle(const std::string& name, Transform& parent,
+                                const std::string& label);
     static Slider& CreateSlider(const std::string& name, Transform& parent);
-    static InputField& CreateInputField(const std::string& name, Transform& parent, const std::string& placeholder);
-    static Dropdown& CreateDropdown(const std::string& name, Transform& parent, const std::vector<std::string>& options);
+    static InputField& CreateInputField(const std::string& name, Transform& parent,
+                                        const std::string& placeholder);
+    static Dropdown& CreateDropdown(const std::string& name, Transform& parent,
+                                    const std::vector<std::string>& options);
     // A progress ring: a "Track" disc of `diameter`, a "Fill" that sweeps clockwise from the top
     // and a "Hole" `thickness` in from the edge, none taking taps.
     struct ProgressRingDef {

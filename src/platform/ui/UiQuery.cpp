@@ -21,14 +21,22 @@ constexpr std::string_view TEXT_PREFIX = "text:";
 
 const char* KindOf(const GameObject& object, const Selectable*& selectable) {
     selectable = object.GetComponent<Selectable>();
-    if (object.GetComponent<Button>() != nullptr) return "Button";
-    if (object.GetComponent<Toggle>() != nullptr) return "Toggle";
-    if (object.GetComponent<Slider>() != nullptr) return "Slider";
-    if (object.GetComponent<InputField>() != nullptr) return "InputField";
-    if (object.GetComponent<Dropdown>() != nullptr) return "Dropdown";
-    if (object.GetComponent<ScrollRect>() != nullptr) return "ScrollRect";
-    if (object.GetComponent<Text>() != nullptr) return "Text";
-    if (object.GetComponent<Image>() != nullptr) return "Image";
+    if (object.GetComponent<Button>() != nullptr)
+        return "Button";
+    if (object.GetComponent<Toggle>() != nullptr)
+        return "Toggle";
+    if (object.GetComponent<Slider>() != nullptr)
+        return "Slider";
+    if (object.GetComponent<InputField>() != nullptr)
+        return "InputField";
+    if (object.GetComponent<Dropdown>() != nullptr)
+        return "Dropdown";
+    if (object.GetComponent<ScrollRect>() != nullptr)
+        return "ScrollRect";
+    if (object.GetComponent<Text>() != nullptr)
+        return "Text";
+    if (object.GetComponent<Image>() != nullptr)
+        return "Image";
     return nullptr;
 }
 
@@ -92,13 +100,15 @@ std::vector<WidgetInfo> UiQuery::VisibleWidgets() {
             if (kind == nullptr || state.alpha <= 0.0F) {
                 return;
             }
-            if (const Graphic* graphic = rect.graphic(); graphic != nullptr && !graphic->enabled() && selectable == nullptr) {
+            if (const Graphic* graphic = rect.graphic();
+                graphic != nullptr && !graphic->enabled() && selectable == nullptr) {
                 return;
             }
             WidgetInfo info;
             info.canvasRect = rect.worldRect();
             info.screenRect = rect.screenRect();
-            if (!Overlaps(info.screenRect, screenBounds) || (state.clip && !Overlaps(info.canvasRect, *state.clip))) {
+            if (!Overlaps(info.screenRect, screenBounds) ||
+                (state.clip && !Overlaps(info.canvasRect, *state.clip))) {
                 return;
             }
             info.path = PathOf(object);
@@ -106,9 +116,10 @@ std::vector<WidgetInfo> UiQuery::VisibleWidgets() {
             info.text = LabelOf(object);
             // A scroll view takes drags as a selectable takes presses; groups can still block both.
             const auto* scroll = object.GetComponent<ScrollRect>();
-            const bool takesInput = selectable != nullptr
-                                        ? selectable->isActiveAndEnabled() && selectable->IsInteractable()
-                                        : scroll != nullptr && scroll->isActiveAndEnabled();
+            const bool takesInput =
+                selectable != nullptr
+                    ? selectable->isActiveAndEnabled() && selectable->IsInteractable()
+                    : scroll != nullptr && scroll->isActiveAndEnabled();
             info.interactable = takesInput && state.interactable && state.blocksRaycasts;
             info.object = const_cast<GameObject&>(object);
             widgets.push_back(std::move(info));
@@ -124,8 +135,9 @@ std::vector<std::string> UiQuery::VisibleTexts() {
             texts.push_back(std::move(widget));
         }
     }
-    std::stable_sort(texts.begin(), texts.end(),
-                     [](const WidgetInfo& a, const WidgetInfo& b) { return a.screenRect.center().y < b.screenRect.center().y; });
+    std::stable_sort(texts.begin(), texts.end(), [](const WidgetInfo& a, const WidgetInfo& b) {
+        return a.screenRect.center().y < b.screenRect.center().y;
+    });
     // Group into rows, then read each row from the left.
     std::vector<std::string> ordered;
     std::size_t rowStart = 0;
@@ -136,8 +148,11 @@ std::vector<std::string> UiQuery::VisibleTexts() {
         while (rowEnd < texts.size() && texts[rowEnd].screenRect.center().y - rowY <= tolerance) {
             ++rowEnd;
         }
-        std::stable_sort(texts.begin() + static_cast<std::ptrdiff_t>(rowStart), texts.begin() + static_cast<std::ptrdiff_t>(rowEnd),
-                         [](const WidgetInfo& a, const WidgetInfo& b) { return a.screenRect.x < b.screenRect.x; });
+        std::stable_sort(texts.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                         texts.begin() + static_cast<std::ptrdiff_t>(rowEnd),
+                         [](const WidgetInfo& a, const WidgetInfo& b) {
+                             return a.screenRect.x < b.screenRect.x;
+                         });
         for (std::size_t i = rowStart; i < rowEnd; ++i) {
             ordered.push_back(texts[i].text);
         }
@@ -169,6 +184,8 @@ std::optional<WidgetInfo> UiQuery::Find(std::string_view selector) {
     return fallback != nullptr ? std::optional<WidgetInfo>(*fallback) : std::nullopt;
 }
 
-Vector2 UiQuery::ScreenCenter(const WidgetInfo& widget) { return widget.screenRect.center(); }
+Vector2 UiQuery::ScreenCenter(const WidgetInfo& widget) {
+    return widget.screenRect.center();
+}
 
 }  // namespace velmora::ui

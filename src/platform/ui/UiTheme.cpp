@@ -37,26 +37,33 @@ float IconDistance(UiTheme::Icon icon, Vector2 p) {
         case Icon::BackArrow: {
             const float w = 0.09F;
             return Union(Segment(p, {-0.62F, 0}, {0.68F, 0}, w),
-                         Union(Segment(p, {-0.62F, 0}, {-0.12F, 0.5F}, w), Segment(p, {-0.62F, 0}, {-0.12F, -0.5F}, w)));
+                         Union(Segment(p, {-0.62F, 0}, {-0.12F, 0.5F}, w),
+                               Segment(p, {-0.62F, 0}, {-0.12F, -0.5F}, w)));
         }
         case Icon::Close:
-            return Union(Segment(p, {-0.6F, -0.6F}, {0.6F, 0.6F}, 0.1F), Segment(p, {-0.6F, 0.6F}, {0.6F, -0.6F}, 0.1F));
+            return Union(Segment(p, {-0.6F, -0.6F}, {0.6F, 0.6F}, 0.1F),
+                         Segment(p, {-0.6F, 0.6F}, {0.6F, -0.6F}, 0.1F));
         case Icon::Check:
-            return Union(Segment(p, {-0.65F, 0.02F}, {-0.2F, -0.45F}, 0.11F), Segment(p, {-0.2F, -0.45F}, {0.68F, 0.5F}, 0.11F));
+            return Union(Segment(p, {-0.65F, 0.02F}, {-0.2F, -0.45F}, 0.11F),
+                         Segment(p, {-0.2F, -0.45F}, {0.68F, 0.5F}, 0.11F));
         case Icon::Gear: {
             const float r = p.Length();
             const float angle = std::atan2(p.y, p.x);
-            const float tooth = std::clamp(std::cos(angle * 8.0F) * 2.5F, -1.0F, 1.0F) * 0.5F + 0.5F;
+            const float tooth =
+                std::clamp(std::cos(angle * 8.0F) * 2.5F, -1.0F, 1.0F) * 0.5F + 0.5F;
             const float outer = r - (0.62F + 0.2F * tooth);
             return Subtract(outer, p.Length() - 0.26F);
         }
         case Icon::Lock: {
             const float body = RoundedBox(p, {0, -0.3F}, {0.62F, 0.48F}, 0.12F);
             const float arc = std::abs(Length(p.x, p.y - 0.2F) - 0.36F) - 0.1F;
-            const float shackle = p.y > 0.2F ? arc : Union(Segment(p, {-0.36F, 0.2F}, {-0.36F, -0.2F}, 0.1F),
-                                                           Segment(p, {0.36F, 0.2F}, {0.36F, -0.2F}, 0.1F));
-            return Subtract(Union(body, shackle), Union((p - Vector2{0, -0.24F}).Length() - 0.11F,
-                                                        Segment(p, {0, -0.3F}, {0, -0.52F}, 0.05F)));
+            const float shackle = p.y > 0.2F
+                                      ? arc
+                                      : Union(Segment(p, {-0.36F, 0.2F}, {-0.36F, -0.2F}, 0.1F),
+                                              Segment(p, {0.36F, 0.2F}, {0.36F, -0.2F}, 0.1F));
+            return Subtract(Union(body, shackle),
+                            Union((p - Vector2{0, -0.24F}).Length() - 0.11F,
+                                  Segment(p, {0, -0.3F}, {0, -0.52F}, 0.05F)));
         }
         case Icon::Coin:
             return Subtract(p.Length() - 0.92F, std::abs(p.Length() - 0.64F) - 0.06F);
@@ -65,7 +72,8 @@ float IconDistance(UiTheme::Icon icon, Vector2 p) {
             return Polygon(p, points);
         }
         case Icon::Play: {
-            static const std::vector<Vector2> points{{-0.45F, -0.65F}, {0.7F, 0.0F}, {-0.45F, 0.65F}};
+            static const std::vector<Vector2> points{
+                {-0.45F, -0.65F}, {0.7F, 0.0F}, {-0.45F, 0.65F}};
             return Polygon(p, points);
         }
     }
@@ -107,7 +115,8 @@ std::shared_ptr<const Sprite> UiTheme::PanelSprite() {
                                          return RoundedBox(p, {0, 0}, {1.0F, 1.0F}, radius);
                                      }));
         const float border = CORNER_RADIUS + 2.0F;
-        sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = border;
+        sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom =
+            border;
         return std::shared_ptr<const Sprite>(std::move(sprite));
     }();
     return panel;

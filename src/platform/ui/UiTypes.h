@@ -56,9 +56,15 @@ struct RectOffset {
 
 // Where content sits in its box: row (upper, middle, lower) and column (left, center, right).
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 // 0, 0.5 or 1 along the axis: from the left horizontally, from the top vertically.
@@ -68,7 +74,9 @@ constexpr float AlignmentOnAxis(TextAnchor anchor, Axis axis) {
                                     : static_cast<float>(index / 3) * 0.5F;
 }
 
-constexpr float AxisValue(Vector2 v, Axis axis) { return axis == Axis::Horizontal ? v.x : v.y; }
+constexpr float AxisValue(Vector2 v, Axis axis) {
+    return axis == Axis::Horizontal ? v.x : v.y;
+}
 constexpr void SetAxisValue(Vector2& v, Axis axis, float value) {
     (axis == Axis::Horizontal ? v.x : v.y) = value;
 }

@@ -113,7 +113,8 @@ private:
     // The settings every channel's tween shares: the channel's curve and start delay, this
     // animator's time and lifetime, and the channel's events; `prepare` sets the property when
     // the delay is over, just before the start event.
-    velmora::Tween ForChannel(velmora::Tween tween, Channel& channel, std::function<void()> prepare);
+    velmora::Tween ForChannel(velmora::Tween tween, Channel& channel,
+                              std::function<void()> prepare);
 
     // The Euler angles the rotation tween runs through, so that 360 degrees is a full turn.
     velmora::Vector3 rotationEuler_;

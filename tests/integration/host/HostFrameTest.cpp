@@ -2,7 +2,7 @@
 // screenshot file each one writes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>     // std::getenv
+#include <cstdlib>  // std::getenv
 #include <filesystem>
 
 #include "platform/host/DesktopHost.h"
@@ -22,7 +22,8 @@ constexpr int ClearGreen = 27;
 constexpr int ClearBlue = 46;
 
 std::filesystem::path TempPng(const char* name) {
-    return std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()) + ".png");
+    return std::filesystem::temp_directory_path() /
+           (std::string(name) + "-" + std::to_string(::getpid()) + ".png");
 }
 
 void ExpectEveryPixelIsTheClearColour(const std::filesystem::path& file, int width, int height) {

@@ -66,10 +66,11 @@ TEST_F(IndicatorsUiTest, ButtonsToggleTheirOwnStateAndSwitchFromAnyOther) {
         Indicators after;
     };
     const Case cases[] = {
-        {Press::Left, Indicators::Left},   {Press::Left, Indicators::Off},    {Press::Left, Indicators::Left},
-        {Press::Right, Indicators::Right}, {Press::Right, Indicators::Off},   {Press::Left, Indicators::Left},
-        {Press::Hazard, Indicators::All},  {Press::Left, Indicators::Left},   {Press::Hazard, Indicators::All},
-        {Press::Hazard, Indicators::Off},
+        {Press::Left, Indicators::Left},  {Press::Left, Indicators::Off},
+        {Press::Left, Indicators::Left},  {Press::Right, Indicators::Right},
+        {Press::Right, Indicators::Off},  {Press::Left, Indicators::Left},
+        {Press::Hazard, Indicators::All}, {Press::Left, Indicators::Left},
+        {Press::Hazard, Indicators::All}, {Press::Hazard, Indicators::Off},
     };
     int index = 0;
     for (const Case& c : cases) {

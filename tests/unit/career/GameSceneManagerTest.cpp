@@ -23,8 +23,8 @@ namespace {
 using testing::ParkingTestScene;
 
 bool SameColor(const Color& a, const Color& b) {
-    return std::abs(a.r - b.r) < 1e-4F && std::abs(a.g - b.g) < 1e-4F && std::abs(a.b - b.b) < 1e-4F &&
-           std::abs(a.a - b.a) < 1e-4F;
+    return std::abs(a.r - b.r) < 1e-4F && std::abs(a.g - b.g) < 1e-4F &&
+           std::abs(a.b - b.b) < 1e-4F && std::abs(a.a - b.a) < 1e-4F;
 }
 
 class GameSceneManagerTest : public ::testing::Test, public ParkingTestScene {
@@ -103,8 +103,8 @@ TEST_F(GameSceneManagerTest, TimeModeClockFlashesDuringOddSecondsOfTheLastTen) {
     };
     // Level 10 of time mode has 180 s; the clock shows whole seconds left.
     const Case cases[] = {
-        {170.6F, false, "02:50"}, {10.6F, false, "00:10"}, {9.5F, true, "00:09"}, {8.5F, false, "00:08"},
-        {1.6F, true, "00:01"},    {0.6F, false, "00:00"},
+        {170.6F, false, "02:50"}, {10.6F, false, "00:10"}, {9.5F, true, "00:09"},
+        {8.5F, false, "00:08"},   {1.6F, true, "00:01"},   {0.6F, false, "00:00"},
     };
     GameSceneManager& manager = Started(1, 9);
     ASSERT_FLOAT_EQ(manager.totalTime, 180.0F);
@@ -114,8 +114,9 @@ TEST_F(GameSceneManagerTest, TimeModeClockFlashesDuringOddSecondsOfTheLastTen) {
         manager.timeCounter = manager.totalTime - c.remaining - 2.0F * FRAME;
         Steps(2);
         EXPECT_EQ(manager.timeText->text(), c.shown);
-        EXPECT_TRUE(SameColor(manager.timeBackgroundImage->color(), c.warning ? manager.gameStatusBackroundWarnColor
-                                                                               : manager.gameStatusBackroundDefaultColor));
+        EXPECT_TRUE(SameColor(manager.timeBackgroundImage->color(),
+                              c.warning ? manager.gameStatusBackroundWarnColor
+                                        : manager.gameStatusBackroundDefaultColor));
         EXPECT_FALSE(manager.GameFinished);
     }
 }
@@ -254,7 +255,8 @@ TEST_F(GameSceneManagerTest, SkippingAdvancesWithoutPayingAndLoadsWhatFollows) {
         EXPECT_EQ(CareerProgress::SelectedLevel(), c.nextLevel);
         EXPECT_TRUE(LevelsMenu::IsLevelUnlocked(c.nextType, c.nextLevel));
         EXPECT_EQ(CareerProgress::IsCareerComplete(), c.nextType == 4);
-        EXPECT_TRUE(log.Contains("GameLoader | LoadGameScene | Start loading scene " + std::to_string(c.loads)));
+        EXPECT_TRUE(log.Contains("GameLoader | LoadGameScene | Start loading scene " +
+                                 std::to_string(c.loads)));
         EXPECT_EQ(Cash(), 7000);
         EXPECT_EQ(EventsNamed("level_end"), 0);
         if (GameLoader* loader = GameLoader::Instance()) {
@@ -286,7 +288,8 @@ TEST_F(GameSceneManagerTest, CountsThePlayersRealContactsExceptOnLayerFourteen) 
     Ground(GameSceneManager::NO_COLLISION_LAYER);
     VehicleController& car = Car({0.0F, 0.3F, 0.0F});
     VehicleSceneRegistry::GetOrCreate().RegisterPlayerVehicle(&car);
-    StaticBox("Low Block", {0.0F, 0.5F, 12.0F}, {6.0F, 1.0F, 1.0F}, GameSceneManager::NO_COLLISION_LAYER);
+    StaticBox("Low Block", {0.0F, 0.5F, 12.0F}, {6.0F, 1.0F, 1.0F},
+              GameSceneManager::NO_COLLISION_LAYER);
     StaticBox("Wall", {0.0F, 1.5F, 30.0F}, {6.0F, 3.0F, 1.0F});
     GameSceneManager& manager = Started(0, 0);
     Seconds(2.5F);

@@ -31,14 +31,16 @@ protected:
         target->arrow = GameObject::Create("Arrow", &park.transform());
         target->parkingArea = Painted("Bay", park);
         target->parkText = Painted("Lettering", park);
-        trigger = &GameObject::Create("Trigger Area", &park.transform()).AddComponent<ParkingTrigger>();
+        trigger =
+            &GameObject::Create("Trigger Area", &park.transform()).AddComponent<ParkingTrigger>();
         target->parkingTrigger = trigger;
         Steps(1);
     }
 
     static MeshRenderer& Painted(const std::string& name, GameObject& parent) {
         GameObject& object = GameObject::Create(name, &parent.transform());
-        object.AddComponent<MeshFilter>().SetSharedMesh(std::make_shared<const Mesh>(MeshBuilder::Box({1, 1, 1})));
+        object.AddComponent<MeshFilter>().SetSharedMesh(
+            std::make_shared<const Mesh>(MeshBuilder::Box({1, 1, 1})));
         auto& renderer = object.AddComponent<MeshRenderer>();
         renderer.SetSharedMaterial(std::make_shared<Material>(Material::ShaderKind::Unlit));
         return renderer;
@@ -111,8 +113,8 @@ TEST_F(ParkTargetTest, StaysParkedWhenTheCarDrivesOff) {
 class ParkingTriggerTest : public ::testing::Test, public VehicleScene {
 protected:
     void SetUp() override {
-        GameObject& area = StaticBox("Trigger Area", {0.0F, 0.75F, 0.0F}, {2.6F, 1.5F, 5.4F}, 0, Quaternion::Identity,
-                                     true);
+        GameObject& area = StaticBox("Trigger Area", {0.0F, 0.75F, 0.0F}, {2.6F, 1.5F, 5.4F}, 0,
+                                     Quaternion::Identity, true);
         trigger = &area.AddComponent<ParkingTrigger>();
         body = &GameObject::Create("Car");
         body->layer = 8;
@@ -121,8 +123,8 @@ protected:
         body->AddComponent<BoxCollider>().SetSize({1.8F, 1.0F, 4.2F});
         GameObject& wheels = GameObject::Create("WheelParkTriggers", &body->transform());
         wheels.AddComponent<WheelParkTriggers>();
-        for (const Vector3 at : {Vector3{-0.8F, -0.4F, 1.3F}, Vector3{0.8F, -0.4F, 1.3F}, Vector3{-0.8F, -0.4F, -1.3F},
-                                 Vector3{0.8F, -0.4F, -1.3F}}) {
+        for (const Vector3 at : {Vector3{-0.8F, -0.4F, 1.3F}, Vector3{0.8F, -0.4F, 1.3F},
+                                 Vector3{-0.8F, -0.4F, -1.3F}, Vector3{0.8F, -0.4F, -1.3F}}) {
             GameObject& wheel = GameObject::Create("WheelTrigger", &wheels.transform());
             wheel.transform().SetLocalPosition(at);
             auto& box = wheel.AddComponent<BoxCollider>();

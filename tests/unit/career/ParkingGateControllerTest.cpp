@@ -60,13 +60,15 @@ TEST_F(ParkingGateControllerTest, OpensToTheFinalAngleInTwoSecondsAndClosesBackI
         float after;
         float angle;
     };
-    for (const Point p : {Point{0.5F, -12.5F}, Point{0.5F, -25.0F}, Point{1.0F, -50.0F}, Point{1.0F, -50.0F}}) {
+    for (const Point p :
+         {Point{0.5F, -12.5F}, Point{0.5F, -25.0F}, Point{1.0F, -50.0F}, Point{1.0F, -50.0F}}) {
         Seconds(p.after);
         EXPECT_NEAR(ArmAngle(), p.angle, 0.8F);
     }
     EXPECT_FALSE(gate->move_up);
     gate->OnTriggerExit(*car);
-    for (const Point p : {Point{0.5F, -37.5F}, Point{0.5F, -25.0F}, Point{1.0F, 0.0F}, Point{1.0F, 0.0F}}) {
+    for (const Point p :
+         {Point{0.5F, -37.5F}, Point{0.5F, -25.0F}, Point{1.0F, 0.0F}, Point{1.0F, 0.0F}}) {
         Seconds(p.after);
         EXPECT_NEAR(ArmAngle(), p.angle, 0.8F);
     }

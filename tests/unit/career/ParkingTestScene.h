@@ -36,12 +36,15 @@ public:
     // The manager with its clock, counter and their backgrounds; it starts on the next frame.
     GameSceneManager& MakeManager() {
         ui::Canvas& canvas = ui::UiFactory::CreateCanvas("Driving View");
-        GameSceneManager& made = GameObject::Create("GameSceneManager").AddComponent<GameSceneManager>();
+        GameSceneManager& made =
+            GameObject::Create("GameSceneManager").AddComponent<GameSceneManager>();
         made.MainUIGO = canvas.gameObject();
         made.timeText = ui::UiFactory::CreateText("Time", canvas.transform(), "00:00", 40);
         made.crashesText = ui::UiFactory::CreateText("Crashes", canvas.transform(), "0/3", 40);
-        made.timeBackgroundImage = ui::UiFactory::CreateImage("Time Background", canvas.transform(), Color::Clear);
-        made.crashBackgroundImage = ui::UiFactory::CreateImage("Crash Background", canvas.transform(), Color::Clear);
+        made.timeBackgroundImage =
+            ui::UiFactory::CreateImage("Time Background", canvas.transform(), Color::Clear);
+        made.crashBackgroundImage =
+            ui::UiFactory::CreateImage("Crash Background", canvas.transform(), Color::Clear);
         return made;
     }
 
@@ -52,7 +55,9 @@ public:
         return collision;
     }
 
-    std::int32_t Cash() { return store.GetInt(PreferenceKeys::MAIN_CASH_COUNT, PreferenceDefaults::MAIN_CASH_COUNT); }
+    std::int32_t Cash() {
+        return store.GetInt(PreferenceKeys::MAIN_CASH_COUNT, PreferenceDefaults::MAIN_CASH_COUNT);
+    }
 
     int EventsNamed(const std::string& name) const {
         int count = 0;

@@ -36,9 +36,8 @@ protected:
         RegisterLoadingViewTemplate();
         // Each arriving scene does what the game's do: bar to its end once it is there.
         for (int index : {1, 2}) {
-            SceneManager::Register(SceneDefinition{index, "arrival" + std::to_string(index), [] {
-                                                       GameObject::Create("Arrival");
-                                                   }});
+            SceneManager::Register(SceneDefinition{index, "arrival" + std::to_string(index),
+                                                   [] { GameObject::Create("Arrival"); }});
         }
     }
 
@@ -147,9 +146,7 @@ TEST_F(GameLoaderTest, ASecondViewGivesWayAndBothSurviveSceneChanges) {
 // Switches the shared service back to English however the test ends.
 class GermanForAWhile {
 public:
-    GermanForAWhile() {
-        LocalizationService::Instance().Initialize(VELMORA_TEST_LOCALISATION_DIR);
-    }
+    GermanForAWhile() { LocalizationService::Instance().Initialize(VELMORA_TEST_LOCALISATION_DIR); }
     ~GermanForAWhile() { LocalizationService::Instance().SetCurrentLanguage("English"); }
     GermanForAWhile(const GermanForAWhile&) = delete;
     GermanForAWhile& operator=(const GermanForAWhile&) = delete;
@@ -186,7 +183,7 @@ TEST_F(GameLoaderTest, ShowsTheWholePercentAndMovesOnlyTheBarWithoutText) {
         const char* shown;
     };
     const Case cases[] = {
-        {0.0F, "LOADING (0%)"},   {0.9F / 1.4F, "LOADING (64%)"}, {0.7F, "LOADING (70%)"},
+        {0.0F, "LOADING (0%)"},    {0.9F / 1.4F, "LOADING (64%)"}, {0.7F, "LOADING (70%)"},
         {0.999F, "LOADING (99%)"}, {1.0F, "LOADING (100%)"},
     };
     for (const Case& c : cases) {

@@ -29,7 +29,9 @@ using velmora::SceneManager;
 
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
-GameManager& CreateManager() { return GameObject::Create("GameManager").AddComponent<GameManager>(); }
+GameManager& CreateManager() {
+    return GameObject::Create("GameManager").AddComponent<GameManager>();
+}
 
 class GameManagerTest : public ::testing::Test {
 protected:
@@ -111,7 +113,8 @@ TEST_F(GameManagerTest, FogIsSwitchedOnlyInTheScenesThatAskForIt) {
         manager.ApplyGameSettings();
         EXPECT_TRUE(RenderSettings::fog) << "fog is on on a fresh install";
     }
-    for (const auto& [stored, fog] : {std::pair{0, false}, std::pair{2, false}, std::pair{1, true}}) {
+    for (const auto& [stored, fog] :
+         {std::pair{0, false}, std::pair{2, false}, std::pair{1, true}}) {
         store.SetInt(StaticVariables::GAME_FOG, stored);
         RenderSettings::fog = !fog;
         manager.ApplyGameSettings();
@@ -137,7 +140,8 @@ TEST_F(GameManagerTest, ACopyInALaterSceneAppliesTheSettingsOnceAndRemovesItself
     SceneManager::Register(SceneDefinition{5, "later", [] { CreateManager(); }});
     store.SetInt(StaticVariables::GAME_FRAMERATE, 1);
     OpenScene(5);
-    EXPECT_EQ(Application::targetFrameRate(), 60) << "the copy applied the settings as it was created";
+    EXPECT_EQ(Application::targetFrameRate(), 60)
+        << "the copy applied the settings as it was created";
     Frames(2);
     EXPECT_EQ(GameManager::Instance(), &first);
     EXPECT_EQ(velmora::Object::FindObjectsOfType<GameManager>().size(), 1U);

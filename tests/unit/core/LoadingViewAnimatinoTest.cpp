@@ -28,7 +28,8 @@ protected:
     }
     // The busy icon with its animator, which starts in the next frame.
     LoadingViewAnimatino& MakeIcon(bool autoStart, bool withIcon = true) {
-        RectTransform& icon = UiFactory::CreateRect("LoadingIcon", UiFactory::CreateCanvas().transform());
+        RectTransform& icon =
+            UiFactory::CreateRect("LoadingIcon", UiFactory::CreateCanvas().transform());
         auto& animator = icon.gameObject().AddComponent<LoadingViewAnimatino>();
         animator.autoStart = autoStart;
         if (withIcon) {

@@ -23,7 +23,7 @@ protected:
 struct FreshValue {
     std::string_view key;
     std::variant<std::int32_t, float, std::string_view> readDefault;  // what the game passes
-    std::variant<std::int32_t, float, std::string_view> expected;     // what a fresh install must show
+    std::variant<std::int32_t, float, std::string_view> expected;  // what a fresh install must show
 };
 
 TEST_F(PreferenceKeysTest, FreshInstallReadsTheDocumentedDefaults) {
@@ -38,10 +38,13 @@ TEST_F(PreferenceKeysTest, FreshInstallReadsTheDocumentedDefaults) {
         {PreferenceKeys::VOICE_EFFECTS_ENABLED, PreferenceDefaults::VOICE_EFFECTS_ENABLED, 1},
         {PreferenceKeys::VIBRATION_ENABLED, PreferenceDefaults::VIBRATION_ENABLED, 1},
         {GameModeSelection::PrefKey, GameModeSelection::Default, GameModeSelection::Career},
-        {StaticVariables::PLAYER_SELECTED_LEVEL, PreferenceDefaults::PLAYER_LEVEL_SELECTED_NUMBER, 0},
-        {StaticVariables::PLAYER_SELECTED_LEVEL_TYPE, PreferenceDefaults::PLAYER_LEVEL_SELECTED_TYPE, 0},
+        {StaticVariables::PLAYER_SELECTED_LEVEL, PreferenceDefaults::PLAYER_LEVEL_SELECTED_NUMBER,
+         0},
+        {StaticVariables::PLAYER_SELECTED_LEVEL_TYPE,
+         PreferenceDefaults::PLAYER_LEVEL_SELECTED_TYPE, 0},
         {PreferenceKeys::LAST_REWARD_DATE, PreferenceDefaults::LAST_REWARD_DATE, "-1"},
-        {PreferenceKeys::ANALYTICS_TOTAL_DRIVEN_DISTANCE, PreferenceDefaults::ANALYTICS_TOTAL_DRIVEN_DISTANCE, 0.0F},
+        {PreferenceKeys::ANALYTICS_TOTAL_DRIVEN_DISTANCE,
+         PreferenceDefaults::ANALYTICS_TOTAL_DRIVEN_DISTANCE, 0.0F},
     };
     for (const FreshValue& row : table) {
         SCOPED_TRACE(std::string(row.key));
@@ -50,13 +53,15 @@ TEST_F(PreferenceKeysTest, FreshInstallReadsTheDocumentedDefaults) {
         } else if (const auto* real = std::get_if<float>(&row.readDefault)) {
             EXPECT_EQ(store.GetFloat(row.key, *real), std::get<float>(row.expected));
         } else {
-            EXPECT_EQ(store.GetString(row.key, std::string(std::get<std::string_view>(row.readDefault))),
-                      std::string(std::get<std::string_view>(row.expected)));
+            EXPECT_EQ(
+                store.GetString(row.key, std::string(std::get<std::string_view>(row.readDefault))),
+                std::string(std::get<std::string_view>(row.expected)));
         }
     }
     EXPECT_FALSE(GameModeSelection::IsMultiplayer());
     EXPECT_FALSE(PreferenceFlags::Get(CompositeKeys::LevelUnlocked(0, 0)));
-    EXPECT_FALSE(PreferenceFlags::Get(CompositeKeys::Purchased(StaticVariables::DEFAULT_VEHICLE_ID)));
+    EXPECT_FALSE(
+        PreferenceFlags::Get(CompositeKeys::Purchased(StaticVariables::DEFAULT_VEHICLE_ID)));
     EXPECT_TRUE(PreferenceFlags::Get(StaticVariables::GAME_FOG, PreferenceDefaults::GAME_FOG));
 }
 
@@ -66,7 +71,8 @@ TEST_F(PreferenceKeysTest, OnlyExactlyOneIsSetAndToggleFollowsIt) {
         bool isSet;
         std::int32_t afterToggle;
     };
-    const Row table[] = {{std::nullopt, false, 1}, {0, false, 1}, {1, true, 0}, {2, false, 1}, {-1, false, 1}};
+    const Row table[] = {
+        {std::nullopt, false, 1}, {0, false, 1}, {1, true, 0}, {2, false, 1}, {-1, false, 1}};
     for (const Row& row : table) {
         SCOPED_TRACE(row.stored ? std::to_string(*row.stored) : "absent");
         const std::string key = CompositeKeys::Prize(3);
@@ -104,7 +110,8 @@ TEST(CompositeKeysTest, PrefixAndPlainDecimalNumber) {
 
 TEST(StaticVariablesTest, RewardLookupFollowsTheModeTables) {
     EXPECT_EQ(StaticVariables::LevelReward(3, 10), 9950);  // level 11 of hardcore mode
-    EXPECT_EQ(StaticVariables::LevelReward(1, 19), 5000);  // level 20 of time mode (4900 is skipped)
+    EXPECT_EQ(StaticVariables::LevelReward(1, 19),
+              5000);  // level 20 of time mode (4900 is skipped)
     EXPECT_EQ(StaticVariables::LevelReward(0, 0), 500);
     EXPECT_EQ(StaticVariables::LevelReward(2, 23), 8500);
     EXPECT_EQ(StaticVariables::LevelReward(4, 0), 0);

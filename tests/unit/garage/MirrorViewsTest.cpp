@@ -52,13 +52,14 @@ protected:
         const Camera::PixelRect view = camera.pixelRect();
         const float up = static_cast<float>(Screen::height()) - screen.y;
         return screen.z > camera.nearClipPlane && screen.x >= static_cast<float>(view.x) &&
-               screen.x <= static_cast<float>(view.x + view.width) && up >= static_cast<float>(view.y) &&
-               up <= static_cast<float>(view.y + view.height);
+               screen.x <= static_cast<float>(view.x + view.width) &&
+               up >= static_cast<float>(view.y) && up <= static_cast<float>(view.y + view.height);
     }
 
     static bool Drawn(const Camera* camera) {
         const auto& cameras = Camera::allCameras();
-        return camera != nullptr && std::find(cameras.begin(), cameras.end(), camera) != cameras.end();
+        return camera != nullptr &&
+               std::find(cameras.begin(), cameras.end(), camera) != cameras.end();
     }
 };
 
@@ -117,7 +118,8 @@ TEST_F(MirrorViewsTest, EachFrameSitsAroundItsViewportOnScreensOfEveryShape) {
             const ui::RectTransform& frame = *views.FrameOf(i);
             const float scale = frame.rootCanvas()->scaleFactor();
             const float grow = MirrorViews::FRAME_WIDTH * scale;
-            // The frame's screen rect has y down from the top; the viewport's, y up from the bottom.
+            // The frame's screen rect has y down from the top; the viewport's, y up from the
+            // bottom.
             const ui::Rect outer = frame.screenRect();
             EXPECT_NEAR(outer.x + grow, static_cast<float>(view.x), 1.0F);
             EXPECT_NEAR(outer.width - 2.0F * grow, static_cast<float>(view.width), 1.0F);
@@ -127,8 +129,11 @@ TEST_F(MirrorViewsTest, EachFrameSitsAroundItsViewportOnScreensOfEveryShape) {
             // The view keeps its place and size in canvas units, as the driving controls do.
             const MirrorViews::Place& place = views.mirrors()[i].place;
             const Vector2 canvas = frame.rootCanvas()->canvasSize();
-            const Vector2 hanging{(static_cast<float>(view.x) + place.anchor.x * static_cast<float>(view.width)) / scale,
-                                  (static_cast<float>(view.y) + place.anchor.y * static_cast<float>(view.height)) / scale};
+            const Vector2 hanging{
+                (static_cast<float>(view.x) + place.anchor.x * static_cast<float>(view.width)) /
+                    scale,
+                (static_cast<float>(view.y) + place.anchor.y * static_cast<float>(view.height)) /
+                    scale};
             EXPECT_NEAR(hanging.x, place.anchor.x * canvas.x + place.offset.x, 2.0F);
             EXPECT_NEAR(hanging.y, place.anchor.y * canvas.y + place.offset.y, 2.0F);
             EXPECT_NEAR(static_cast<float>(view.width) / scale, place.size.x, 2.0F);
@@ -155,7 +160,8 @@ TEST_F(MirrorViewsTest, CamerasLookBackFromOutsideTheCabinAndKeepLeftOnTheLeft) 
         float leftX;
         float rightX;
     };
-    const Case cases[] = {{"RearViewMirror", -2.5F, 2.5F}, {"LeftMirror", -2.5F, -1.5F}, {"RightMirror", 1.5F, 2.5F}};
+    const Case cases[] = {
+        {"RearViewMirror", -2.5F, 2.5F}, {"LeftMirror", -2.5F, -1.5F}, {"RightMirror", 1.5F, 2.5F}};
     ASSERT_EQ(views.mirrors().size(), std::size(cases));
     for (std::size_t i = 0; i < views.mirrors().size(); ++i) {
         const Case& c = cases[i];
@@ -164,7 +170,8 @@ TEST_F(MirrorViewsTest, CamerasLookBackFromOutsideTheCabinAndKeepLeftOnTheLeft) 
         const Camera& camera = *views.CameraOf(i);
         EXPECT_LT(Vector3::Dot(camera.transform().forward(), body.forward()), -0.9F);
         // No corner of any part of the cabin is in the picture, so none of it hides the road.
-        for (const MeshFilter* part : interior->gameObject().GetComponentsInChildren<MeshFilter>()) {
+        for (const MeshFilter* part :
+             interior->gameObject().GetComponentsInChildren<MeshFilter>()) {
             const Bounds& box = part->sharedMesh()->bounds;
             for (int corner = 0; corner < 8; ++corner) {
                 const Vector3 local{(corner & 1) != 0 ? box.max.x : box.min.x,
@@ -185,7 +192,8 @@ TEST_F(MirrorViewsTest, CamerasLookBackFromOutsideTheCabinAndKeepLeftOnTheLeft) 
     const Camera& rear = *views.CameraOf(0);
     const Camera::PixelRect view = rear.pixelRect();
     const float middle = static_cast<float>(view.x) + 0.5F * static_cast<float>(view.width);
-    EXPECT_LT(rear.WorldToScreenPoint(body.TransformPoint({-2.5F, 1.0F, -12.0F})).x, middle - 20.0F);
+    EXPECT_LT(rear.WorldToScreenPoint(body.TransformPoint({-2.5F, 1.0F, -12.0F})).x,
+              middle - 20.0F);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/LocalClock.h"
 #include "platform/runtime/Resources.h"
-#include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SceneManager.h"
 #include "platform/services/FakeGameServicesClient.h"
 #include "platform/services/ServiceSlot.h"
 #include "platform/store/MemoryPreferenceStore.h"
@@ -43,10 +43,10 @@
 
 namespace {
 
-using velmora::GameObject;
-using velmora::Ref;
 using QUARVEN::UISystem::UIManager;
 using QUARVEN::UISystem::UIScreen;
+using velmora::GameObject;
+using velmora::Ref;
 
 constexpr double FRAME = 1.0 / 60.0;
 // 5 March 2024, noon.
@@ -130,14 +130,16 @@ TEST_F(MainSceneControllerTest, TheCalendarIsOfferedWhenADayIsLeftAndTodayIsUncl
         {28, "04032024", false},             // the calendar is complete
         {5, TODAY_STAMP, false},             // today's gift is claimed
         {0, TODAY_STAMP, false},
-        {3, "06032024", true},               // a clock moved back: only equality counts
+        {3, "06032024", true},  // a clock moved back: only equality counts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastReward.value_or(-1));
         velmora::MemoryPreferenceStore own;
         velmora::ScopedPreferenceStore ownScope{own};
-        if (c.lastReward) own.SetInt("LAST_REWARD", *c.lastReward);
-        if (c.lastDate) own.SetString("LAST_REWARD_DATE", *c.lastDate);
+        if (c.lastReward)
+            own.SetInt("LAST_REWARD", *c.lastReward);
+        if (c.lastDate)
+            own.SetString("LAST_REWARD_DATE", *c.lastDate);
         calendarsMade = 0;
         GameServicesManager::hasCompletedTasks = true;
         MainSceneController& controller = MakeController();
@@ -171,7 +173,8 @@ TEST_F(MainSceneControllerTest, ASecondSyncReplacesTheCalendarInsteadOfAddingOne
     // What each frame draws: never two calendars, not even in the frame of the replacement.
     std::size_t mostDrawn = 0;
     const velmora::FrameHookToken drawn = velmora::Runtime::AddFrameHook(
-        velmora::FramePhase::Render, [&mostDrawn] { mostDrawn = std::max(mostDrawn, LiveCalendars().size()); });
+        velmora::FramePhase::Render,
+        [&mostDrawn] { mostDrawn = std::max(mostDrawn, LiveCalendars().size()); });
     GameServicesManager::OnGameServicesCompletedTasks.Raise(true);
     Seconds(1.5);
     EXPECT_EQ(mostDrawn, 1U);
@@ -234,8 +237,8 @@ protected:
         UIScreen* screens[3] = {};
         const char* names[3] = {"Main Menu", "CareerGameModeScreen", "OpenWorldGameModeScreen"};
         for (int i = 0; i < 3; ++i) {
-            velmora::ui::Image& panel = velmora::ui::UiFactory::CreateImage(names[i], root.transform(),
-                                                                           velmora::Color::White);
+            velmora::ui::Image& panel = velmora::ui::UiFactory::CreateImage(
+                names[i], root.transform(), velmora::Color::White);
             panel.gameObject().AddComponent<velmora::ui::CanvasGroup>();
             screens[i] = &panel.gameObject().AddComponent<UIScreen>();
         }
@@ -377,8 +380,10 @@ TEST_F(MainSceneControllerTest, TheGarageLookSwitchesFloorAndSkyOnlyWhenItChange
     const std::vector<std::uint8_t> light(4 * 4 * 4, 230);
     controller.blackGroundTexture = velmora::Texture::FromPixels(4, 4, dark);
     controller.whiteGroundTexture = velmora::Texture::FromPixels(4, 4, light);
-    controller.blackSkybox = std::make_shared<velmora::Material>(velmora::Material::ShaderKind::Sky);
-    controller.whiteSkybox = std::make_shared<velmora::Material>(velmora::Material::ShaderKind::Sky);
+    controller.blackSkybox =
+        std::make_shared<velmora::Material>(velmora::Material::ShaderKind::Sky);
+    controller.whiteSkybox =
+        std::make_shared<velmora::Material>(velmora::Material::ShaderKind::Sky);
     velmora::RenderSettings::skybox = controller.blackSkybox;
 
     controller.ChangeGarageTheme(false);

@@ -46,7 +46,9 @@ protected:
     }
 
     static std::int32_t ShownId(const VehicleSpawner& spawner) {
-        return spawner.activeVehicleCustomizationController ? spawner.activeVehicleCustomizationController->id : -1;
+        return spawner.activeVehicleCustomizationController
+                   ? spawner.activeVehicleCustomizationController->id
+                   : -1;
     }
 };
 
@@ -72,7 +74,9 @@ TEST_F(VehicleSpawnerTest, OnStartTheStoredActiveCarStandsOnTheStand) {
         const Vector3 at = spawner.activeVehicle->transform().position();
         EXPECT_NEAR(at.x, STAND_POSITION.x, 0.01F);
         EXPECT_NEAR(at.z, STAND_POSITION.z, 0.01F);
-        EXPECT_NEAR(Quaternion::Angle(spawner.activeVehicle->transform().rotation(), STAND_ROTATION), 0.0F, 0.5F);
+        EXPECT_NEAR(
+            Quaternion::Angle(spawner.activeVehicle->transform().rotation(), STAND_ROTATION), 0.0F,
+            0.5F);
         GameObject::Destroy(spawner.activeVehicle.get());
         GameObject::Destroy(spawner.gameObject());
         Steps(1);
@@ -133,7 +137,8 @@ TEST_F(VehicleSpawnerTest, SpawnSettingsSetEngineControlAndTheNetworkFlag) {
         bool engine;
         bool control;
     };
-    for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+    for (const Case c :
+         {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
         SCOPED_TRACE(testing::Message() << "engine " << c.engine << " control " << c.control);
         VehicleSpawner& spawner = MakeSpawner(false);
         spawner.engineRunningOnSpawn = c.engine;
@@ -173,8 +178,9 @@ TEST_F(VehicleSpawnerTest, TheFrontWheelsEaseTowardsTheDisplayAngleWhileTheCarRe
     Steps(1);
     // One physics step per tick: the value covers (step x 5) of what is left each step.
     for (int steps = 1; steps <= 10; ++steps) {
-        const float expected = 0.6F * (1.0F - std::pow(1.0F - Step * VehicleSpawner::STEERING_EASE_RATE,
-                                                        static_cast<float>(steps)));
+        const float expected =
+            0.6F * (1.0F - std::pow(1.0F - Step * VehicleSpawner::STEERING_EASE_RATE,
+                                    static_cast<float>(steps)));
         EXPECT_NEAR(spawner.steeringAngleValue, expected, 1e-5F) << steps;
         EXPECT_FLOAT_EQ(spawner.activeVehicleController->steerInput, spawner.steeringAngleValue);
         Steps(1);

@@ -34,7 +34,9 @@ using velmora::Time;
 
 constexpr double FRAME_SECONDS = 0.05;
 
-AdManager& CreateManager() { return GameObject::Create("AdManager").AddComponent<AdManager>(); }
+AdManager& CreateManager() {
+    return GameObject::Create("AdManager").AddComponent<AdManager>();
+}
 
 void Advance(Runtime& runtime, double seconds) {
     const long frames = std::lround(seconds / FRAME_SECONDS);
@@ -71,8 +73,10 @@ protected:
     Runtime runtime;
     int completed = 0;
     int skipped = 0;
-    velmora::Event<>::Subscription onCompleted = AdManager::RewardedAdCompleted.Subscribe([this] { ++completed; });
-    velmora::Event<>::Subscription onSkipped = AdManager::RewardedAdSkipped.Subscribe([this] { ++skipped; });
+    velmora::Event<>::Subscription onCompleted =
+        AdManager::RewardedAdCompleted.Subscribe([this] { ++completed; });
+    velmora::Event<>::Subscription onSkipped =
+        AdManager::RewardedAdSkipped.Subscribe([this] { ++skipped; });
 };
 
 TEST(AdManagerRegulations, ChildProtectionFollowsTheStoredAge) {
@@ -83,8 +87,10 @@ TEST(AdManagerRegulations, ChildProtectionFollowsTheStoredAge) {
         const char* contentRating;
     };
     const Case cases[] = {
-        {6, true, "true", "MAX_AD_CONTENT_RATING_G"},   {11, true, "true", "MAX_AD_CONTENT_RATING_PG"},
-        {12, true, "true", "MAX_AD_CONTENT_RATING_T"},  {13, false, "false", "MAX_AD_CONTENT_RATING_T"},
+        {6, true, "true", "MAX_AD_CONTENT_RATING_G"},
+        {11, true, "true", "MAX_AD_CONTENT_RATING_PG"},
+        {12, true, "true", "MAX_AD_CONTENT_RATING_T"},
+        {13, false, "false", "MAX_AD_CONTENT_RATING_T"},
         {16, false, "false", "MAX_AD_CONTENT_RATING_MA"},
     };
     for (const Case& c : cases) {
@@ -112,7 +118,8 @@ TEST(AdManagerRegulations, ChildProtectionFollowsTheStoredAge) {
 
 TEST(AdManagerSettings, AccountValuesHaveTheMediationServiceShape) {
     const auto lowercaseAlphanumeric = [](std::string_view text) {
-        return text.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") == std::string_view::npos;
+        return text.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") ==
+               std::string_view::npos;
     };
     EXPECT_EQ(AdManager::APP_KEY.size(), 9U);
     EXPECT_TRUE(lowercaseAlphanumeric(AdManager::APP_KEY));
@@ -137,7 +144,8 @@ TEST_F(AdManagerTest, WaitsForAnAgeThenStartsOnTheSafetyReloadWhichRestsWhilePau
     Advance(58.0);
     EXPECT_TRUE(sdk.initializations.empty());
     Advance(1.5);
-    EXPECT_EQ(sdk.initializations.size(), 1U) << "the first safety reload, 60 s of game time after creation";
+    EXPECT_EQ(sdk.initializations.size(), 1U)
+        << "the first safety reload, 60 s of game time after creation";
 
     // A second request while the first is under way starts nothing.
     AdManager::InitializeMediation();
@@ -305,7 +313,8 @@ TEST_F(AdManagerTest, FailedLoadsWaitLongerEachTimeInRealTimeUntilOneSucceeds) {
     ad.ReportLoaded();
     ad.ready = false;  // shown and gone
     AdManager::LoadRewardedAd();
-    EXPECT_NEAR(waitAfterFailure(), 2.0, FRAME_SECONDS * 1.5) << "a successful load resets the sequence";
+    EXPECT_NEAR(waitAfterFailure(), 2.0, FRAME_SECONDS * 1.5)
+        << "a successful load resets the sequence";
     Time::SetTimeScale(1.0F);
 }
 
@@ -326,7 +335,8 @@ TEST_F(AdManagerTest, ASecondManagerInALaterSceneDestroysItselfAndTheFirstKeepsI
     runtime.Tick(FRAME_SECONDS);
     EXPECT_EQ(velmora::SceneManager::GetActiveScene().buildIndex(), 1);
     EXPECT_EQ(AdManager::Instance(), first);
-    EXPECT_EQ(velmora::Object::FindObjectsOfType<AdManager>().size(), 1U) << "the copy removed itself";
+    EXPECT_EQ(velmora::Object::FindObjectsOfType<AdManager>().size(), 1U)
+        << "the copy removed itself";
     EXPECT_TRUE(AdManager::IsRewardedAdReady());
     EXPECT_EQ(sdk.adsCreated, 1);
     EXPECT_EQ(sdk.initializations.size(), 1U);

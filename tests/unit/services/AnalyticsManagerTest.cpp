@@ -56,8 +56,7 @@ protected:
         AnalyticsManager::drivenDistanceInMeters = 0.0F;
         AnalyticsManager::timeSpentOnGame = 0.0F;
     }
-    void TearDown() override {
-    }
+    void TearDown() override {}
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {

@@ -38,7 +38,8 @@ protected:
         Frame();
     }
 
-    // A popup of the template kept by a screen of its own and reused (not destroyed when it closes).
+    // A popup of the template kept by a screen of its own and reused (not destroyed when it
+    // closes).
     InputPopup& ReusedPopup() {
         velmora::ui::Canvas& screen = velmora::ui::UiFactory::CreateCanvas("Rooms Screen");
         GameObject* object = Object::Instantiate(PopupManager::INPUT_POPUP, &screen.transform());
@@ -72,8 +73,8 @@ TEST_F(PopupTest, ConfirmIsPressableOnlyWithinTheLengthLimits) {
     const std::string sixty(60, 'x');
     // Two-byte letters count once each, as the field counts them.
     for (const Case& c : {Case{"", false}, Case{"abc", false}, Case{"abcd", true},
-                          Case{"\xC3\xA4\xC3\xA4\xC3\xA4", false}, Case{"\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4", true},
-                          Case{sixty, true}}) {
+                          Case{"\xC3\xA4\xC3\xA4\xC3\xA4", false},
+                          Case{"\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4", true}, Case{sixty, true}}) {
         SCOPED_TRACE(c.typed);
         popup.SetInputData(c.typed);
         EXPECT_EQ(popup.confirmButton->interactable(), c.valid);
@@ -161,7 +162,8 @@ TEST_F(PopupTest, ShowInputPopupDimsTheScreenAndRestoresItAfterTheCallersAction)
     bool backgroundShownAtConfirm = false;
     InputPopup::InputPopupData data = Data(1, 20);
     data.onPopupConfirm = [&](const std::string&) {
-        backgroundShownAtConfirm = manager->blockingBackgroundCanvasGroup->gameObject().activeSelf();
+        backgroundShownAtConfirm =
+            manager->blockingBackgroundCanvasGroup->gameObject().activeSelf();
     };
     InputPopup* popup = manager->ShowInputPopup(data);
     ASSERT_NE(popup, nullptr);
@@ -213,13 +215,16 @@ TEST_F(PopupTest, TheAlertSlidesInStaysAndSlidesOut) {
     EXPECT_TRUE(alert->canvas->enabled());
     EXPECT_EQ(alert->title->text(), "Connection lost");
     Frame(20);
-    EXPECT_FLOAT_EQ(alert->rectTransform->anchoredPosition().y, static_cast<float>(alert->showingPositionY));
+    EXPECT_FLOAT_EQ(alert->rectTransform->anchoredPosition().y,
+                    static_cast<float>(alert->showingPositionY));
     // Still in place during the stay.
     Frame(16);
-    EXPECT_FLOAT_EQ(alert->rectTransform->anchoredPosition().y, static_cast<float>(alert->showingPositionY));
+    EXPECT_FLOAT_EQ(alert->rectTransform->anchoredPosition().y,
+                    static_cast<float>(alert->showingPositionY));
     EXPECT_TRUE(alert->canvas->enabled());
     Frame(40);
-    EXPECT_FLOAT_EQ(alert->rectTransform->anchoredPosition().y, static_cast<float>(alert->hiddenPositionY));
+    EXPECT_FLOAT_EQ(alert->rectTransform->anchoredPosition().y,
+                    static_cast<float>(alert->hiddenPositionY));
     EXPECT_FALSE(alert->canvas->enabled());
 }
 

@@ -40,7 +40,11 @@ protected:
         for (UIScreen* screen : root->GetComponentsInChildren<UIScreen>(true)) {
             if (screen->gameObject().activeInHierarchy()) {
                 ++shown;
-                title = screen->transform().Find("Header/Title")->gameObject().GetComponent<Text>()->text();
+                title = screen->transform()
+                            .Find("Header/Title")
+                            ->gameObject()
+                            .GetComponent<Text>()
+                            ->text();
             }
         }
         return shown == 1 ? title : "";
@@ -74,8 +78,9 @@ TEST_F(ScreenChainDemoTest, TapsOpenTheChainAndEscapeWalksItBack) {
         Escape();
         seen.push_back(VisibleTitle());
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"MAIN MENU", "SCREEN A", "SCREEN B", "SCREEN C", "SCREEN A",
-                                              "SCREEN C", "SCREEN B", "SCREEN A", "SCREEN A"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"MAIN MENU", "SCREEN A", "SCREEN B", "SCREEN C", "SCREEN A",
+                                        "SCREEN C", "SCREEN B", "SCREEN A", "SCREEN A"}));
     TapButton("Card/Back Button");
     EXPECT_EQ(VisibleTitle(), "SCREEN A");
 }
@@ -90,7 +95,9 @@ TEST_F(ScreenChainDemoTest, TheNicknamePopupConfirmsWhatWasTyped) {
     popup->SetInputData("Rider");
     Tap(Center(*popup->confirmButton->GetComponent<velmora::ui::RectTransform>()));
     Frame(60);
-    EXPECT_EQ(root->transform().Find("Main Screen/Card/Body")->gameObject().GetComponent<Text>()->text(), "Rider");
+    EXPECT_EQ(
+        root->transform().Find("Main Screen/Card/Body")->gameObject().GetComponent<Text>()->text(),
+        "Rider");
     EXPECT_FALSE(popups->canvas->enabled());
 }
 

@@ -92,7 +92,8 @@ TEST_F(UIManagerTest, ReopeningAnEarlierScreenRelinksItAndBackWalksTheChain) {
     int changes = 0;
     int toMain = 0;
     auto changed = UIManager::OnActiveScreenChanged.Subscribe([&changes](UIScreen*) { ++changes; });
-    auto home = UIManager::OnActiveScreenChangedToMainScreen.Subscribe([&toMain](UIScreen*) { ++toMain; });
+    auto home =
+        UIManager::OnActiveScreenChangedToMainScreen.Subscribe([&toMain](UIScreen*) { ++toMain; });
     Open("A");
     Open("B");
     Open("C");
@@ -189,10 +190,12 @@ TEST_F(UIManagerTest, EscapeGoesBackOnlyWhenSystemBackIsEnabled) {
 }
 
 TEST_F(UIManagerTest, NavigationButtonsOpenByNameAndGoBack) {
-    velmora::ui::Button& open = UiFactory::CreateButton("Open Store", screens["Main"]->transform(), "STORE");
+    velmora::ui::Button& open =
+        UiFactory::CreateButton("Open Store", screens["Main"]->transform(), "STORE");
     auto& byName = open.gameObject().AddComponent<UIScreenByName>();
     byName.screenName = "store SCREEN";
-    velmora::ui::Button& back = UiFactory::CreateButton("Back", screens["Store Screen"]->transform(), "BACK");
+    velmora::ui::Button& back =
+        UiFactory::CreateButton("Back", screens["Store Screen"]->transform(), "BACK");
     back.gameObject().AddComponent<UIBackButton>();
     Settle();
     open.Press();

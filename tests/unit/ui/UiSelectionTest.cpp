@@ -85,17 +85,20 @@ TEST_F(UiSelectionTest, SelectingATabNotifiesBeforeLaterTabsAndTheTabItselfChang
 TEST_F(UiSelectionTest, OptionsSelectWithNoticeOnlyWhenAsked) {
     auto& group = root->AddComponent<UIRadioToggleGroup>();
     for (int i = 0; i < 3; ++i) {
-        auto& option = WithStates<UIRadioToggle>("Option" + std::to_string(i), tempActive, tempDefault);
+        auto& option =
+            WithStates<UIRadioToggle>("Option" + std::to_string(i), tempActive, tempDefault);
         option.activeState = tempActive;
         option.defaultState = tempDefault;
         group.options.emplace_back(option);
     }
     std::vector<int> switched;
-    auto heard = group.OnToggleSwitched.Subscribe([&switched](int index) { switched.push_back(index); });
+    auto heard =
+        group.OnToggleSwitched.Subscribe([&switched](int index) { switched.push_back(index); });
     const auto shown = [&group] {
         std::vector<bool> states;
         for (const auto& option : group.options) {
-            states.push_back(option->activeState->activeSelf() && !option->defaultState->activeSelf());
+            states.push_back(option->activeState->activeSelf() &&
+                             !option->defaultState->activeSelf());
         }
         return states;
     };

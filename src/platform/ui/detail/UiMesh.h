@@ -36,11 +36,12 @@ struct UiMesh {
     // An axis-aligned rect with uv (u0, v0) at its bottom-left and (u1, v1) at its top-right.
     void AddRect(const Rect& rect, float u0, float v0, float u1, float v1, const Color& color,
                  TextureSource texture) {
-        quads.push_back(MeshQuad{{Vector2{rect.xMin(), rect.yMin()}, Vector2{rect.xMin(), rect.yMax()},
-                                  Vector2{rect.xMax(), rect.yMax()}, Vector2{rect.xMax(), rect.yMin()}},
-                                 {Vector2{u0, v0}, Vector2{u0, v1}, Vector2{u1, v1}, Vector2{u1, v0}},
-                                 color,
-                                 texture});
+        quads.push_back(
+            MeshQuad{{Vector2{rect.xMin(), rect.yMin()}, Vector2{rect.xMin(), rect.yMax()},
+                      Vector2{rect.xMax(), rect.yMax()}, Vector2{rect.xMax(), rect.yMin()}},
+                     {Vector2{u0, v0}, Vector2{u0, v1}, Vector2{u1, v1}, Vector2{u1, v0}},
+                     color,
+                     texture});
     }
 };
 

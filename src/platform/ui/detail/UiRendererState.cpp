@@ -44,7 +44,8 @@ void RebuildCache(Graphic& graphic, const UiMesh& mesh, const Color& color, Grap
         const Color tinted = quad.color * color;
         for (std::size_t i = 0; i < 4; ++i) {
             const Vector2 canvasPoint = toCanvas.Apply(quad.positions[i]);
-            const Vector2 screen = root != nullptr ? root->CanvasToScreen(canvasPoint) : canvasPoint;
+            const Vector2 screen =
+                root != nullptr ? root->CanvasToScreen(canvasPoint) : canvasPoint;
             corners[i] = UiVertex{{screen.x, screen.y}, {quad.uvs[i].x, quad.uvs[i].y}, tinted};
         }
         cache.quads.push_back(corners);
@@ -60,11 +61,13 @@ void RebuildCache(Graphic& graphic, const UiMesh& mesh, const Color& color, Grap
 
 UiRendererState::UiRendererState() = default;
 
-UiRendererState::~UiRendererState() { Release(); }
+UiRendererState::~UiRendererState() {
+    Release();
+}
 
 void UiRendererState::Release() {
-    const bool current = context_ == nullptr || eglGetCurrentContext() == context_ ||
-                         UiSystem::ContextCurrent();
+    const bool current =
+        context_ == nullptr || eglGetCurrentContext() == context_ || UiSystem::ContextCurrent();
     if (current) {
         batch_.reset();
         pages_.clear();
@@ -112,7 +115,8 @@ void UiRendererState::UploadAtlas(GlyphAtlas& atlas) {
         const PixelRect& dirty = page.dirty;
         std::vector<std::uint8_t> rows(static_cast<std::size_t>(dirty.width) * dirty.height);
         for (int y = 0; y < dirty.height; ++y) {
-            const std::uint8_t* from = page.pixels.data() + static_cast<std::size_t>(dirty.y + y) * page.width + dirty.x;
+            const std::uint8_t* from =
+                page.pixels.data() + static_cast<std::size_t>(dirty.y + y) * page.width + dirty.x;
             std::copy_n(from, dirty.width, rows.data() + static_cast<std::size_t>(y) * dirty.width);
         }
         pages_[index]->Update(dirty.x, dirty.y, dirty.width, dirty.height, rows);
@@ -131,14 +135,16 @@ const Texture* UiRendererState::Resolve(const TextureSource& source) {
     const velmora::Image* picture = source.sprite->pixels.get();
     auto found = sprites_.find(picture);
     if (found == sprites_.end()) {
-        found = sprites_.emplace(picture, std::make_pair(source.sprite->pixels,
-                                                         Texture::FromImage(*picture, UiSampler())))
+        found = sprites_
+                    .emplace(picture, std::make_pair(source.sprite->pixels,
+                                                     Texture::FromImage(*picture, UiSampler())))
                     .first;
     }
     return found->second.second.get();
 }
 
-bool UiRendererState::Draw(const std::vector<DrawItem>& items, GlyphAtlas& atlas, int width, int height) {
+bool UiRendererState::Draw(const std::vector<DrawItem>& items, GlyphAtlas& atlas, int width,
+                           int height) {
     stats_ = {};
     if (!Prepare()) {
         return false;
@@ -166,8 +172,10 @@ bool UiRendererState::Draw(const std::vector<DrawItem>& items, GlyphAtlas& atlas
         if (item.clip) {
             const Canvas* root = item.graphic->rectTransform().rootCanvas();
             const Vector2 topLeft = root->CanvasToScreen({item.clip->xMin(), item.clip->yMax()});
-            const Vector2 bottomRight = root->CanvasToScreen({item.clip->xMax(), item.clip->yMin()});
-            clip = UiRect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+            const Vector2 bottomRight =
+                root->CanvasToScreen({item.clip->xMax(), item.clip->yMin()});
+            clip =
+                UiRect{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
         }
         batch_->SetClip(clip);
         const GraphicCache& cache = *caches[i];

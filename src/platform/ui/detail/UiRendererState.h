@@ -41,7 +41,9 @@ private:
     std::unique_ptr<UiBatch> batch_;
     std::vector<std::shared_ptr<Texture>> pages_;
     // Keyed by the picture, which the entry keeps alive so that its address is never reused.
-    std::map<const velmora::Image*, std::pair<std::shared_ptr<const velmora::Image>, std::shared_ptr<Texture>>> sprites_;
+    std::map<const velmora::Image*,
+             std::pair<std::shared_ptr<const velmora::Image>, std::shared_ptr<Texture>>>
+        sprites_;
     UiDrawStats stats_;
     bool failed_ = false;
 };

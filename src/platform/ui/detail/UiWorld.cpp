@@ -82,7 +82,8 @@ UiWorld::~UiWorld() {
 
 UiWorld* UiWorld::Get(bool create) {
     Runtime* runtime = Runtime::Current();
-    if (currentWorld != nullptr && (currentWorld->runtime_ != runtime || !currentWorld->layoutHook_.active())) {
+    if (currentWorld != nullptr &&
+        (currentWorld->runtime_ != runtime || !currentWorld->layoutHook_.active())) {
         currentWorld.reset();
     }
     if (currentWorld == nullptr && create && runtime != nullptr) {
@@ -98,13 +99,15 @@ void UiWorld::RegisterCanvas(Canvas& canvas) {
 
 void UiWorld::RegisterLayoutGroup(LayoutGroup& group) {
     std::erase_if(layoutGroups_, [](const Ref<LayoutGroup>& g) { return !g; });
-    if (std::find(layoutGroups_.begin(), layoutGroups_.end(), Ref<LayoutGroup>(group)) == layoutGroups_.end()) {
+    if (std::find(layoutGroups_.begin(), layoutGroups_.end(), Ref<LayoutGroup>(group)) ==
+        layoutGroups_.end()) {
         layoutGroups_.emplace_back(group);
     }
 }
 
 void UiWorld::QueueLayoutRebuild(RectTransform& root) {
-    if (std::find(layoutQueue_.begin(), layoutQueue_.end(), Ref<RectTransform>(root)) == layoutQueue_.end()) {
+    if (std::find(layoutQueue_.begin(), layoutQueue_.end(), Ref<RectTransform>(root)) ==
+        layoutQueue_.end()) {
         layoutQueue_.emplace_back(root);
     }
 }
@@ -115,7 +118,8 @@ void UiWorld::RebuildQueuedLayouts() {
         const std::vector<Ref<RectTransform>> queue = std::move(layoutQueue_);
         layoutQueue_.clear();
         for (const Ref<RectTransform>& root : queue) {
-            if (RectTransform* rect = root.get(); rect != nullptr && rect->gameObject().activeInHierarchy()) {
+            if (RectTransform* rect = root.get();
+                rect != nullptr && rect->gameObject().activeInHierarchy()) {
                 LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
             }
         }
@@ -154,7 +158,8 @@ std::vector<Canvas*> UiWorld::SortedRoots() {
         }
         // A nested sorting root shows only while every canvas above it does.
         bool shown = true;
-        for (const Transform* at = canvas->transform().parent(); at != nullptr && shown; at = at->parent()) {
+        for (const Transform* at = canvas->transform().parent(); at != nullptr && shown;
+             at = at->parent()) {
             if (const Canvas* above = at->gameObject().GetComponent<Canvas>()) {
                 shown = above->isActiveAndEnabled();
             }
@@ -192,7 +197,9 @@ void UiWorld::SetFontFamily(std::shared_ptr<const FontFamily> family) {
     }
 }
 
-EventSystem& UiWorld::eventSystem() { return *eventSystem_; }
+EventSystem& UiWorld::eventSystem() {
+    return *eventSystem_;
+}
 
 void UiWorld::UpdateFrame() {
     const Vector2 screen = Canvas::ScreenSize();
@@ -224,7 +231,8 @@ void UiWorld::CollectDrawList() {
                 return;
             }
             graphic->AdvanceFade();
-            if (state.alpha <= 0.0F || (state.clip && (state.clip->width <= 0.0F || state.clip->height <= 0.0F))) {
+            if (state.alpha <= 0.0F ||
+                (state.clip && (state.clip->width <= 0.0F || state.clip->height <= 0.0F))) {
                 return;
             }
             drawList_.push_back(DrawItem{graphic, state.alpha, state.clip});
@@ -266,7 +274,9 @@ void UiSystem::Draw(int width, int height) {
     }
 }
 
-void UiSystem::SetAutomaticDrawing(bool enabled) { automaticDrawing = enabled; }
+void UiSystem::SetAutomaticDrawing(bool enabled) {
+    automaticDrawing = enabled;
+}
 
 bool UiSystem::ContextCurrent() {
     return eglGetCurrentContext() != EGL_NO_CONTEXT;

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Event.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Ref.h"
-#include "platform/runtime/Event.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"

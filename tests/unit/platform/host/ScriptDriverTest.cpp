@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>       // ::mkfifo, ::mknod
 #include <sys/sysmacros.h>  // makedev
-#include <unistd.h>    // ::getpid
+#include <unistd.h>         // ::getpid
 
 #include <filesystem>
 #include <fstream>
@@ -142,7 +142,9 @@ TEST_F(ScriptDriverTest, MalformedLinesAreReportedAndTheRunGoesOn) {
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 5U);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_NE(lines[i].find("\"error\":\"line " + std::to_string(i + 1) + ":"), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("\"error\":\"line " + std::to_string(i + 1) + ":"),
+                  std::string::npos)
+            << lines[i];
     }
 }
 
@@ -304,7 +306,7 @@ TEST_F(ScriptDriverTest, KeyIsPressedHeldAndReleasedInOrder) {
     std::vector<std::string> seen;
     auto hook = velmora::Runtime::AddFrameHook(velmora::FramePhase::Input, [&] {
         velmora::Input::BeginFrame();
-        seen.push_back(velmora::Input::GetKeyDown("Escape")  ? "down"
+        seen.push_back(velmora::Input::GetKeyDown("Escape") ? "down"
                        : velmora::Input::GetKeyUp("Escape") ? "up"
                        : velmora::Input::GetKey("Escape")   ? "held"
                                                             : "-");
@@ -325,16 +327,16 @@ TEST_F(ScriptDriverTest, AStoppedHostFailsTheFrameCommand) {
 }
 
 TEST_F(ScriptDriverTest, PreferencesAreReadWrittenAndExpected) {
-    const int status = Run(
-        "pref set-int AGE 25\n"
-        "pref set-float DIST 0.1\n"
-        "pref set-string NAME \"Ana  Lia\"\n"
-        "expect-pref int AGE 25\n"
-        "expect-pref float DIST 0.1\n"
-        "expect-pref string NAME \"Ana  Lia\"\n"
-        "pref get-int MISSING 7000\n"
-        "pref set-int OVERFLOW 2147483648\n"
-        "expect-pref int NAME 0\n");
+    const int status =
+        Run("pref set-int AGE 25\n"
+            "pref set-float DIST 0.1\n"
+            "pref set-string NAME \"Ana  Lia\"\n"
+            "expect-pref int AGE 25\n"
+            "expect-pref float DIST 0.1\n"
+            "expect-pref string NAME \"Ana  Lia\"\n"
+            "pref get-int MISSING 7000\n"
+            "pref set-int OVERFLOW 2147483648\n"
+            "expect-pref int NAME 0\n");
     EXPECT_EQ(status, ScriptDriver::ExitExpectFailed);
     EXPECT_EQ(store.GetInt("AGE", -1), 25);
     EXPECT_FLOAT_EQ(store.GetFloat("DIST", 0), 0.1F);
@@ -391,14 +393,16 @@ TEST_F(ScriptDriverTest, ExpectPrefAbsentNamesTheKeyAndTheValueFound) {
         velmora::MemoryPreferenceStore fresh;
         velmora::ScopedPreferenceStore scoped{fresh};
         out.str("");
-        EXPECT_EQ(Run(std::string(row.set) + "\nexpect-pref absent AGE\n"), ScriptDriver::ExitExpectFailed);
+        EXPECT_EQ(Run(std::string(row.set) + "\nexpect-pref absent AGE\n"),
+                  ScriptDriver::ExitExpectFailed);
         EXPECT_NE(out.str().find(row.found), std::string::npos) << out.str();
     }
 }
 
 TEST_F(ScriptDriverTest, LogShowsOnlyNewLinesAndExpectLogSeesAll) {
     velmora::Log::Info("[Test] first");
-    EXPECT_EQ(Run("log\nlog\nexpect-log [Test] first\nexpect-log never logged\n"), ScriptDriver::ExitExpectFailed);
+    EXPECT_EQ(Run("log\nlog\nexpect-log [Test] first\nexpect-log never logged\n"),
+              ScriptDriver::ExitExpectFailed);
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 4U);
     EXPECT_NE(lines[0].find("[Test] first"), std::string::npos);

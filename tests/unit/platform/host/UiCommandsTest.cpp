@@ -118,7 +118,8 @@ protected:
         Screen::SetSize(1280, 720);
         Canvas& canvas = UiFactory::CreateCanvas();
         // Under every widget, drawn first: the centre of the screen lies on LockedButton.
-        ui::Image& surface = UiFactory::CreateImage("DragSurface", canvas.transform(), {0.0F, 0.0F, 0.0F, 0.0F});
+        ui::Image& surface =
+            UiFactory::CreateImage("DragSurface", canvas.transform(), {0.0F, 0.0F, 0.0F, 0.0F});
         surface.rectTransform().Stretch();
         surface.raycastTarget = true;
         probe = &surface.gameObject().AddComponent<DragProbe>();
@@ -190,7 +191,8 @@ protected:
 };
 
 TEST_F(UiCommandsTest, TapClicksTheButtonAndTheResultCanBeAwaited) {
-    EXPECT_EQ(Run("expect-no-text READY\ntap StartButton\nuntil READY 1\nexpect-text READY\ntap text:START\n"),
+    EXPECT_EQ(Run("expect-no-text READY\ntap StartButton\nuntil READY 1\nexpect-text READY\ntap "
+                  "text:START\n"),
               ScriptDriver::ExitOk)
         << out.str();
     EXPECT_EQ(clicks, 2);
@@ -198,7 +200,8 @@ TEST_F(UiCommandsTest, TapClicksTheButtonAndTheResultCanBeAwaited) {
 
 TEST_F(UiCommandsTest, ANonInteractableOrMissingWidgetIsAnErrorNotAClick) {
     EXPECT_EQ(Run("tap LockedButton\ntap NoSuchButton\n"), ScriptDriver::ExitErrors);
-    EXPECT_NE(out.str().find("\\\"Canvas/LockedButton\\\" is not interactable"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\\\"Canvas/LockedButton\\\" is not interactable"), std::string::npos)
+        << out.str();
     EXPECT_NE(out.str().find("no visible widget matches"), std::string::npos);
     EXPECT_EQ(clicks, 0);
 }
@@ -213,7 +216,8 @@ TEST_F(UiCommandsTest, TypeReplacesTheTextWithinTheLimit) {
 
 TEST_F(UiCommandsTest, UntilGivesUpAfterItsTimeoutAndListsTheTexts) {
     EXPECT_EQ(Run("until NEVER 0.5\n"), ScriptDriver::ExitExpectFailed);
-    EXPECT_NE(out.str().find("\\\"NEVER\\\" did not appear within 0.5 s"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\\\"NEVER\\\" did not appear within 0.5 s"), std::string::npos)
+        << out.str();
     EXPECT_NE(out.str().find("\"texts\":[\"START\",\"LOCKED\""), std::string::npos) << out.str();
 }
 
@@ -248,7 +252,8 @@ TEST_F(UiCommandsTest, ATextIsShownOnlyWhenSettledAndAboveTheFloor) {
         }
         out.str("");
         const int status = Run(std::string("frames 3\nexpect-text ") + row.name + "\n");
-        EXPECT_EQ(status, row.shown ? ScriptDriver::ExitOk : ScriptDriver::ExitExpectFailed) << out.str();
+        EXPECT_EQ(status, row.shown ? ScriptDriver::ExitOk : ScriptDriver::ExitExpectFailed)
+            << out.str();
         EXPECT_NE(out.str().find(row.reason), std::string::npos) << out.str();
     }
 }
@@ -257,13 +262,15 @@ TEST_F(UiCommandsTest, ATextIsShownFromItsSecondFrameSeenOn) {
     AddGroupedText("NEW", 1.0F);
     runtime.Tick(FrameStepper::FrameSeconds);
     EXPECT_EQ(Run("expect-text NEW\n"), ScriptDriver::ExitExpectFailed);
-    EXPECT_NE(out.str().find("has not been seen on two frames in a row"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("has not been seen on two frames in a row"), std::string::npos)
+        << out.str();
     EXPECT_EQ(Run("frames 2\nexpect-text NEW\n"), ScriptDriver::ExitOk) << out.str();
     AddGroupedText("LATE", 1.0F);
     EXPECT_EQ(Run("frames 1\nexpect-text LATE\n"), ScriptDriver::ExitExpectFailed);
     EXPECT_NE(out.str().find("it appeared on the last frame"), std::string::npos) << out.str();
     // Shown or not, a visible text fails expect-no-text.
-    EXPECT_EQ(Run("frames 1\nexpect-text LATE\nexpect-no-text LATE\n"), ScriptDriver::ExitExpectFailed);
+    EXPECT_EQ(Run("frames 1\nexpect-text LATE\nexpect-no-text LATE\n"),
+              ScriptDriver::ExitExpectFailed);
     EXPECT_NE(out.str().find("the text \\\"LATE\\\" is visible"), std::string::npos) << out.str();
 }
 
@@ -271,8 +278,10 @@ TEST_F(UiCommandsTest, DragReachesASurfaceUnderTheButtonsAsAFingerDoes) {
     EXPECT_EQ(Run("drag DragSurface 150 0\n"), ScriptDriver::ExitOk) << out.str();
     ASSERT_FALSE(probe->events.empty());
     EXPECT_EQ(probe->events.front(), "down");
-    EXPECT_EQ(std::find(probe->events.begin(), probe->events.end(), "drag") - probe->events.begin(), 1);
-    EXPECT_EQ(std::vector<std::string>(probe->events.end() - 2, probe->events.end()), (std::vector<std::string>{"up", "end"}));
+    EXPECT_EQ(std::find(probe->events.begin(), probe->events.end(), "drag") - probe->events.begin(),
+              1);
+    EXPECT_EQ(std::vector<std::string>(probe->events.end() - 2, probe->events.end()),
+              (std::vector<std::string>{"up", "end"}));
     // 150 canvas units at the canvas scale of 2/3, from a point off LockedButton.
     EXPECT_FLOAT_EQ(probe->draggedTo.x - probe->pressedAt.x, 100.0F);
     EXPECT_FLOAT_EQ(probe->draggedTo.y, probe->pressedAt.y);
@@ -291,17 +300,24 @@ TEST_F(UiCommandsTest, DragAtAScreenPointGoesToWhateverLiesThere) {
 }
 
 TEST_F(UiCommandsTest, DragRefusesWhatTakesNoPointerAndBadPoints) {
-    EXPECT_EQ(Run("drag Badge 10 0\ndrag LockedButton 10 0\ndrag @2000,10 5 5\ndrag @x,1 5 5\n"), ScriptDriver::ExitErrors);
-    EXPECT_NE(out.str().find("\\\"Canvas/Badge\\\" takes no presses or drags"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("\\\"Canvas/LockedButton\\\" takes no presses or drags"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("not a point on the screen: @2000,10"), std::string::npos) << out.str();
+    EXPECT_EQ(Run("drag Badge 10 0\ndrag LockedButton 10 0\ndrag @2000,10 5 5\ndrag @x,1 5 5\n"),
+              ScriptDriver::ExitErrors);
+    EXPECT_NE(out.str().find("\\\"Canvas/Badge\\\" takes no presses or drags"), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("\\\"Canvas/LockedButton\\\" takes no presses or drags"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("not a point on the screen: @2000,10"), std::string::npos)
+        << out.str();
     EXPECT_NE(out.str().find("not a point on the screen: @x,1"), std::string::npos) << out.str();
     EXPECT_TRUE(probe->events.empty());
 }
 
 TEST_F(UiCommandsTest, UiListsWidgetsWithTheirPathsAndRects) {
     EXPECT_EQ(Run("ui\ntexts\n"), ScriptDriver::ExitOk);
-    EXPECT_NE(out.str().find("{\"path\":\"Canvas/StartButton\",\"kind\":\"Button\",\"text\":\"START\",\"interactable\":true"),
+    EXPECT_NE(out.str().find(
+                  "{\"path\":\"Canvas/"
+                  "StartButton\",\"kind\":\"Button\",\"text\":\"START\",\"interactable\":true"),
               std::string::npos)
         << out.str();
 }

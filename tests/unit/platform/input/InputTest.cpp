@@ -169,7 +169,8 @@ protected:
         }
     }
     velmora::Runtime runtime;
-    velmora::FrameHookToken hook = velmora::Runtime::AddFrameHook(velmora::FramePhase::Input, Input::BeginFrame);
+    velmora::FrameHookToken hook =
+        velmora::Runtime::AddFrameHook(velmora::FramePhase::Input, Input::BeginFrame);
 };
 
 TEST_F(TiltStandInTest, QAndETiltTheDeviceAndReleaseLevelsIt) {

@@ -386,7 +386,9 @@ TEST_F(SceneRendererTest, TheSunsShadowsAreDrawnUnlessTheCameraLeavesThemOut) {
     AddObject({0, 0, 0}, Matte(), std::make_shared<const Mesh>(MeshBuilder::Plane({10, 10})));
     AddObject({0, 1.5F, 0}, Matte());
     // Slanting towards +Z, so the cube's shadow falls 1.5 m to +Z of it.
-    AddLight(Light::Type::Directional, {0, 10, 0}, {45, 0, 0}, 1.0F).GetComponent<Light>()->shadows = true;
+    AddLight(Light::Type::Directional, {0, 10, 0}, {45, 0, 0}, 1.0F)
+        .GetComponent<Light>()
+        ->shadows = true;
     Camera& camera = AddCamera({0, 8, 0}, {90, 0, 0});
     for (const bool shadows : {true, false}) {
         SCOPED_TRACE(shadows ? "with shadows" : "without");
@@ -414,7 +416,9 @@ TEST_F(SceneRendererTest, ClosedMeshesCastTheSameShadowsWithoutTheirBackFaces) {
         box.transform().SetLocalScale({1, 1.0F + static_cast<float>(i), 1});
         boxes.push_back(box.gameObject().GetComponent<MeshFilter>());
     }
-    AddLight(Light::Type::Directional, {0, 10, 0}, {50, 30, 0}, 1.0F).GetComponent<Light>()->shadows = true;
+    AddLight(Light::Type::Directional, {0, 10, 0}, {50, 30, 0}, 1.0F)
+        .GetComponent<Light>()
+        ->shadows = true;
     AddCamera({5, 6, -7}, {35, -30, 0});
     const Image closed = Frame();
     for (MeshFilter* box : boxes) {
@@ -430,7 +434,9 @@ TEST_F(SceneRendererTest, AFrameLikeTheLastAllocatesNothing) {
     for (int i = 0; i < 4; ++i) {
         AddObject({-3.0F + 2.0F * static_cast<float>(i), 0.5F, 0}, Matte());
     }
-    AddLight(Light::Type::Directional, {0, 10, 0}, {50, 30, 0}, 1.0F).GetComponent<Light>()->shadows = true;
+    AddLight(Light::Type::Directional, {0, 10, 0}, {50, 30, 0}, 1.0F)
+        .GetComponent<Light>()
+        ->shadows = true;
     AddLight(Light::Type::Point, {0, 2, 0}, {}, 1.0F);
     AddCamera({5, 6, -7}, {35, -30, 0});
     Camera& overlay = AddCamera({0, 8, 0}, {90, 0, 0});

@@ -143,10 +143,9 @@ TEST_F(UiBatchTest, RotationTurnsAQuadAboutItsPivot) {
 
 TEST_F(UiBatchTest, CornerQuadsDrawTrianglesFromARepeatedCorner) {
     // A triangle (last corner repeated) over the upper-left half of the target.
-    const std::array<UiVertex, 4> triangle{UiVertex{{0, 0}, {0, 0}, {1, 0, 0, 1}},
-                                           UiVertex{{64, 0}, {0, 0}, {1, 0, 0, 1}},
-                                           UiVertex{{0, 64}, {0, 0}, {1, 0, 0, 1}},
-                                           UiVertex{{0, 64}, {0, 0}, {1, 0, 0, 1}}};
+    const std::array<UiVertex, 4> triangle{
+        UiVertex{{0, 0}, {0, 0}, {1, 0, 0, 1}}, UiVertex{{64, 0}, {0, 0}, {1, 0, 0, 1}},
+        UiVertex{{0, 64}, {0, 0}, {1, 0, 0, 1}}, UiVertex{{0, 64}, {0, 0}, {1, 0, 0, 1}}};
     batch->AddQuad(triangle, nullptr);
     const Image image = Finish();
     EXPECT_EQ(image.At(10, 10), RED);

@@ -22,9 +22,16 @@ TEST(LocalClockTest, ParsesDatesAndTimesAndRefusesMalformedOnes) {
     const auto noon = LocalClock::Parse("2024-02-29", "");
     ASSERT_TRUE(noon.has_value());
     EXPECT_EQ(noon->hour, 12);
-    for (const auto& [date, time] : std::vector<std::pair<std::string, std::string>>{
-             {"2026-02-29", ""}, {"2026-13-01", ""}, {"2026-1-1x", ""}, {"26-01-01x", ""},
-             {"", "24:00"}, {"", "12:60"}, {"", "7"}, {"2026-01-01", "12:00pm"}, {"1969-12-31", ""}}) {
+    for (const auto& [date, time] :
+         std::vector<std::pair<std::string, std::string>>{{"2026-02-29", ""},
+                                                          {"2026-13-01", ""},
+                                                          {"2026-1-1x", ""},
+                                                          {"26-01-01x", ""},
+                                                          {"", "24:00"},
+                                                          {"", "12:60"},
+                                                          {"", "7"},
+                                                          {"2026-01-01", "12:00pm"},
+                                                          {"1969-12-31", ""}}) {
         EXPECT_FALSE(LocalClock::Parse(date, time).has_value()) << date << " " << time;
     }
 }

@@ -13,7 +13,8 @@ TEST(ScriptStateTest, FieldsLiveWithTheirTokensAndTheNewestOfANameWins) {
     collisions = 2;
     EXPECT_EQ(std::get<double>(*ScriptState::Read("collisions")), 2.0);
     {
-        auto newer = ScriptState::Publish("collisions", [] { return ScriptState::Value(std::string("hidden")); });
+        auto newer = ScriptState::Publish("collisions",
+                                          [] { return ScriptState::Value(std::string("hidden")); });
         EXPECT_EQ(std::get<std::string>(*ScriptState::Read("collisions")), "hidden");
         const auto all = ScriptState::ReadAll();
         ASSERT_EQ(all.size(), 1U);

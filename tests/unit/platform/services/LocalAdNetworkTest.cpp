@@ -44,12 +44,16 @@ struct Recorder {
     }
     void Watch(AdMediationSdk& sdk) {
         sdk.OnSdkInitialized.Add([this](const SdkConfiguration&) { Note("initialized"); });
-        sdk.OnSdkInitializationFailed.Add([this](const AdError& error) { Note("init-failed: " + error.message); });
+        sdk.OnSdkInitializationFailed.Add(
+            [this](const AdError& error) { Note("init-failed: " + error.message); });
     }
     void Watch(RewardedAd& ad) {
         ad.OnAdLoaded.Add([this](const AdInfo&) { Note("loaded"); });
-        ad.OnAdLoadFailed.Add([this](const AdError& error) { Note("load-failed " + std::to_string(error.code)); });
-        ad.OnAdDisplayFailed.Add([this](const AdInfo&, const AdError& error) { Note("display-failed: " + error.message); });
+        ad.OnAdLoadFailed.Add(
+            [this](const AdError& error) { Note("load-failed " + std::to_string(error.code)); });
+        ad.OnAdDisplayFailed.Add([this](const AdInfo&, const AdError& error) {
+            Note("display-failed: " + error.message);
+        });
         ad.OnAdReceivedReward.Add([this](const AdInfo&, const AdReward&) { Note("rewarded"); });
         ad.OnAdHidden.Add([this](const AdInfo&) { Note("closed"); });
     }
@@ -132,9 +136,12 @@ TEST_F(LocalAdNetworkTest, InitializationChecksTheKeyAndCallsBackAfterTheDelay) 
     const std::vector<Case> cases = {
         {"velmora01", false, "initialized"},
         {"a1b2c3d4e", false, "initialized"},
-        {"Velmora01", false, "init-failed: the application key \"Velmora01\" is not 9 lowercase letters and digits"},
-        {"velmora0", false, "init-failed: the application key \"velmora0\" is not 9 lowercase letters and digits"},
-        {"velmora-1", false, "init-failed: the application key \"velmora-1\" is not 9 lowercase letters and digits"},
+        {"Velmora01", false,
+         "init-failed: the application key \"Velmora01\" is not 9 lowercase letters and digits"},
+        {"velmora0", false,
+         "init-failed: the application key \"velmora0\" is not 9 lowercase letters and digits"},
+        {"velmora-1", false,
+         "init-failed: the application key \"velmora-1\" is not 9 lowercase letters and digits"},
         {"", false, "init-failed: the application key \"\" is not 9 lowercase letters and digits"},
         {"velmora01", true, "init-failed: initialisation failed (configured failure)"},
     };
@@ -170,8 +177,9 @@ TEST_F(LocalAdNetworkTest, RegulationFlagsAndMetaDataAreRecordedAndLogged) {
     LogCapture log;
     sdk.Initialize(GOOD_KEY, std::nullopt);
     Advance(settings.initDelaySeconds + FRAME);
-    EXPECT_TRUE(log.Contains("LocalAdNetwork | Initialize | initialised: key velmora01, age-restricted user on, "
-                             "meta-data AdMob_MaxContentRating=MAX_AD_CONTENT_RATING_T, is_deviceid_optout=true"));
+    EXPECT_TRUE(log.Contains(
+        "LocalAdNetwork | Initialize | initialised: key velmora01, age-restricted user on, "
+        "meta-data AdMob_MaxContentRating=MAX_AD_CONTENT_RATING_T, is_deviceid_optout=true"));
 }
 
 TEST_F(LocalAdNetworkTest, ALoadReportsAfterItsDelayFilledAtTheConfiguredRate) {
@@ -333,7 +341,8 @@ TEST_F(LocalAdNetworkTest, ShowReportsDisplayFailedWhenItCannotShow) {
     LoadNow();
     failing.Show();
     Frame();
-    EXPECT_EQ(record.Names(), std::vector<std::string>{"display-failed: the ad could not be displayed"});
+    EXPECT_EQ(record.Names(),
+              std::vector<std::string>{"display-failed: the ad could not be displayed"});
     EXPECT_EQ(View(), nullptr);
     EXPECT_FALSE(failing.IsReady());
 }
@@ -368,8 +377,9 @@ TEST_F(LocalAdNetworkTest, CallbacksNeverRunInsideTheCallThatCausedThem) {
     Frame();
 
     EXPECT_TRUE(record.reentered.empty()) << "ran inside its call: " << record.reentered.front();
-    EXPECT_EQ(record.Names(), (std::vector<std::string>{"load-failed -4", "initialized", "display-failed: no ad is loaded",
-                                                        "loaded", "rewarded", "closed", "loaded"}));
+    EXPECT_EQ(record.Names(), (std::vector<std::string>{"load-failed -4", "initialized",
+                                                        "display-failed: no ad is loaded", "loaded",
+                                                        "rewarded", "closed", "loaded"}));
 }
 
 TEST_F(LocalAdNetworkTest, AdsRunOnUnscaledTimeWhileTheGameIsPaused) {
@@ -435,7 +445,8 @@ TEST_F(LocalAdNetworkTest, DestroyingAShowingAdRemovesItsViewAndDropsItsCallback
 
 TEST(LocalAdNetworkSettingsTest, ParseReadsEachSettingAndRejectsMistakes) {
     const auto parsed = LocalAdNetworkSettings::Parse(
-        " fill=0.25, load=3, init=0.2, init-fail, display-fail=false, countdown=6, skip=1.5 ,late=4");
+        " fill=0.25, load=3, init=0.2, init-fail, display-fail=false, countdown=6, skip=1.5 "
+        ",late=4");
     ASSERT_TRUE(parsed) << parsed.error;
     const LocalAdNetworkSettings& s = *parsed.settings;
     EXPECT_FLOAT_EQ(s.fillRate, 0.25F);
@@ -452,9 +463,10 @@ TEST(LocalAdNetworkSettingsTest, ParseReadsEachSettingAndRejectsMistakes) {
         const char* text;
         Order order;
     };
-    for (const auto& [text, order] : {Order_{"order=reward-first", Order::RewardThenClose},
-                                      Order_{"order=close-first", Order::CloseThenReward},
-                                      Order_{"order=close-only", Order::CloseOnly}, Order_{"", Order::RewardThenClose}}) {
+    for (const auto& [text, order] :
+         {Order_{"order=reward-first", Order::RewardThenClose},
+          Order_{"order=close-first", Order::CloseThenReward},
+          Order_{"order=close-only", Order::CloseOnly}, Order_{"", Order::RewardThenClose}}) {
         const auto result = LocalAdNetworkSettings::Parse(text);
         ASSERT_TRUE(result) << text << ": " << result.error;
         EXPECT_EQ(result.settings->endOrder, order) << text;
@@ -464,16 +476,20 @@ TEST(LocalAdNetworkSettingsTest, ParseReadsEachSettingAndRejectsMistakes) {
         const char* text;
         const char* error;
     };
-    for (const Bad& bad : {Bad{"fill=1.5", "\"fill=1.5\": the fill rate is a number from 0 to 1"},
-                           Bad{"fill=half", "\"fill=half\": the fill rate is a number from 0 to 1"},
-                           Bad{"load=-1", "\"load=-1\": wants seconds from 0 to 600"},
-                           Bad{"countdown=5s", "\"countdown=5s\": wants seconds from 0 to 600"},
-                           Bad{"late=nan", "\"late=nan\": wants seconds from 0 to 600"},
-                           Bad{"order=random", "\"order=random\": the order is reward-first, close-first or close-only"},
-                           Bad{"init-fail=maybe", "\"init-fail=maybe\": wants no value, or one of true, false, 1, 0"},
-                           Bad{"fill=0.5,,load=1", "\"\": an empty entry"},
-                           Bad{"speed=3", "\"speed=3\": unknown setting"},
-                           Bad{"late=4,order=close-only", "a late reward comes after the close: it needs order=close-first"}}) {
+    for (const Bad& bad :
+         {Bad{"fill=1.5", "\"fill=1.5\": the fill rate is a number from 0 to 1"},
+          Bad{"fill=half", "\"fill=half\": the fill rate is a number from 0 to 1"},
+          Bad{"load=-1", "\"load=-1\": wants seconds from 0 to 600"},
+          Bad{"countdown=5s", "\"countdown=5s\": wants seconds from 0 to 600"},
+          Bad{"late=nan", "\"late=nan\": wants seconds from 0 to 600"},
+          Bad{"order=random",
+              "\"order=random\": the order is reward-first, close-first or close-only"},
+          Bad{"init-fail=maybe",
+              "\"init-fail=maybe\": wants no value, or one of true, false, 1, 0"},
+          Bad{"fill=0.5,,load=1", "\"\": an empty entry"},
+          Bad{"speed=3", "\"speed=3\": unknown setting"},
+          Bad{"late=4,order=close-only",
+              "a late reward comes after the close: it needs order=close-first"}}) {
         const auto result = LocalAdNetworkSettings::Parse(bad.text);
         EXPECT_FALSE(result) << bad.text;
         EXPECT_EQ(result.error.rfind(bad.error, 0), 0U) << bad.text << " gave: " << result.error;
@@ -481,7 +497,8 @@ TEST(LocalAdNetworkSettingsTest, ParseReadsEachSettingAndRejectsMistakes) {
 }
 
 TEST(LocalAdNetworkSettingsTest, DescribeReadsBackAsTheSameSettings) {
-    for (const char* text : {"", "fill=0.3,order=close-first,late=4", "order=close-only,init-fail,display-fail,skip=0"}) {
+    for (const char* text : {"", "fill=0.3,order=close-first,late=4",
+                             "order=close-only,init-fail,display-fail,skip=0"}) {
         const auto first = LocalAdNetworkSettings::Parse(text);
         ASSERT_TRUE(first) << first.error;
         const std::string described = first.settings->Describe();

@@ -54,7 +54,8 @@ TEST(RewardedAdViewScreenshotTest, MidCountdownTheViewShowsTheRingTheCarAndTheSk
     const auto car = ui::UiQuery::Find("HouseAd/Car/Body");
     const auto skip = ui::UiQuery::Find("RewardedAdView/SkipButton");
     ASSERT_TRUE(ring && car && skip);
-    EXPECT_EQ(ui::UiQuery::Find("RewardedAdView/CloseButton"), std::nullopt) << "the close shows before the countdown ends";
+    EXPECT_EQ(ui::UiQuery::Find("RewardedAdView/CloseButton"), std::nullopt)
+        << "the close shows before the countdown ends";
 
     const Color accent = ui::UiTheme::palette().accent;
     const int ringPixels = static_cast<int>(ring->screenRect.width * ring->screenRect.height);
@@ -64,7 +65,8 @@ TEST(RewardedAdViewScreenshotTest, MidCountdownTheViewShowsTheRingTheCarAndTheSk
     EXPECT_GT(filled, ringPixels / 10) << "no countdown fill drawn";
     const int paint = CountInside(image, car->screenRect,
                                   [&](auto p) { return Near(p, settings.featuredCarPaint, 24); });
-    EXPECT_GT(paint, static_cast<int>(car->screenRect.width * car->screenRect.height) / 3) << "the car is not in place";
+    EXPECT_GT(paint, static_cast<int>(car->screenRect.width * car->screenRect.height) / 3)
+        << "the car is not in place";
     const int label =
         CountInside(image, skip->screenRect, [](auto p) { return p[0] + p[1] + p[2] > 600; });
     EXPECT_GT(label, 50) << "the skip button has no label drawn";

@@ -26,7 +26,10 @@ struct ButtonProbe {
     Event<const PointerEventData&>::Subscription up;
 };
 
-class DragProbe final : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class DragProbe final : public Component,
+                        public IBeginDragHandler,
+                        public IDragHandler,
+                        public IEndDragHandler {
 public:
     void OnBeginDrag(PointerEventData&) override { ++begins; }
     void OnDrag(PointerEventData& data) override {
@@ -47,7 +50,9 @@ protected:
         Place(RectOf(button), center, {300, 120});
         return button;
     }
-    static RectTransform& RectOf(Component& component) { return *component.GetComponent<RectTransform>(); }
+    static RectTransform& RectOf(Component& component) {
+        return *component.GetComponent<RectTransform>();
+    }
 };
 
 TEST_F(EventSystemTest, ATapFedThroughInputClicksTheButtonUnderIt) {

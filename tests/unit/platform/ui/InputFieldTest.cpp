@@ -19,8 +19,10 @@ protected:
         UiTest::SetUp();
         Canvas& canvas = UiFactory::CreateCanvas();
         field = &UiFactory::CreateInputField("Name", canvas.transform(), "Your name");
-        changes = field->onValueChanged.Subscribe([this](const std::string& text) { changed.push_back(text); });
-        ends = field->onEndEdit.Subscribe([this](const std::string& text) { ended.push_back(text); });
+        changes = field->onValueChanged.Subscribe(
+            [this](const std::string& text) { changed.push_back(text); });
+        ends =
+            field->onEndEdit.Subscribe([this](const std::string& text) { ended.push_back(text); });
         Frame();
     }
     void TearDown() override {
@@ -73,7 +75,8 @@ TEST_F(InputFieldTest, IntegerNumberKeepsDigitsAndOneLeadingMinus) {
     const struct {
         const char* input;
         const char* kept;
-    } cases[] = {{"12a-3", "123"}, {"-12", "-12"}, {"--5", "-5"}, {"4-2x", "42"}, {"+7.5", "75"}, {"", ""}};
+    } cases[] = {{"12a-3", "123"}, {"-12", "-12"}, {"--5", "-5"},
+                 {"4-2x", "42"},   {"+7.5", "75"}, {"", ""}};
     for (const auto& c : cases) {
         field->SetText(c.input);
         EXPECT_EQ(field->text(), c.kept) << "set " << c.input;

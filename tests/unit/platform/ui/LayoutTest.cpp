@@ -81,7 +81,8 @@ TEST_F(LayoutTest, GridFillsRowsUpToItsColumnCountAndAFitterTakesItsHeight) {
     layout.spacing = {10, 5};
     layout.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     layout.constraintCount = 3;
-    grid.gameObject().AddComponent<ContentSizeFitter>().SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+    grid.gameObject().AddComponent<ContentSizeFitter>().SetVerticalFit(
+        ContentSizeFitter::FitMode::PreferredSize);
     std::vector<RectTransform*> cells;
     for (int i = 0; i < 7; ++i) {
         cells.push_back(&UiFactory::CreateRect("Cell", grid.transform()));
@@ -130,7 +131,8 @@ protected:
         Place(*scroll->GetComponent<RectTransform>(), {960, 540}, {600, 816});
         // Eleven rows of 160 with spacing 16 and padding 16: 11 * 176 + 16 = 1952 tall.
         for (int i = 0; i < 11; ++i) {
-            Image& row = UiFactory::CreatePanel("Row", scroll->content()->transform(), Color::White);
+            Image& row =
+                UiFactory::CreatePanel("Row", scroll->content()->transform(), Color::White);
             row.gameObject().AddComponent<LayoutElement>().SetPreferredHeight(160);
         }
         Frame(2);

@@ -74,7 +74,8 @@ TEST_F(UiDrawTest, AnImageAndALabelRenderInsideTheirRects) {
     const velmora::Image image = Render();
 
     const Rect swatchRect = swatch.rectTransform().screenRect();
-    const auto center = image.At(static_cast<int>(swatchRect.center().x), static_cast<int>(swatchRect.center().y));
+    const auto center =
+        image.At(static_cast<int>(swatchRect.center().x), static_cast<int>(swatchRect.center().y));
     EXPECT_GE(center[0], 250);
     EXPECT_LE(center[1], 5);
     EXPECT_LE(center[2], 5);
@@ -82,7 +83,9 @@ TEST_F(UiDrawTest, AnImageAndALabelRenderInsideTheirRects) {
     const int inLabel = LitPixels(image, labelRect);
     EXPECT_GT(inLabel, 100);
     // Nothing is drawn between the two.
-    EXPECT_EQ(LitPixels(image, Rect{swatchRect.xMax() + 2, 0, labelRect.xMin() - swatchRect.xMax() - 4, HEIGHT}), 0);
+    EXPECT_EQ(LitPixels(image, Rect{swatchRect.xMax() + 2, 0,
+                                    labelRect.xMin() - swatchRect.xMax() - 4, HEIGHT}),
+              0);
     EXPECT_GE(UiSystem::lastDrawStats().graphics, 2);
 
     // Changing the text redraws it: an empty label leaves its rect dark.
@@ -100,7 +103,8 @@ TEST_F(UiDrawTest, ARadialFillCoversItsShareClockwiseFromTheTop) {
     const velmora::Image image = Render();
     const Rect rect = dial.rectTransform().screenRect();
     const auto lit = [&](float fx, float fy) {
-        const auto pixel = image.At(static_cast<int>(rect.x + fx * rect.width), static_cast<int>(rect.y + fy * rect.height));
+        const auto pixel = image.At(static_cast<int>(rect.x + fx * rect.width),
+                                    static_cast<int>(rect.y + fy * rect.height));
         return pixel[0] > 128;
     };
     // A full quarter (top right), half of the next (the upper half of the bottom right), no more.

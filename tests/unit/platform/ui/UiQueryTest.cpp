@@ -37,7 +37,8 @@ TEST_F(UiTest, QueryListsVisibleWidgetsAndReadsTextsTopToBottomLeftToRight) {
     EXPECT_EQ(texts, (std::vector<std::string>{"HOW OLD ARE YOU?", "LEFT", "RIGHT", "SUBMIT"}));
 
     const std::vector<WidgetInfo> widgets = UiQuery::VisibleWidgets();
-    const auto button = std::find_if(widgets.begin(), widgets.end(), [](const WidgetInfo& w) { return w.kind == "Button"; });
+    const auto button = std::find_if(widgets.begin(), widgets.end(),
+                                     [](const WidgetInfo& w) { return w.kind == "Button"; });
     ASSERT_NE(button, widgets.end());
     EXPECT_EQ(button->path, "Canvas/AgeContent/SubmitButton");
     EXPECT_EQ(button->text, "SUBMIT");
@@ -50,7 +51,8 @@ TEST_F(UiTest, QueryListsVisibleWidgetsAndReadsTextsTopToBottomLeftToRight) {
     const auto byText = UiQuery::Find("text:SUBMIT");
     ASSERT_TRUE(byPath && byText);
     EXPECT_EQ(byPath->object.get(), &submit.gameObject());
-    EXPECT_EQ(byText->object.get(), &submit.gameObject()) << "the interactable widget wins over its label";
+    EXPECT_EQ(byText->object.get(), &submit.gameObject())
+        << "the interactable widget wins over its label";
     EXPECT_FALSE(UiQuery::Find("Content/SubmitButton")) << "a suffix matches whole names only";
     EXPECT_FALSE(UiQuery::Find("text:GHOST"));
 

@@ -140,9 +140,10 @@ TEST_F(VehicleControlsTest, AnEngineThatStartsOnAPedalStartsOnlyForADrivingPress
         bool control;
         bool starts;
     };
-    for (const Case& c : {Case{"gas", 0.3F, 0.0F, true, true}, Case{"reverse", 0.0F, 1.0F, true, true},
-                          Case{"hold", 0.0F, 5.0F, true, false}, Case{"idle", 0.04F, 0.0F, true, false},
-                          Case{"no control", 1.0F, 0.0F, false, false}}) {
+    for (const Case& c :
+         {Case{"gas", 0.3F, 0.0F, true, true}, Case{"reverse", 0.0F, 1.0F, true, true},
+          Case{"hold", 0.0F, 5.0F, true, false}, Case{"idle", 0.04F, 0.0F, true, false},
+          Case{"no control", 1.0F, 0.0F, false, false}}) {
         SCOPED_TRACE(c.name);
         car->SetEngine(false);
         car->autoStartEngine = true;

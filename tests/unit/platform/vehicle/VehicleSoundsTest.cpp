@@ -85,7 +85,8 @@ TEST_F(VehicleSoundsTest, AHardContactThumpsAndATouchDoesNot) {
         Seconds(1.0F);
         AudioSource* thump = SourceOf(car, SoundSynth::COLLISION_THUMP);
         ASSERT_NE(thump, nullptr);
-        // Approach at a steady speed so the contact happens at about `kmh`, and stay against the wall.
+        // Approach at a steady speed so the contact happens at about `kmh`, and stay against the
+        // wall.
         bool played = false;
         for (int step = 0; step < 1000; ++step) {
             car.throttleInput = car.speed < c.kmh ? 1.0F : 0.0F;
