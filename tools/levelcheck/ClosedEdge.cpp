@@ -7,8 +7,8 @@
 #include <cstdint>    // std::uint8_t
 #include <sstream>    // std::ostringstream
 
+#include "CellGrid.h"
 #include "DrivePlanner.h"  // DistanceToBox
-#include "GridFill.h"
 
 namespace velmora::levelcheck {
 
@@ -22,45 +22,25 @@ enum Cell : std::uint8_t { OPEN = 0, BLOCKED = 1, REACHED = 2 };
 class EdgeGrid {
 public:
     EdgeGrid(const LevelDescription& level, float cell, float ring)
-        : cell_(cell),
-          halfWidth_(level.widthM / 2.0F),
+        : halfWidth_(level.widthM / 2.0F),
           halfHeight_(level.heightM / 2.0F),
-          originX_(-halfWidth_ - ring),
-          originZ_(-halfHeight_ - ring),
-          columns_(std::max(1, static_cast<int>(std::ceil((level.widthM + 2.0F * ring) / cell)))),
-          rows_(std::max(1, static_cast<int>(std::ceil((level.heightM + 2.0F * ring) / cell)))),
-          cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), OPEN) {}
+          grid_(cell, -halfWidth_ - ring, -halfHeight_ - ring, level.widthM + 2.0F * ring,
+                level.heightM + 2.0F * ring),
+          cells_(grid_.size(), OPEN) {}
 
     void Block(const OrientedBox& box, float grow) {
-        float reachX = 0.0F;
-        float reachZ = 0.0F;
-        for (const Vector2& corner : box.Corners()) {
-            reachX = std::max(reachX, std::abs(corner.x - box.center.x));
-            reachZ = std::max(reachZ, std::abs(corner.y - box.center.y));
-        }
-        const int c0 = std::max(0, Column(box.center.x - reachX - grow));
-        const int c1 = std::min(columns_ - 1, Column(box.center.x + reachX + grow));
-        const int r0 = std::max(0, Row(box.center.y - reachZ - grow));
-        const int r1 = std::min(rows_ - 1, Row(box.center.y + reachZ + grow));
-        for (int row = r0; row <= r1; ++row) {
-            for (int column = c0; column <= c1; ++column) {
-                if (DistanceToBox(box, Center(column, row)) <= grow) {
-                    cells_[Index(column, row)] = BLOCKED;
-                }
-            }
-        }
+        grid_.ForCellsNear(box, grow, [this](std::size_t index) { cells_[index] = BLOCKED; });
     }
 
     // False when the start's cell is blocked or off the grid.
     bool Fill(Vector2 start) {
-        const int column = Column(start.x);
-        const int row = Row(start.y);
-        if (column < 0 || row < 0 || column >= columns_ || row >= rows_ ||
-            cells_[Index(column, row)] != OPEN) {
+        const int column = grid_.Column(start.x);
+        const int row = grid_.Row(start.y);
+        if (!grid_.Contains(column, row) || cells_[grid_.Index(column, row)] != OPEN) {
             return false;
         }
-        cells_[Index(column, row)] = REACHED;
-        FillFrom(Index(column, row), columns_, rows_, [this](std::size_t next) {
+        cells_[grid_.Index(column, row)] = REACHED;
+        grid_.FillFrom(grid_.Index(column, row), [this](std::size_t next) {
             if (cells_[next] != OPEN) {
                 return false;
             }
@@ -74,15 +54,15 @@ public:
     // at the inside cell's place along it in map metres.
     std::vector<std::pair<EdgeGap::Side, float>> Crossings() const {
         std::vector<std::pair<EdgeGap::Side, float>> crossings;
-        for (int row = 0; row < rows_; ++row) {
-            for (int column = 0; column < columns_; ++column) {
-                const Vector2 p = Center(column, row);
-                if (cells_[Index(column, row)] != REACHED || !Inside(p)) {
+        for (int row = 0; row < grid_.rows; ++row) {
+            for (int column = 0; column < grid_.columns; ++column) {
+                const Vector2 p = grid_.Center(column, row);
+                if (cells_[grid_.Index(column, row)] != REACHED || !Inside(p)) {
                     continue;
                 }
                 const auto outsideReached = [&](int c, int r) {
-                    return c >= 0 && r >= 0 && c < columns_ && r < rows_ &&
-                           cells_[Index(c, r)] == REACHED && !Inside(Center(c, r));
+                    return grid_.Contains(c, r) && cells_[grid_.Index(c, r)] == REACHED &&
+                           !Inside(grid_.Center(c, r));
                 };
                 const float mapX = p.x + halfWidth_;
                 const float mapY = halfHeight_ - p.y;
@@ -104,27 +84,13 @@ public:
     }
 
 private:
-    int Column(float x) const { return static_cast<int>(std::floor((x - originX_) / cell_)); }
-    int Row(float z) const { return static_cast<int>(std::floor((z - originZ_) / cell_)); }
-    std::size_t Index(int column, int row) const {
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-               static_cast<std::size_t>(column);
-    }
-    Vector2 Center(int column, int row) const {
-        return {originX_ + (static_cast<float>(column) + 0.5F) * cell_,
-                originZ_ + (static_cast<float>(row) + 0.5F) * cell_};
-    }
     bool Inside(Vector2 p) const {
         return p.x > -halfWidth_ && p.x < halfWidth_ && p.y > -halfHeight_ && p.y < halfHeight_;
     }
 
-    float cell_;
     float halfWidth_;
     float halfHeight_;
-    float originX_;
-    float originZ_;
-    int columns_;
-    int rows_;
+    CellGrid grid_;
     std::vector<std::uint8_t> cells_;
 };
 

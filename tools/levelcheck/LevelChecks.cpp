@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CellGrid.h"
 #include "ClosedEdge.h"
-#include "GridFill.h"
 
 namespace velmora::levelcheck {
 
@@ -41,35 +41,32 @@ std::string TargetLabel(const LevelTarget& target) {
 class FreeSpace {
 public:
     FreeSpace(const LevelDescription& level, float cell, float clearance)
-        : cell_(cell),
-          originX_(-level.widthM / 2.0F),
-          originZ_(-level.heightM / 2.0F),
-          columns_(std::max(1, static_cast<int>(std::ceil(level.widthM / cell)))),
-          rows_(std::max(1, static_cast<int>(std::ceil(level.heightM / cell)))),
-          labels_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), FREE) {
-        for (int row = 0; row < rows_; ++row) {
-            for (int column = 0; column < columns_; ++column) {
-                const Vector2 p = CellCenter(column, row);
-                if (p.x < originX_ + clearance || p.x > -originX_ - clearance ||
-                    p.y < originZ_ + clearance || p.y > -originZ_ - clearance) {
-                    labels_[Index(column, row)] = BLOCKED;
+        : grid_(cell, -level.widthM / 2.0F, -level.heightM / 2.0F, level.widthM, level.heightM),
+          labels_(grid_.size(), FREE) {
+        for (int row = 0; row < grid_.rows; ++row) {
+            for (int column = 0; column < grid_.columns; ++column) {
+                const Vector2 p = grid_.Center(column, row);
+                if (p.x < grid_.originX + clearance || p.x > -grid_.originX - clearance ||
+                    p.y < grid_.originZ + clearance || p.y > -grid_.originZ - clearance) {
+                    labels_[grid_.Index(column, row)] = BLOCKED;
                 }
             }
         }
         for (const LevelObstacle& obstacle : level.obstacles) {
-            Block(obstacle.footprint, clearance);
+            grid_.ForCellsNear(obstacle.footprint, clearance,
+                               [this](std::size_t index) { labels_[index] = BLOCKED; });
         }
         Label();
     }
 
     // The region of the cell under `point`; BLOCKED when it is blocked or off the map.
     std::int32_t RegionAt(Vector2 point) const {
-        const int column = static_cast<int>(std::floor((point.x - originX_) / cell_));
-        const int row = static_cast<int>(std::floor((point.y - originZ_) / cell_));
-        if (column < 0 || row < 0 || column >= columns_ || row >= rows_) {
+        const int column = grid_.Column(point.x);
+        const int row = grid_.Row(point.y);
+        if (!grid_.Contains(column, row)) {
             return BLOCKED;
         }
-        return labels_[Index(column, row)];
+        return labels_[grid_.Index(column, row)];
     }
 
     static constexpr std::int32_t BLOCKED = -1;
@@ -77,68 +74,25 @@ public:
 private:
     static constexpr std::int32_t FREE = 0;
 
-    std::size_t Index(int column, int row) const {
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-               static_cast<std::size_t>(column);
-    }
-    Vector2 CellCenter(int column, int row) const {
-        return {originX_ + (static_cast<float>(column) + 0.5F) * cell_,
-                originZ_ + (static_cast<float>(row) + 0.5F) * cell_};
-    }
-
-    void Block(const OrientedBox& box, float clearance) {
-        float minX = box.center.x;
-        float maxX = box.center.x;
-        float minZ = box.center.y;
-        float maxZ = box.center.y;
-        for (const Vector2& corner : box.Corners()) {
-            minX = std::min(minX, corner.x);
-            maxX = std::max(maxX, corner.x);
-            minZ = std::min(minZ, corner.y);
-            maxZ = std::max(maxZ, corner.y);
-        }
-        const int firstColumn =
-            std::max(0, static_cast<int>(std::floor((minX - clearance - originX_) / cell_)));
-        const int lastColumn = std::min(
-            columns_ - 1, static_cast<int>(std::floor((maxX + clearance - originX_) / cell_)));
-        const int firstRow =
-            std::max(0, static_cast<int>(std::floor((minZ - clearance - originZ_) / cell_)));
-        const int lastRow = std::min(
-            rows_ - 1, static_cast<int>(std::floor((maxZ + clearance - originZ_) / cell_)));
-        for (int row = firstRow; row <= lastRow; ++row) {
-            for (int column = firstColumn; column <= lastColumn; ++column) {
-                if (DistanceToBox(box, CellCenter(column, row)) <= clearance) {
-                    labels_[Index(column, row)] = BLOCKED;
-                }
-            }
-        }
-    }
-
     void Label() {
         std::int32_t next = 1;
-        for (int row = 0; row < rows_; ++row) {
-            for (int column = 0; column < columns_; ++column) {
-                if (labels_[Index(column, row)] != FREE) {
-                    continue;
-                }
-                labels_[Index(column, row)] = next;
-                FillFrom(Index(column, row), columns_, rows_, [this, next](std::size_t index) {
-                    if (labels_[index] != FREE) {
-                        return false;
-                    }
-                    labels_[index] = next;
-                    return true;
-                });
-                ++next;
+        for (std::size_t cell = 0; cell < labels_.size(); ++cell) {
+            if (labels_[cell] != FREE) {
+                continue;
             }
+            labels_[cell] = next;
+            grid_.FillFrom(cell, [this, next](std::size_t index) {
+                if (labels_[index] != FREE) {
+                    return false;
+                }
+                labels_[index] = next;
+                return true;
+            });
+            ++next;
         }
     }
 
-    float cell_;
-    float originX_;
-    float originZ_;
-    int columns_;
-    int rows_;
+    CellGrid grid_;
     std::vector<std::int32_t> labels_;
 };
 
