@@ -7,11 +7,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>  // std::replace
-#include <charconv>   // std::to_chars
-#include <chrono>     // std::chrono::system_clock
-#include <cstdio>     // std::snprintf
-#include <ctime>      // gmtime_r, std::strftime
-#include <memory>     // std::make_unique
+#include <array>
+#include <charconv>  // std::to_chars
+#include <chrono>    // std::chrono::system_clock
+#include <cstdio>    // std::snprintf
+#include <ctime>     // gmtime_r, std::strftime
+#include <memory>    // std::make_unique
 #include <ostream>
 #include <system_error>  // std::error_code
 #include <type_traits>   // std::is_same_v, std::decay_t
@@ -20,6 +21,7 @@
 
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
+#include "platform/store/MoveAside.h"
 
 namespace velmora {
 
@@ -246,25 +248,21 @@ std::int64_t NowMs() {
         .count();
 }
 
-// Renames a damaged queue file and its journal files to "<name>.corrupt-<ms since epoch>" (kept
-// for a look, never deleted) and opens a fresh queue in its place with `fresh`, a new writer (the
-// damaged file's writer is closed before).
+// Keeps a damaged queue file and its journal files aside ("<name>.corrupt-<date>-<time>", never
+// deleted) and opens a fresh queue in its place with `fresh`, a new writer (the damaged file's
+// writer is closed before).
 bool ReplaceDamagedQueue(const std::filesystem::path& file, std::string& error,
                          QueueWriter& fresh) {
+    constexpr std::array<std::string_view, 2> JOURNALS = {"-wal", "-shm"};
     const std::string damage = error;
-    const std::filesystem::path aside = file.string() + ".corrupt-" + std::to_string(NowMs());
-    std::error_code ec;
-    std::filesystem::rename(file, aside, ec);
-    if (ec) {
-        error = damage + "; it cannot be kept aside: " + ec.message();
+    std::string problem;
+    const auto aside = MoveAside(file, JOURNALS, problem);
+    if (!aside) {
+        error = damage + "; it cannot be kept aside: " + problem;
         return false;
     }
-    for (const char* suffix : {"-wal", "-shm"}) {
-        std::error_code ignored;
-        std::filesystem::rename(file.string() + suffix, aside.string() + suffix, ignored);
-    }
     Log::Error("SqliteAnalyticsSdk | Open | " + file.string() + " is damaged (" + damage +
-               "); kept aside as " + aside.string() + " and a fresh queue started");
+               "); kept aside as " + aside->string() + " and a fresh queue started");
     return fresh.Open(file, error);
 }
 

@@ -2,8 +2,8 @@
 // appended to a queue table of its own SQLite file in the data folder ("analytics.db"). LogEvent
 // only puts the event on a lock-protected memory queue; a writer thread takes what has gathered
 // and writes it in one transaction, so the frame never waits for the disk. A file SQLite finds
-// damaged (or not a database) is kept aside as "analytics.db.corrupt-<ms>" and a fresh queue
-// started; one that cannot be opened or written for any other reason (a full disk, a lock, a
+// damaged (or not a database) is kept aside as "analytics.db.corrupt-<date>-<time>" and a fresh
+// queue started; one that cannot be opened or written for any other reason (a full disk, a lock, a
 // permission) is left as it is, logged, and its events are dropped this run; the game goes on.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include <sodium.h>
 
 #include "platform/runtime/Log.h"
+#include "platform/store/MoveAside.h"
 #include "platform/store/detail/PreferenceFiles.h"
 
 namespace velmora {
@@ -106,7 +107,7 @@ bool SqlitePreferenceStore::ObtainKey(const fs::path& dataDir) {
         std::string story = "the key file is missing";
         std::string moveProblem;
         if (state == detail::KeyFileState::Malformed) {
-            const auto aside = detail::MoveAside(keyFile, {}, moveProblem);
+            const auto aside = MoveAside(keyFile, {}, moveProblem);
             if (!aside) {
                 Degrade("the key file is unusable (" + problem + ") and cannot be kept aside (" +
                         moveProblem + ")" + std::string(IN_MEMORY));
@@ -116,7 +117,7 @@ bool SqlitePreferenceStore::ObtainKey(const fs::path& dataDir) {
         }
         // Without its key no stored value can be opened; the database is kept, never overwritten.
         if (detail::DatabaseFilesExist(database)) {
-            const auto aside = detail::MoveAside(database, DATABASE_COMPANIONS, moveProblem);
+            const auto aside = MoveAside(database, DATABASE_COMPANIONS, moveProblem);
             if (!aside) {
                 Degrade(story +
                         "; the stored values cannot be opened without their key and the "
@@ -177,7 +178,7 @@ bool SqlitePreferenceStore::OpenDatabase(const fs::path& file, const Options& op
         return false;
     }
     std::string moveProblem;
-    const auto aside = detail::MoveAside(file, DATABASE_COMPANIONS, moveProblem);
+    const auto aside = MoveAside(file, DATABASE_COMPANIONS, moveProblem);
     if (!aside) {
         Degrade("the database " + file.string() + " is unusable (" + result.problem +
                 ") and cannot be kept aside (" + moveProblem + ")" + std::string(IN_MEMORY));

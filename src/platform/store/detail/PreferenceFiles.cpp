@@ -1,6 +1,8 @@
 // The key file (POSIX calls, for exact permissions and syncing) and the moving aside of files.
 #include "platform/store/detail/PreferenceFiles.h"
 
+#include "platform/store/MoveAside.h"
+
 #include <cerrno>   // errno, EINTR, EEXIST, ENOENT, ELOOP
 #include <cstring>  // std::strerror
 #include <ctime>    // std::time, localtime_r, std::strftime
@@ -168,6 +170,15 @@ bool DatabaseFilesExist(const fs::path& database) {
     return Exists(database) || Exists(log);
 }
 
+}  // namespace velmora::detail
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+using detail::Exists;
+using detail::LocalTimeStamp;
+using detail::SyncFolder;
+
 std::optional<fs::path> MoveAside(const fs::path& file,
                                   std::span<const std::string_view> companionSuffixes,
                                   std::string& problem) {
@@ -211,4 +222,4 @@ std::optional<fs::path> MoveAside(const fs::path& file,
     return aside;
 }
 
-}  // namespace velmora::detail
+}  // namespace velmora

@@ -1,5 +1,5 @@
-// The files of the preference store besides its database: the install's key file, and unusable
-// files moved aside (kept, renamed with the time) so that a fresh store can start in their place.
+// The files of the preference store besides its database: the install's key file, and whether
+// database files exist (unusable files are moved aside with MoveAside.h).
 #pragma once
 
 #include <filesystem>
@@ -34,12 +34,5 @@ bool CreateKeyFile(const std::filesystem::path& path, PreferenceSeal::Key& key,
 
 // True when the database or its write-ahead log exists: files whose values need the key.
 bool DatabaseFilesExist(const std::filesystem::path& database);
-
-// Renames `file` to "<file>.corrupt-<local date>-<local time>" and each existing companion
-// "<file><suffix>" to that name followed by the same suffix, so that a database keeps its -wal
-// and -shm files beside it. Returns the new name of `file`, or nothing with `problem` set.
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
-                                               std::span<const std::string_view> companionSuffixes,
-                                               std::string& problem);
 
 }  // namespace velmora::detail
