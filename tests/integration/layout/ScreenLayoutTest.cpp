@@ -44,6 +44,7 @@
 #include "ui/AlertManager.h"
 #include "ui/InputPopup.h"
 #include "ui/PopupManager.h"
+#include "ui/QuitConfirmation.h"
 #include "ui/UiTemplates.h"
 #include "unit/platform/ui/ScreenshotProbe.h"
 
@@ -395,6 +396,12 @@ const ScreenCase CASES[] = {
          AlertManager::Instance()->showAlert("Saved to the cloud");
          t.Run(0.6);
          return &AlertManager::Instance()->gameObject();
+     }},
+    {"QuitConfirmation",
+     [](ScreenLayoutTest& t) -> GameObject* {
+         auto& popup = QUARVEN::UISystem::QuitConfirmation::Show();
+         t.Run(0.1);
+         return &popup.gameObject();
      }},
 };
 
