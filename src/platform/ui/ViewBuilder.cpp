@@ -89,7 +89,7 @@ public:
 
     GameObject& Create(const ViewNode& node, Transform* parent) {
         GameObject& object = CreateWidget(node, parent);
-        Apply(node, object);
+        Apply(node, object, true);
         CreateChildren(node, object);
         return object;
     }
@@ -116,7 +116,7 @@ public:
     }
 
     void Reapply(const ViewNode& node, GameObject& object) {
-        Apply(node, object);
+        Apply(node, object, node.placed);
         ReapplyChildren(node, object);
     }
 
@@ -271,12 +271,16 @@ private:
         return child != nullptr ? child->GetComponent<Text>() : nullptr;
     }
 
-    void Apply(const ViewNode& node, GameObject& object) {
+    // `place`: set the anchors, pivot and offset too (a new node, or one whose description places
+    // it).
+    void Apply(const ViewNode& node, GameObject& object, bool place) {
         if (auto* rect = object.GetComponent<RectTransform>();
             rect != nullptr && node.kind != ViewNode::Kind::Canvas) {
-            rect->SetAnchors(node.anchorMin, node.anchorMax);
-            rect->SetPivot(node.pivot);
-            rect->SetAnchoredPosition(node.offset);
+            if (place) {
+                rect->SetAnchors(node.anchorMin, node.anchorMax);
+                rect->SetPivot(node.pivot);
+                rect->SetAnchoredPosition(node.offset);
+            }
             if (node.size) {
                 rect->SetSizeDelta(*node.size);
             }
