@@ -7,6 +7,7 @@
 #include <memory>  // std::shared_ptr
 #include <string>
 
+#include "platform/content/AssetLoader.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Ref.h"
@@ -22,8 +23,6 @@ class Texture;
 
 class MainSceneController final : public velmora::Component {
 public:
-    // The calendar's days; once the last is claimed it is never offered again.
-    static constexpr int DAILY_REWARD_DAYS = 28;
     // The main texture property the look swaps on the floor.
     static constexpr const char* MAIN_TEXTURE = "_MainTex";
 
@@ -40,8 +39,8 @@ public:
     std::shared_ptr<velmora::Material> whiteSkybox;
     velmora::Ref<velmora::GameObject> levelsMenu;
 
-    // The calendar created by the last check; releasing it destroys it.
-    velmora::Ref<velmora::GameObject> dailyRewardsLoaderAsync;
+    // The calendar instantiated by the last check; releasing it destroys that calendar.
+    velmora::AsyncOperationHandle dailyRewardsLoaderAsync;
     float animDuration = 0.5F;
     // The look now applied: true = light.
     bool isWhite = false;
@@ -51,7 +50,8 @@ public:
 
     // Activates the full-screen input blocker; it stays until the scene ends.
     void BlockUI();
-    // Offers the calendar when a day is left and today's gift was not claimed yet.
+    // Offers the calendar, one second later, when a day is left and today's gift was not
+    // claimed yet (DailyRewardsCalendar::Today).
     void CheckDailyRewards();
     void SignInClicked();
     void ShowSignInRequired();
@@ -70,6 +70,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     void OnGameServicesCompletedTasks(bool successful);
