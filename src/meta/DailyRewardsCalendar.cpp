@@ -123,7 +123,8 @@ DailyRewardsCalendar::Offer DailyRewardsCalendar::OfferOn(std::int32_t lastRewar
     }
     const std::optional<std::chrono::sys_days> claimedOn = ParseStamp(lastDate);
     if (claimedOn && *claimedOn > DayOf(today)) {
-        return {Status::ClockWentBack, 0};
+        const auto daysBack = (*claimedOn - DayOf(today)).count();
+        return {daysBack > TRUSTED_DAYS_BACK ? Status::ClaimedAhead : Status::ClockWentBack, 0};
     }
     return {Status::Offered, claimed + 1};
 }
@@ -138,10 +139,10 @@ DailyRewardsCalendar::Offer DailyRewardsCalendar::Today() {
                                      .value_or(std::string(PreferenceDefaults::LAST_REWARD_DATE));
     const velmora::LocalDateTime now = velmora::LocalClock::Now();
     const Offer offer = OfferOn(lastReward, lastDate, now);
-    if (offer.status == Status::ClockWentBack) {
+    if (offer.status == Status::ClaimedAhead) {
         const std::string today = DateStamp(now);
-        velmora::Log::Warning("[DailyRewardsSystem] The local date " + today +
-                              " is before the last claim on " + lastDate +
+        velmora::Log::Warning("[DailyRewardsSystem] The last claim on " + lastDate +
+                              " is dated days after today, " + today +
                               ": today counts as claimed");
         store.SetString(PreferenceKeys::LAST_REWARD_DATE, today);
     }

@@ -2,12 +2,14 @@
 // each day and its two labels, the local date stamp a claim is stored under, and which day (if
 // any) is offered on the local date given what was claimed last.
 //
-// The clock is the device's and may be changed by the player. Only a date later than the last
-// claim offers the next gift. A clock that reads before the last claim (set back, or set ahead
-// when that gift was claimed) counts today as claimed and brings the stored claim date back to
-// today: setting the clock back never gives a second gift, and a gift claimed under a clock set
-// far ahead costs the player one day at most once the clock is right again, never the weeks up to
-// that date. A missed day skips nothing: the next visit offers the next number.
+// The clock is the device's and may be changed by the player; only a local date later than the
+// last claim's offers the next gift, so no local date ever gives two gifts by the clock being set
+// back. A clock that reads one or two days before the last claim (a time-zone change, a corrected
+// clock) offers nothing until its date passes the claim's. One that reads more than two days
+// before it means the claim was made under a clock set ahead: today then counts as claimed and
+// becomes the claim date, so the next local day offers the next gift instead of the player
+// waiting for that far date. A clock set ahead cannot be told from time passing: its date is
+// simply a later day. A missed day skips nothing: the next visit offers the next number.
 #pragma once
 
 #include <array>    // std::array
@@ -32,6 +34,8 @@ public:
     static constexpr std::int32_t CASH_FROM = 1000;
     // The gold of days 14 and 28.
     static constexpr std::int32_t SEVENTH_DAY_GOLD = 100;
+    // The most days a clock may read before the last claim and still be believed.
+    static constexpr int TRUSTED_DAYS_BACK = 2;
     // The prize cars of days 7 and 21.
     static constexpr std::int32_t SPORT_CAR_ID = 24;
     static constexpr std::int32_t LUX_CAR_ID = 14;
@@ -75,8 +79,11 @@ public:
         Offered,
         // Today's gift was claimed.
         ClaimedToday,
-        // The clock reads before the last claim: today counts as claimed.
+        // The clock reads one or two days before the last claim: nothing until that date passes.
         ClockWentBack,
+        // The last claim is dated more than two days ahead of the clock: today counts as claimed
+        // and Today() stores it as the claim date.
+        ClaimedAhead,
         // All 28 days are claimed: the calendar is never shown again.
         Complete,
     };
@@ -88,7 +95,7 @@ public:
     // What is offered on `today` after claiming day `lastReward` on `lastDate`.
     static Offer OfferOn(std::int32_t lastReward, std::string_view lastDate,
                          const velmora::LocalDateTime& today);
-    // The same from the store ("LAST_REWARD", "LAST_REWARD_DATE") and the local clock. When the
-    // clock reads before the last claim, today's stamp replaces the stored date (one warning).
+    // The same from the store ("LAST_REWARD", "LAST_REWARD_DATE") and the local clock. On
+    // ClaimedAhead, today's stamp replaces the stored date (with a warning).
     static Offer Today();
 };

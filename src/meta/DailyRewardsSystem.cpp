@@ -68,8 +68,8 @@ constexpr std::string_view WEEK_TERMS[DailyRewardsCalendar::WEEKS] = {
 // Today's cell says so above its number.
 constexpr std::string_view TODAY_TERM = "Today";
 // The sweep across today's cell.
-constexpr float SWEEP_SECONDS = 1.1F;
-constexpr float SWEEP_PAUSE_SECONDS = 1.4F;
+constexpr float SWEEP_SECONDS = 1.2F;
+constexpr float SWEEP_PAUSE_SECONDS = 1.0F;
 // The coin of the gold gifts: bright on the cells, deep amber on the big gold's own gold card.
 constexpr Color COIN{1.0F, 0.83F, 0.26F, 1.0F};
 constexpr Color DEEP_COIN{0.55F, 0.30F, 0.02F, 1.0F};
@@ -149,6 +149,19 @@ void DailyRewardsSystem::RegisterTemplate() {
 }
 
 // --- The grid ----------------------------------------------------------------------------------
+
+void DailyRewardsSystem::Awake() {
+    using velmora::ScriptState;
+    const Ref<DailyRewardsSystem> self(this);
+    fields_.push_back(ScriptState::Publish("dailyGiftDay", [self]() -> ScriptState::Value {
+        return self ? static_cast<double>(self->todaysReward) : 0.0;
+    }));
+    fields_.push_back(ScriptState::Publish("dailyGiftScroll", [self]() -> ScriptState::Value {
+        return self && self->MainContainer
+                   ? static_cast<double>(self->MainContainer->anchoredPosition().y)
+                   : 0.0;
+    }));
+}
 
 void DailyRewardsSystem::OnEnable() {
     back_ =

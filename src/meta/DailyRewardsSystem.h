@@ -13,10 +13,12 @@
 #include <memory>   // std::shared_ptr
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Routine.h"
+#include "platform/runtime/ScriptState.h"
 #include "platform/tween/Tween.h"
 #include "ui/BackNavigation.h"
 
@@ -101,6 +103,7 @@ public:
     // The calendar has been claimed this time (the claim pays once whatever is pressed after).
     bool claimed() const { return claimed_; }
 
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -121,4 +124,6 @@ private:
     velmora::Tween alertTween_;
     velmora::Tween canvasTween_;
     QUARVEN::UISystem::BackNavigation::Registration back_;
+    // While it is open: the day offered and the scroll offset of its week.
+    std::vector<velmora::ScriptState::Token> fields_;
 };

@@ -6,7 +6,9 @@
 
 #include "core/GameLoader.h"
 #include "core/GameModeSelection.h"
+#include "core/PreferenceKeys.h"
 #include "core/StaticVariables.h"
+#include "garage/Currency.h"
 #include "meta/DailyRewardsCalendar.h"
 #include "meta/SettingsManager.h"
 #include "meta/VehicleAudioMute.h"
@@ -20,6 +22,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/services/GameServicesClient.h"
 #include "platform/services/ServiceSlot.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TweenLibrary.h"
 #include "platform/ui/Canvas.h"
@@ -32,6 +35,17 @@ MainSceneController* MainSceneController::Instance() {
 
 void MainSceneController::Awake() {
     instance = this;
+    using velmora::ScriptState;
+    fields_.push_back(ScriptState::Publish("cash", []() -> ScriptState::Value {
+        return static_cast<double>(QUARVEN::Economy::CurrencyManager::CashCurrency().GetBalance());
+    }));
+    fields_.push_back(ScriptState::Publish("gold", []() -> ScriptState::Value {
+        return static_cast<double>(QUARVEN::Economy::CurrencyManager::GoldCurrency().GetBalance());
+    }));
+    fields_.push_back(ScriptState::Publish("dailyGiftsClaimed", []() -> ScriptState::Value {
+        return static_cast<double>(velmora::PreferenceStore::Current().GetInt(
+            PreferenceKeys::LAST_REWARD, PreferenceDefaults::LAST_REWARD));
+    }));
 }
 
 void MainSceneController::OnEnable() {

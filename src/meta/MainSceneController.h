@@ -6,12 +6,14 @@
 
 #include <memory>  // std::shared_ptr
 #include <string>
+#include <vector>
 
 #include "platform/content/AssetLoader.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Routine.h"
+#include "platform/runtime/ScriptState.h"
 #include "platform/tween/Tween.h"
 #include "ui/BackNavigation.h"
 
@@ -82,4 +84,6 @@ private:
     // The bottom of the back chain: the main menu is the root of the game.
     QUARVEN::UISystem::BackNavigation::Registration back_;
     velmora::Tween cameraTween_;
+    // What scripts read of the garage: the two balances and the calendar's last claimed day.
+    std::vector<velmora::ScriptState::Token> fields_;
 };

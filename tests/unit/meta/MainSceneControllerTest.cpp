@@ -132,7 +132,7 @@ TEST_F(MainSceneControllerTest, TheCalendarIsOfferedWhenADayIsLeftAndTodayIsUncl
         {28, "04032024", false},             // the calendar is complete
         {5, TODAY_STAMP, false},             // today's gift is claimed
         {0, TODAY_STAMP, false},
-        {3, "06032024", false},  // the clock went back: today counts as claimed
+        {3, "06032024", false},  // the clock went back a day: nothing until the 6th has passed
         {3, "05032025", false},  // the last claim was made under a clock set a year ahead
         {3, "damaged", true},    // a stored date that names no day
         {-4, "04032024", true},  // a damaged count starts the calendar again at day 1
