@@ -142,8 +142,7 @@ DailyRewardsCalendar::Offer DailyRewardsCalendar::Today() {
     if (offer.status == Status::ClaimedAhead) {
         const std::string today = DateStamp(now);
         velmora::Log::Warning("[DailyRewardsSystem] The last claim on " + lastDate +
-                              " is dated days after today, " + today +
-                              ": today counts as claimed");
+                              " is dated days after today, " + today + ": today counts as claimed");
         store.SetString(PreferenceKeys::LAST_REWARD_DATE, today);
     }
     return offer;
