@@ -279,8 +279,9 @@ GameObject* DailyRewardsSystem::BuildDay(velmora::Transform& weekBlock, std::int
         }
         icon = car ? spriteCar1 : spriteMoneyPremiumMore;
         iconColour = car ? Color::White : DEEP_COIN;
+        // Dark on the bright gold card; on a claimed (greyed) card every value is white.
         if (Text* value = view.Get<Text>("Value")) {
-            value->SetColor(car ? Color::White : Color::Black);
+            value->SetColor(car || collected ? Color::White : Color::Black);
         }
     } else {
         rewardsCounts[static_cast<std::size_t>(day)] =

@@ -1,7 +1,8 @@
 // MainSceneController: the garage scene's controller. On arrival it finishes the loading view,
-// silences the cars and offers the daily gift calendar once the cloud synchronisation has ended;
-// it starts the career or the open world, shows the sign-in-required view, blocks the interface
-// while a level launches, and switches the garage between its light and dark look.
+// silences the cars and offers the daily gift calendar once the cloud synchronisation has ended
+// (at once in a build without game services, which has none to wait for); it starts the career
+// or the open world, shows the sign-in-required view, blocks the interface while a level
+// launches, and switches the garage between its light and dark look.
 #pragma once
 
 #include <memory>  // std::shared_ptr
