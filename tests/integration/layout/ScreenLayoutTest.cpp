@@ -199,6 +199,8 @@ public:
         host = std::make_unique<HeadlessHost>(runtime, size.width, size.height);
         scenes::RegisterGameScenes();
         QUARVEN::UISystem::RegisterUiTemplates();
+        // Every gift is claimed: the daily calendar opens over the main menu only in its own case.
+        store.SetInt("LAST_REWARD", 28);
     }
     void TearDown() override {
         ad.reset();
@@ -320,6 +322,22 @@ const ScreenCase CASES[] = {
          MainSceneController::Instance()->ShowSignInRequired();
          t.Run(0.4);
          return ScreenLayoutTest::Named("Sign In Required View");
+     }},
+    {"DailyRewards",
+     [](ScreenLayoutTest& t) {
+         t.store.SetInt("LAST_REWARD", 0);
+         // The calendar comes a second after the scene and fades in over one more.
+         t.OpenScene("main", 3.5);
+         return ScreenLayoutTest::Named("CanvasDailyRewards");
+     }},
+    {"DailyRewardsLastWeek",
+     [](ScreenLayoutTest& t) {
+         t.store.SetInt("LAST_REWARD", 27);
+         for (int day = 1; day <= 27; ++day) {
+             t.store.SetInt("PRIZE_" + std::to_string(day), 1);
+         }
+         t.OpenScene("main", 3.5);
+         return ScreenLayoutTest::Named("CanvasDailyRewards");
      }},
     {"CareerModes",
      [](ScreenLayoutTest& t) {
