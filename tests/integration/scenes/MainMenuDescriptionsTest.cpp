@@ -35,6 +35,8 @@ protected:
         Application::SetContentPath(VELMORA_BUILT_CONTENT);
         ASSERT_TRUE(LocalizationService::Instance().Initialize(VELMORA_TEST_LOCALISATION_DIR));
         scenes::RegisterGameScenes();
+        // Every gift claimed: the menus under test, not the calendar over them.
+        store.SetInt("LAST_REWARD", 28);
     }
     void TearDown() override { Application::SetContentPath(previousContent_); }
 
