@@ -12,12 +12,10 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
-#include "platform/runtime/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewBinding.h"
 #include "platform/ui/ViewLibrary.h"
@@ -32,7 +30,6 @@ namespace velmora::scenes {
 namespace {
 
 constexpr std::string_view SCREEN = "BootScreen";
-constexpr std::string_view NIGHT_SKY = "UI/Sprites/NightSky";
 
 class BootAnnouncer final : public Component {
 public:
@@ -48,9 +45,7 @@ struct BootScreen {
 // The screen, its age form bound to a new AgeController on the form's card. Without its
 // description the scene still boots (an error names the file), but it cannot ask for an age.
 BootScreen BuildBootScreen() {
-    if (!Resources::Has(NIGHT_SKY)) {
-        Resources::Register<ui::Sprite>(std::string(NIGHT_SKY), ViewArt::NightSkySprite());
-    }
+    ViewArt::RegisterNightSky();
     BootScreen screen;
     GameObject* root = ui::ViewLibrary::Instantiate(SCREEN, nullptr);
     const auto description = ui::ViewLibrary::Load(SCREEN);
