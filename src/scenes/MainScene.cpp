@@ -16,6 +16,7 @@
 #include "core/GameModeSelection.h"
 #include "core/LoadingViewAnimatino.h"
 #include "garage/AllVehicles.h"
+#include "garage/CarSelectionMenu.h"
 #include "garage/CurrencyBalanceView.h"
 #include "garage/GarageCamera.h"
 #include "garage/PatternTexture.h"
@@ -756,6 +757,7 @@ void BuildMenus(MainSceneController& controller) {
     root.SetActive(false);
     UIScreen& mainMenu = BuildMainMenu(root.transform(), controller, sprites);
     UIScreen& career = BuildCareerScreen(root.transform());
+    CarSelectionMenu::Build(root.transform(), mainMenu.transform());
     mainMenu.GetComponent<MainMenuScreen>()->CareerGameModeScreen = career;
     auto& manager = root.AddComponent<UIManager>();
     manager.mainScreen = mainMenu;
