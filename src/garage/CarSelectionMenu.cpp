@@ -148,9 +148,7 @@ std::string CarSelectionMenu::BeautifyPrice(std::int32_t priceInt) {
 
 // --- The lifecycle and the pictures ------------------------------------------------------------
 
-void CarSelectionMenu::Awake() {
-    // The default car is every player's from the start.
-    Store().SetInt(CompositeKeys::Purchased(StaticVariables::DEFAULT_VEHICLE_ID), 1);
+void CarSelectionMenu::PublishStand() {
     // What stands on the stand, for scripts: the car and the paint and finish it shows.
     fields_.push_back(velmora::ScriptState::Publish("standVehicle", [] {
         return velmora::ScriptState::Value{
@@ -707,6 +705,10 @@ CarSelectionMenu& CarSelectionMenu::Build(velmora::Transform& screens,
     screen.AddComponent<velmora::ui::CanvasGroup>();
     screen.AddComponent<UIScreen>();
     auto& menu = screen.AddComponent<CarSelectionMenu>();
+    // The menu is made with the scene, while its object waits inactive for the screen manager;
+    // the default car is every player's from then on.
+    Store().SetInt(CompositeKeys::Purchased(StaticVariables::DEFAULT_VEHICLE_ID), 1);
+    menu.PublishStand();
     menu.mainCashSprite = CarSelectionPictures::CashSprite();
     menu.premiumCashSprite = UiTheme::IconSprite(UiTheme::Icon::Coin);
 
@@ -721,7 +723,9 @@ CarSelectionMenu& CarSelectionMenu::Build(velmora::Transform& screens,
         }
         if (velmora::Transform* icon = entry->transform().Find("Icon")) {
             if (auto* image = icon->gameObject().GetComponent<Image>()) {
-                image->SetSprite(menu.mainCashSprite);
+                // The default car's own picture, drawn once per scene.
+                image->SetSprite(CarSelectionPictures::Draw(
+                    AllVehicles::GetVehicleByID(StaticVariables::DEFAULT_VEHICLE_ID)));
             }
         }
     }

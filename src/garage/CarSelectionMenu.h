@@ -143,8 +143,6 @@ public:
     void CloseAlerts();
     void ChangeActionButtonTextTo(ActionButtonTextType type);
 
-    // Marks the default car owned.
-    void Awake() override;
     void Start() override;
     // Shows the menu afresh; loads the pictures the first time.
     void OnEnable() override;
@@ -153,6 +151,8 @@ public:
 
 private:
     static bool HasStoreScreen();
+    // What stands on the stand, for scripts: the car and the paint and finish it shows.
+    void PublishStand();
     void StepMaterialType(int step);
     void Bind(velmora::ui::ViewBinding& view);
     velmora::Routine LoadVehiclesSprites();
