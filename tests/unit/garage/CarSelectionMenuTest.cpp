@@ -153,7 +153,18 @@ TEST_F(CarSelectionMenuTest, ABalanceEqualToThePriceBuysTheCarAndOneShortBuysNot
         EXPECT_EQ(Uploads() - uploadsBefore, c.bought ? 1 : 0);
         ASSERT_EQ(analytics.events.size(), c.bought ? 1U : 0U);
         if (c.bought) {
-            EXPECT_EQ(analytics.events[0].name, "spend_virtual_currency");
+            const velmora::RecordedAnalyticsEvent& spend = analytics.events[0];
+            EXPECT_EQ(spend.name, "spend_virtual_currency");
+            EXPECT_EQ(spend.parameters.size(), 3U);
+            for (const auto& parameter : spend.parameters) {
+                if (parameter.name == "value") {
+                    EXPECT_EQ(parameter.value, velmora::AnalyticsValue{std::int64_t{price}});
+                } else if (parameter.name == "virtual_currency_name") {
+                    EXPECT_EQ(parameter.value,
+                              velmora::AnalyticsValue{std::string(c.gold ? "Virtual Premium Cash"
+                                                                         : "Virtual Main Cash")});
+                }
+            }
             EXPECT_EQ(menu->actionButtonText->text(), "SELECT");
             // Bought is not yet driven: the car becomes active only through Select.
             EXPECT_TRUE(Shown(menu->actionButton));
