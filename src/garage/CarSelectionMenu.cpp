@@ -673,19 +673,6 @@ void CarSelectionMenu::OnBackButtonPressed() {
     }
 }
 
-bool CarSelectionMenu::MoveBack() {
-    const auto shown = [](const Ref<GameObject>& object) { return object && object->activeSelf(); };
-    const bool open =
-        shown(notEnoughMoneyAlert) || shown(purchaseConfirmationAlert) || IsCustomizing();
-    if (VehicleCustomizationController* c = StandCustomization()) {
-        c->ApplyCustomizations();
-    }
-    CloseAlerts();
-    SetShown(carCustomizationCanvas, false);
-    SetShown(carSelectionCanvas, true);
-    return open;
-}
-
 void CarSelectionMenu::SetShown(const Ref<GameObject>& object, bool shown) {
     if (object) {
         object->SetActive(shown);

@@ -137,8 +137,6 @@ public:
     void CustomizationPrevMaterialType();
     void SaveCustomizations();
     void OnBackButtonPressed();
-    // Drops an unsaved look and closes what is open; true when an alert or the customisation was.
-    bool MoveBack();
     void UpdateSprites(std::vector<std::shared_ptr<const velmora::ui::Sprite>> images);
     void CloseAlerts();
     void ChangeActionButtonTextTo(ActionButtonTextType type);

@@ -347,6 +347,18 @@ const ScreenCase CASES[] = {
          t.Run(0.6);
          return screen;
      }},
+    {"CarShortOfMoney",
+     [](ScreenLayoutTest& t) {
+         GameObject* screen = t.OpenCarSelection();
+         t.Press("Car 1/Card");
+         t.Run(0.5);
+         t.Press("Action Button");
+         t.Run(0.3);
+         // 7,000 of a fresh install for a car of 8,000.
+         t.Press("Confirm Button");
+         t.Run(0.6);
+         return screen;
+     }},
     {"CarPaint",
      [](ScreenLayoutTest& t) {
          GameObject* screen = t.OpenCarSelection();
