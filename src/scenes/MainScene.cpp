@@ -18,6 +18,7 @@
 #include "core/GameModeSelection.h"
 #include "core/LoadingViewAnimatino.h"
 #include "garage/AllVehicles.h"
+#include "garage/CarSelectionMenu.h"
 #include "garage/CurrencyBalanceView.h"
 #include "garage/GarageCamera.h"
 #include "garage/PatternTexture.h"
@@ -601,6 +602,9 @@ void BuildMenus(MainSceneController& controller) {
     if (screens && ViewLibrary::InstantiateInto(SCREENS_VIEW, root)) {
         ViewBinding view(root, *screens);
         mainMenu = BindMainMenu(view, controller);
+        if (auto* cars = view.Get<ui::Button>("Cars Button")) {
+            CarSelectionMenu::BindEntry(*cars);
+        }
         // The career's screen: the modes overview and the level list of one mode (LevelsMenu).
         if (GameObject* career = view.Find("CareerGameModeScreen")) {
             UIScreen& careerScreen = career->AddComponent<UIScreen>();
@@ -610,6 +614,7 @@ void BuildMenus(MainSceneController& controller) {
             }
         }
     }
+    CarSelectionMenu::Build(root.transform());
     auto& manager = root.AddComponent<UIManager>();
     manager.mainScreen = mainMenu;
     manager.enableSystemBackPress = true;

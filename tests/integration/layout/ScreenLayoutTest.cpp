@@ -22,6 +22,7 @@
 #include "career/LevelsMenu.h"
 #include "core/GameLoader.h"
 #include "core/StaticVariables.h"
+#include "garage/CarSelectionMenu.h"
 #include "meta/GameSettingsMenu.h"
 #include "meta/MainSceneController.h"
 #include "platform/host/HeadlessHost.h"
@@ -267,6 +268,14 @@ public:
         button->Press();
     }
 
+    // The garage screen from the main menu's Cars button, its pictures loaded.
+    GameObject* OpenCarSelection() {
+        OpenScene("main", 1.0);
+        Press("Cars Button");
+        Run(1.5);
+        return Named(CarSelectionMenu::SCREEN_NAME);
+    }
+
     MemoryPreferenceStore store;
     ScopedPreferenceStore storeScope{store};
     Runtime runtime;
@@ -347,6 +356,35 @@ const ScreenCase CASES[] = {
          return ScreenLayoutTest::Named("CareerGameModeScreen");
      }},
     {"LevelList", [](ScreenLayoutTest& t) { return t.OpenLevelList(0); }},
+    {"CarSelection", [](ScreenLayoutTest& t) { return t.OpenCarSelection(); }},
+    {"CarPurchase",
+     [](ScreenLayoutTest& t) {
+         GameObject* screen = t.OpenCarSelection();
+         t.Press("Car 1/Card");
+         t.Run(0.5);
+         t.Press("Action Button");
+         t.Run(0.6);
+         return screen;
+     }},
+    {"CarShortOfMoney",
+     [](ScreenLayoutTest& t) {
+         GameObject* screen = t.OpenCarSelection();
+         t.Press("Car 1/Card");
+         t.Run(0.5);
+         t.Press("Action Button");
+         t.Run(0.3);
+         // 7,000 of a fresh install for a car of 8,000.
+         t.Press("Confirm Button");
+         t.Run(0.6);
+         return screen;
+     }},
+    {"CarPaint",
+     [](ScreenLayoutTest& t) {
+         GameObject* screen = t.OpenCarSelection();
+         t.Press("Paint Button");
+         t.Run(0.8);
+         return screen;
+     }},
     {"LevelListClosedMode", [](ScreenLayoutTest& t) { return t.OpenLevelList(3); }},
     {"DrivingView",
      [](ScreenLayoutTest& t) {
