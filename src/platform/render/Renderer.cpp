@@ -699,7 +699,8 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
     glCullFace(GL_BACK);
     // A projection that flips one screen axis (a mirror's) turns every face round on the screen.
     const bool mirrored = camera.projection(0, 0) * camera.projection(1, 1) < 0.0f;
-    glFrontFace(mirrored ? GL_CW : GL_CCW);
+    GLenum frontFace = mirrored ? GL_CW : GL_CCW;
+    glFrontFace(frontFace);
     glDisable(GL_BLEND);
 
     const ShaderProgram* currentProgram = nullptr;
@@ -722,6 +723,12 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
             ApplyMaterial(*p.program, *p.item->material);
             ++stats.materialChanges;
             currentMaterial = p.item->material;
+        }
+        // A mirroring model turns its faces round on the screen too.
+        const GLenum front = mirrored != (Determinant3(p.item->model) < 0.0f) ? GL_CW : GL_CCW;
+        if (front != frontFace) {
+            glFrontFace(front);
+            frontFace = front;
         }
         SetUniform(*p.program, "u_Model", p.item->model);
         const Matrix4x4 normal =
