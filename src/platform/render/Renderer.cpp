@@ -96,6 +96,13 @@ void AssignTextureUnits(const ShaderProgram& program) {
     }
 }
 
+// A small prop further from the camera than the quality draws them.
+bool TooFar(const Bounds& world, const QualitySettings& quality, const Vector3& cameraPosition) {
+    return quality.smallPropDistance > 0.0f &&
+           world.Size().Length() <= QualitySettings::SMALL_PROP_SIZE &&
+           (world.Center() - cameraPosition).Length() > quality.smallPropDistance;
+}
+
 int Triangles(const GpuMesh& mesh) {
     return static_cast<int>(mesh.IndexCount() / 3);
 }
@@ -128,6 +135,7 @@ RenderStats& RenderStats::operator+=(const RenderStats& other) {
     textureBinds += other.textureBinds;
     culledItems += other.culledItems;
     culledCasters += other.culledCasters;
+    distanceCulled += other.distanceCulled;
     heapAllocations += other.heapAllocations;
     return *this;
 }
@@ -135,11 +143,11 @@ RenderStats& RenderStats::operator+=(const RenderStats& other) {
 QualitySettings QualitySettings::ForLevel(int level) {
     switch (std::clamp(level, 0, 2)) {
         case 0:
-            return {0.75f, 0, 0, 0.0f};
+            return {0.75f, 0, 0, 0.0f, 45.0f};
         case 1:
-            return {1.0f, 1024, 2, 40.0f};
+            return {1.0f, 1024, 2, 40.0f, 80.0f};
         default:
-            return {1.0f, 2048, 4, 60.0f};
+            return {1.0f, 2048, 4, 60.0f, 0.0f};
     }
 }
 
@@ -402,7 +410,8 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const Vector3& cameraP
             continue;
         }
         const Bounds world = item.mesh->GetBounds().Transformed(item.model);
-        if (!frustum.Intersects(world) || !reach.CanShade(world)) {
+        if (!frustum.Intersects(world) || !reach.CanShade(world) ||
+            TooFar(world, quality, cameraPosition)) {
             ++stats.culledCasters;
             continue;
         }
@@ -617,6 +626,11 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
         const Bounds world = item.mesh->GetBounds().Transformed(item.model);
         if (!frustum.Intersects(world)) {
             ++stats.culledItems;
+            continue;
+        }
+        if (TooFar(world, quality, cameraPosition)) {
+            ++stats.culledItems;
+            ++stats.distanceCulled;
             continue;
         }
         const float depth = Vector3::Dot(world.Center() - cameraPosition, cameraForward);

@@ -401,6 +401,30 @@ TEST_F(RendererTest, ItemsAreDrawnInStateOrderAndCulledOutsideTheView) {
     EXPECT_EQ(stats.shadowDrawCalls + stats.shadowTriangles, 0);
 }
 
+TEST_F(RendererTest, SmallPropsFarAwayAreLeftOutBelowTheHighestQuality) {
+    Material flat(Material::ShaderKind::Unlit);
+    RenderFrame frame = FrontFrame();
+    frame.sun.shadows = false;
+    // Unit boxes (small props) 40, 70 and 90 m from the camera, and a large box 90 m away.
+    for (const float z : {-30.0f, -60.0f, -80.0f}) {
+        frame.items.push_back({box.get(), &flat, Matrix4x4::Translate({z / 20.0f, 0, z})});
+    }
+    frame.items.push_back(
+        {box.get(), &flat, Matrix4x4::Translate({3, 0, -80}) * Matrix4x4::Scale({3, 3, 3})});
+    struct Case {
+        int level;
+        int drawn;
+        int tooFar;
+    };
+    for (const Case& c : {Case{0, 2, 2}, Case{1, 3, 1}, Case{2, 4, 0}}) {
+        SCOPED_TRACE(c.level);
+        renderer->SetQualityLevel(c.level);
+        renderer->Render(frame);
+        EXPECT_EQ(renderer->LastStats().drawCalls, c.drawn);
+        EXPECT_EQ(renderer->LastStats().distanceCulled, c.tooFar);
+    }
+}
+
 TEST_F(RendererTest, AFrameLikeTheLastAllocatesNothing) {
     ASSERT_TRUE(AllocationCounter::Active());
     std::vector<Material> materials;
