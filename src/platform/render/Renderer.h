@@ -130,6 +130,8 @@ struct RenderStats {
     int culledCasters = 0;
     // Of those, the small props left out for their distance.
     int distanceCulled = 0;
+    // Items of both passes drawn as instances, several to a draw call.
+    int instancedItems = 0;
     // Made by Render(), on the calling thread; 0 unless the binary counts (AllocationCounter).
     int heapAllocations = 0;
 

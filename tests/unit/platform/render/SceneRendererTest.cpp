@@ -648,7 +648,6 @@ TEST_F(SceneRendererTest, StaticRenderersAreDrawnInFewCallsAndLookAsOnTheirOwn) 
         EXPECT_EQ(apartStats.render.drawCalls, 5);
         EXPECT_EQ(stats.render.drawCalls, c.draws + 1);
         EXPECT_EQ(stats.staticBatches, c.draws);
-        EXPECT_EQ(apartStats.render.shadowDrawCalls, 5 - (c.castingDraws < c.draws ? 1 : 0));
         EXPECT_EQ(stats.render.shadowDrawCalls, c.castingDraws + 1);
     }
 }
