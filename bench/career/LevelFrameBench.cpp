@@ -373,6 +373,8 @@ void BM_LevelFrameRenderCost(benchmark::State& state) {
     state.counters["materialChanges"] = render.materialChanges;
     state.counters["textureBinds"] = render.textureBinds;
     state.counters["culledCasters"] = render.culledCasters;
+    state.counters["staticBatches"] = drawn->staticBatches;
+    state.counters["instancedItems"] = render.instancedItems;
     state.counters["rendererAllocs"] = render.heapAllocations;
     state.counters["frameAllocs"] = drawn->heapAllocations;
 }

@@ -315,6 +315,10 @@ void AddLightPanel(int index, const std::shared_ptr<Material>& slab,
              {0.0F, height * 0.5F + 0.3F, 0.17F}, &panel.transform());
     AddModel("Foot Glow", MeshBuilder::Box({width - 0.3F, 0.05F, 0.05F}), foot,
              {0.0F, 0.35F, 0.17F}, &panel.transform());
+    // The panels never move: the renderer may merge them.
+    for (MeshRenderer* renderer : panel.GetComponentsInChildren<MeshRenderer>()) {
+        renderer->isStatic = true;
+    }
 }
 
 Garage BuildGarageRoom() {
