@@ -91,6 +91,7 @@ std::unique_ptr<GameServicesServer> GameServicesServer::Start(
     http.set_read_timeout(settings.readTimeoutSeconds, 0);
     http.set_write_timeout(settings.writeTimeoutSeconds, 0);
     http.set_keep_alive_max_count(1000);
+    http.set_tcp_nodelay(true);
 
     GameServicesApi& served = *state->api;
     const auto handler = [&served](const httplib::Request& request, httplib::Response& response) {

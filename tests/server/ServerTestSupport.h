@@ -37,6 +37,7 @@ public:
     explicit TestClient(int port) : http_("127.0.0.1", port) {
         http_.set_connection_timeout(5, 0);
         http_.set_read_timeout(5, 0);
+        http_.set_tcp_nodelay(true);
     }
 
     Reply Send(const std::string& method, const std::string& path, const std::string& token = "",
