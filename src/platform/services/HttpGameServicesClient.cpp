@@ -167,12 +167,12 @@ void HttpGameServicesClient::Initialize() {
 
 void HttpGameServicesClient::SendSignIn(const std::optional<std::string>& token) {
     const json body = token ? json{{"token", *token}} : json::object();
-    const bool sentToken = token.has_value();
     queue_->Send(HttpCall{"POST", "/v1/sign-in", body.dump(), false},
-                 [this, sentToken](const HttpReply& reply) { OnSignedIn(reply, sentToken); });
+                 [this, token](const HttpReply& reply) { OnSignedIn(reply, token); });
 }
 
-void HttpGameServicesClient::OnSignedIn(const HttpReply& reply, bool sentToken) {
+void HttpGameServicesClient::OnSignedIn(const HttpReply& reply,
+                                        const std::optional<std::string>& sentToken) {
     const json body = Body(reply);
     if (reply.status == 401 && sentToken) {
         // Another server, or its database started again: this device is a new player there.
@@ -199,15 +199,13 @@ void HttpGameServicesClient::OnSignedIn(const HttpReply& reply, bool sentToken) 
         return;
     }
     if (token) {
-        queue_->SetToken(*token);
         if (!PreferenceStore::Current().SetString(TOKEN_KEY, *token)) {
             Log::Warning(
                 "HttpGameServicesClient | SignIn | the device's token holds for this run only; "
                 "the next start signs in as a new player");
         }
-    } else if (const auto stored = PreferenceStore::Current().GetString(TOKEN_KEY, std::nullopt)) {
-        queue_->SetToken(*stored);
     }
+    queue_->SetToken(token ? *token : sentToken.value_or(""));
     state_ = State::SignedIn;
     playerId_ = *playerId;
     userName_ = *displayName;

@@ -72,7 +72,7 @@ private:
     enum class State { SignedOut, SigningIn, SignedIn };
 
     void SendSignIn(const std::optional<std::string>& token);
-    void OnSignedIn(const detail::HttpReply& reply, bool sentToken);
+    void OnSignedIn(const detail::HttpReply& reply, const std::optional<std::string>& sentToken);
 
     std::string serverUrl_;
     std::unique_ptr<detail::HttpRequestQueue> queue_;
