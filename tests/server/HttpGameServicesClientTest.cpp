@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include "gameservices/ApiResponse.h"
+#include "gameservices/GameServicesApi.h"
+#include "gameservices/GameServicesStore.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/HttpGameServicesClient.h"
 #include "platform/store/MemoryPreferenceStore.h"
@@ -335,6 +338,89 @@ TEST_F(HttpGameServicesClientTest, BrokenAnswersAreFailuresAndAFailedReadIsNever
         // Only the failing server is asked again, twice, then the read gives up.
         EXPECT_EQ(canned.requests, test.status == 503 ? 3 : 1) << test.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The real API behind a server whose first answer to a slot write is lost after the write was
+// stored (a 503 stands for the dropped connection), as when a server dies between its commit
+// and its answer.
+class LosingFirstWriteAnswer {
+public:
+    LosingFirstWriteAnswer()
+        : store_(velmora::server::GameServicesStore::Open(":memory:")),
+          api_(*store_, velmora::server::GameServicesApi::Definition{}) {
+        http_.set_tcp_nodelay(true);
+        const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
+            const velmora::server::ApiResponse answer =
+                api_.Handle({request.method, request.path,
+                             request.get_header_value("Authorization"), "test", request.body});
+            if (request.method == "PUT" && !lost_.exchange(true)) {
+                response.status = 503;
+                return;
+            }
+            response.status = answer.status;
+            response.set_content(answer.body, answer.contentType);
+        };
+        http_.Post(R"(/v1/.*)", serve);
+        http_.Put(R"(/v1/.*)", serve);
+        http_.Get(R"(/v1/.*)", serve);
+        port_ = http_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { http_.listen_after_bind(); });
+        while (!http_.is_running()) {
+            std::this_thread::yield();
+        }
+    }
+    ~LosingFirstWriteAnswer() {
+        http_.stop();
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    std::unique_ptr<velmora::server::GameServicesStore> store_;
+    velmora::server::GameServicesApi api_;
+    std::atomic<bool> lost_ = false;
+    httplib::Server http_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+TEST_F(HttpGameServicesClientTest, AWriteStoredBeforeItsAnswerWasLostIsNoConflictWithItself) {
+    LosingFirstWriteAnswer server;
+    auto client = MakeClient(server.url());
+    SignIn(*client);
+    std::optional<SavedGame> opened;
+    client->OpenWithManualConflictResolution("Velmora_Main",
+                                             [&](SavedGame game, std::string) { opened = game; });
+    RunUntil([&] { return opened.has_value(); });
+    ASSERT_TRUE(opened);
+
+    std::optional<std::string> error;
+    std::optional<SavedGame> written;
+    bool conflict = true;
+    client->WriteSavedGameData(
+        *opened, "progress", {"Default saved game data", 3},
+        [&](SavedGame game, std::string text, std::optional<SavedGameVersion> current) {
+            error = text;
+            written = game;
+            conflict = current.has_value();
+        });
+    RunUntil([&] { return error.has_value(); });
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(conflict);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->revision, 1);
+
+    // Another write's content at that revision is a conflict as ever.
+    client->WriteSavedGameData(
+        *opened, "other progress", {"Default saved game data", 3},
+        [&](SavedGame, std::string text, std::optional<SavedGameVersion>) { error = text; });
+    error.reset();
+    RunUntil([&] { return error.has_value(); });
+    EXPECT_NE(error->find("revision_conflict"), std::string::npos) << *error;
 }
 
 }  // namespace
