@@ -89,6 +89,29 @@ AnalyticsSdk& AnalyticsSdk::Current() {
     return installed ? *installed : fallback;
 }
 
+void GameServicesClient::SetLocalUserName(const std::string&, DoneCallback onDone) {
+    onDone(NOT_AVAILABLE);
+}
+
+void GameServicesClient::FetchAllSavedGames(FetchCallback onFetched) {
+    onFetched({}, NOT_AVAILABLE);
+}
+
+void GameServicesClient::OpenWithManualConflictResolution(const std::string& name,
+                                                          OpenCallback onOpened) {
+    onOpened(SavedGame::Named(name), NOT_AVAILABLE);
+}
+
+void GameServicesClient::ReadSavedGameData(const SavedGame& game, ReadCallback onRead) {
+    onRead(game, {}, NOT_AVAILABLE);
+}
+
+void GameServicesClient::WriteSavedGameData(const SavedGame& game, const std::string&,
+                                            const SavedGameMetadataUpdate&,
+                                            WriteCallback onWritten) {
+    onWritten(game, NOT_AVAILABLE, std::nullopt);
+}
+
 GameServicesClient& GameServicesClient::Current() {
     static NoGameServices fallback;
     GameServicesClient* installed = ServiceSlot<GameServicesClient>::Installed();
