@@ -217,6 +217,7 @@ void VehicleController::FixedUpdate() {
     UpdateSteering(dt);
     ApplyForces(dt);
     ApplyWheelSettings();
+    raycaster_->BeginRays();
     vehicle_->updateVehicle(dt);
     HoldStill(dt);
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
