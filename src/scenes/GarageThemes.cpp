@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/LoadingViewAnimatino.h"
+#include "garage/GarageCamera.h"
 #include "garage/GarageCustomizations.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -387,6 +388,10 @@ void BindScreen(GameObject& screen, GarageCustomizations& themes) {
         return;
     }
     ViewBinding view(screen, *description);
+    // The car can be looked at from every side while a theme is chosen.
+    if (GameObject* surface = view.Find("Theme Camera Drag Surface")) {
+        surface->AddComponent<CameraDragController>();
+    }
     if (Button* back = BindButton(view, "Back Button", ui::ClickKind::Back)) {
         back->gameObject().AddComponent<QUARVEN::UISystem::UIBackButton>();
     }
