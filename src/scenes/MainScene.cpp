@@ -1,8 +1,8 @@
 // Scene 1, the main menu and garage. Sections: constants; pictures drawn by code (floor tiles,
 // icons, the scrim's fade); small scene components (the floor's deferred textures, the stand
-// car's name); the garage room and its orbit camera; the behaviour of the menus, whose look is
-// content/ui/MainMenu*.json (main menu, career screen, mode chooser, sign-in-required view,
-// input blocker); the scene build.
+// car's name); the garage room (its themes' scenery is GarageThemes) and its orbit camera; the
+// behaviour of the menus, whose look is content/ui/MainMenu*.json (main menu, career screen,
+// store and themes entries, mode chooser, sign-in-required view, input blocker); the scene build.
 #include "scenes/MainScene.h"
 
 #include <algorithm>   // std::min, std::max
@@ -52,11 +52,14 @@
 #include "platform/ui/UiTheme.h"
 #include "platform/ui/ViewBinding.h"
 #include "platform/ui/ViewLibrary.h"
+#include "scenes/GarageThemes.h"
 #include "scenes/InterfaceSounds.h"
 #include "scenes/SceneModels.h"
+#include "services/GameStoreManager.h"
 #include "ui/ButtonScaleAnimator.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
+#include "ui/UiTemplates.h"
 
 namespace velmora::scenes {
 
@@ -81,12 +84,6 @@ constexpr float TILE_REPEAT_M = 4.0F;
 constexpr int FLOOR_PICTURE_SIZE = 256;
 // The stand car's display steering: the front wheels turned a little to the camera's side.
 constexpr float DISPLAY_STEERING = -0.55F;
-// The light panels stand on an arc behind the stand.
-constexpr int PANEL_COUNT = 8;
-constexpr float PANEL_ARC_RADIUS_M = 11.0F;
-constexpr float PANEL_ARC_DEGREES = 160.0F;
-
-const Color ACCENT_GLOW{0.15F, 0.68F, 1.0F, 1.0F};
 
 // --- Pictures drawn by code ------------------------------------------------------------------
 
@@ -279,13 +276,6 @@ struct Garage {
     Transform* cameraTarget = nullptr;
 };
 
-std::shared_ptr<Material> Emissive(const Color& color, float strength) {
-    auto material = Material::CreateStandard({0.05F, 0.05F, 0.06F, 1.0F}, 0.0F, 0.3F);
-    material->SetColor("_EmissionColor",
-                       {color.r * strength, color.g * strength, color.b * strength, 1.0F});
-    return material;
-}
-
 std::shared_ptr<Material> Sky(const Color& zenith, const Color& horizon, const Color& ground) {
     auto sky = std::make_shared<Material>(Material::ShaderKind::Sky);
     sky->SetColor("_ZenithColor", zenith);
@@ -293,32 +283,6 @@ std::shared_ptr<Material> Sky(const Color& zenith, const Color& horizon, const C
     sky->SetColor("_GroundColor", ground);
     sky->SetColor("_SunColor", {0.0F, 0.0F, 0.0F, 1.0F});
     return sky;
-}
-
-// A free-standing wall panel turned to the stand: a dark slab with a soft light bar down its
-// middle and a faint glow line along its foot.
-void AddLightPanel(int index, const std::shared_ptr<Material>& slab,
-                   const std::shared_ptr<Material>& bar, const std::shared_ptr<Material>& foot) {
-    const float t = static_cast<float>(index) / static_cast<float>(PANEL_COUNT - 1);
-    const float degrees = 180.0F - PANEL_ARC_DEGREES * 0.5F + PANEL_ARC_DEGREES * t;
-    const float radians = degrees * Mathf::Deg2Rad;
-    const Vector3 at{std::sin(radians) * PANEL_ARC_RADIUS_M, 0.0F,
-                     std::cos(radians) * PANEL_ARC_RADIUS_M};
-    GameObject& panel = GameObject::Create("Light Panel " + std::to_string(index + 1));
-    panel.transform().SetPosition(at);
-    panel.transform().SetRotation(Quaternion::LookRotation(Vector3{-at.x, 0.0F, -at.z}));
-    constexpr float height = 5.6F;
-    constexpr float width = 3.7F;
-    AddModel("Slab", MeshBuilder::Box({width, height, 0.3F}), slab, {0.0F, height * 0.5F, 0.0F},
-             &panel.transform());
-    AddModel("Light Bar", MeshBuilder::RoundedBox({0.34F, height - 1.4F, 0.06F}, 0.03F), bar,
-             {0.0F, height * 0.5F + 0.3F, 0.17F}, &panel.transform());
-    AddModel("Foot Glow", MeshBuilder::Box({width - 0.3F, 0.05F, 0.05F}), foot,
-             {0.0F, 0.35F, 0.17F}, &panel.transform());
-    // The panels never move: the renderer may merge them.
-    for (MeshRenderer* renderer : panel.GetComponentsInChildren<MeshRenderer>()) {
-        renderer->isStatic = true;
-    }
 }
 
 Garage BuildGarageRoom() {
@@ -338,16 +302,13 @@ Garage BuildGarageRoom() {
     floorBox.SetSize({FLOOR_SIZE_M, 1.0F, FLOOR_SIZE_M});
     garage.floor = floor.GetComponent<MeshRenderer>();
 
-    // The turntable: a brushed metal disc in a glowing ring, the car standing on its top.
+    // The turntable: a brushed metal disc (its glowing ring is the theme's), the car on its top.
     GameObject& stand =
         AddModel("Turntable", MeshBuilder::Cylinder(TURNTABLE_RADIUS_M, TURNTABLE_HEIGHT_M, 64),
                  Material::CreateStandard({0.20F, 0.21F, 0.23F, 1.0F}, 0.7F, 0.55F),
                  {0.0F, TURNTABLE_HEIGHT_M * 0.5F, 0.0F});
     auto& standBox = stand.AddComponent<BoxCollider>();
     standBox.SetSize({TURNTABLE_RADIUS_M * 1.6F, TURNTABLE_HEIGHT_M, TURNTABLE_RADIUS_M * 1.6F});
-    AddModel("Turntable Ring",
-             MeshBuilder::Cylinder(TURNTABLE_RADIUS_M + 0.08F, TURNTABLE_HEIGHT_M * 0.5F, 64),
-             Emissive(ACCENT_GLOW, 1.2F), {0.0F, TURNTABLE_HEIGHT_M * 0.3F, 0.0F});
     GameObject& standPoint = GameObject::Create("Stand Point");
     standPoint.transform().SetPosition({0.0F, TURNTABLE_HEIGHT_M + 0.05F, 0.0F});
     standPoint.transform().SetRotation(Quaternion::Euler(0.0F, 12.0F, 0.0F));
@@ -360,14 +321,8 @@ Garage BuildGarageRoom() {
     target.transform().SetLocalPosition({0.0F, 0.5F, 0.0F});
     garage.cameraTarget = &target.transform();
 
-    const auto slab = Material::CreateStandard({0.13F, 0.135F, 0.15F, 1.0F}, 0.2F, 0.35F);
-    const auto bar = Emissive({1.0F, 0.97F, 0.92F, 1.0F}, 0.95F);
-    const auto foot = Emissive(ACCENT_GLOW, 0.8F);
-    for (int i = 0; i < PANEL_COUNT; ++i) {
-        AddLightPanel(i, slab, bar, foot);
-    }
-
-    // Key light from high above for the shadows, spots from the rig, and a cool rim from behind.
+    // The walls, their lights and the rest of the look are the garage theme's (GarageThemes).
+    // Key light from high above for the shadows; the theme sets its colour.
     GameObject& key = GameObject::Create("Key Light");
     key.transform().SetLocalEulerAngles({62.0F, 150.0F, 0.0F});
     Light& sun = key.AddComponent<Light>();
@@ -376,36 +331,6 @@ Garage BuildGarageRoom() {
     sun.shadows = true;
     sun.shadowStrength = 0.75F;
     RenderSettings::sun = sun;
-    struct Spot {
-        Vector3 position;
-        Color color;
-        float intensity;
-    };
-    const Spot spots[] = {{{4.5F, 6.0F, 4.0F}, {1.0F, 0.95F, 0.88F, 1.0F}, 3.2F},
-                          {{-4.5F, 6.0F, 3.0F}, {1.0F, 0.95F, 0.88F, 1.0F}, 2.6F},
-                          {{0.0F, 5.5F, -6.5F}, {0.55F, 0.75F, 1.0F, 1.0F}, 2.4F}};
-    for (const Spot& spot : spots) {
-        GameObject& object = GameObject::Create("Rig Spot");
-        object.transform().SetPosition(spot.position);
-        object.transform().LookAt({0.0F, 0.6F, 0.0F});
-        Light& light = object.AddComponent<Light>();
-        light.type = Light::Type::Spot;
-        light.color = spot.color;
-        light.intensity = spot.intensity;
-        light.range = 16.0F;
-        light.spotAngle = 55.0F;
-        light.innerSpotAngle = 30.0F;
-    }
-    // The glow of the panels on the floor and the car's flanks.
-    for (const float x : {-7.0F, 0.0F, 7.0F}) {
-        GameObject& object = GameObject::Create("Panel Glow");
-        object.transform().SetPosition({x, 2.5F, -8.0F + std::abs(x) * 0.6F});
-        Light& light = object.AddComponent<Light>();
-        light.type = Light::Type::Point;
-        light.color = {1.0F, 0.97F, 0.92F, 1.0F};
-        light.intensity = 1.2F;
-        light.range = 10.0F;
-    }
     return garage;
 }
 
@@ -616,6 +541,25 @@ void BuildMenus(MainSceneController& controller) {
             if (mainMenu != nullptr) {
                 mainMenu->GetComponent<MainMenuScreen>()->CareerGameModeScreen = careerScreen;
             }
+        }  // The free-rewards store and the garage themes, each opened by its entry on the menu.
+        if (GameObject* store = view.Find("Store Screen")) {
+            store->AddComponent<UIScreen>();
+            GameStoreManager::Build(*store);
+        }
+        GameObject* themes = view.Find("Garage Themes Screen");
+        if (themes != nullptr) {
+            themes->AddComponent<UIScreen>();
+        }
+        BuildGarageCustomizations(themes);
+        const std::pair<std::string_view, std::string_view> entries[] = {
+            {"Store Button", GameStoreManager::SCREEN_NAME}, {"Themes Button", THEMES_SCREEN_NAME}};
+        for (const auto& [button, screen] : entries) {
+            const std::string_view opened = screen;
+            BindButton(view, button, ui::ClickKind::Press, [opened] {
+                if (UIManager* manager = UIManager::Instance()) {
+                    manager->OpenScreenByName(opened);
+                }
+            });
         }
     }
     CarSelectionMenu::Build(root.transform());
@@ -627,7 +571,11 @@ void BuildMenus(MainSceneController& controller) {
     height.mainScreen = mainMenu;
     root.SetActive(true);
 
-    // Above the screens: the sign-in view, and the blocker above everything.
+    // Above the screens: the popups' busy view, the alert banner, the sign-in view, and the
+    // blocker above everything.
+    QUARVEN::UISystem::RegisterUiTemplates();
+    Object::Instantiate(QUARVEN::UISystem::POPUP_MANAGER);
+    Object::Instantiate(QUARVEN::UISystem::ALERT_BANNER);
     BuildSignInRequiredView(controller);
     MainSceneController* garage = &controller;
     BuildView(BLOCKER_VIEW, nullptr,

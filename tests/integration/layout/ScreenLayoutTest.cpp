@@ -355,6 +355,23 @@ const ScreenCase CASES[] = {
          t.Run(0.6);
          return ScreenLayoutTest::Named("CareerGameModeScreen");
      }},
+    {"Store",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         t.Press("Store Button");
+         t.Run(0.8);
+         return ScreenLayoutTest::Named("Store Screen");
+     }},
+    {"GarageThemes",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         t.Press("Themes Button");
+         t.Run(0.8);
+         // A locked theme previewed: its scenery and the unlock button.
+         t.Press("Theme 2");
+         t.Run(0.5);
+         return ScreenLayoutTest::Named("Garage Themes Screen");
+     }},
     {"LevelList", [](ScreenLayoutTest& t) { return t.OpenLevelList(0); }},
     {"CarSelection", [](ScreenLayoutTest& t) { return t.OpenCarSelection(); }},
     {"CarPurchase",
