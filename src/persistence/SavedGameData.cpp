@@ -3,6 +3,7 @@
 // for no progress) and keeps the members it does not know.
 #include "persistence/SavedGameData.h"
 
+#include <algorithm>  // std::max
 #include <array>
 #include <cmath>    // std::isfinite
 #include <limits>   // std::numeric_limits
@@ -54,6 +55,32 @@ std::int32_t CryptoKeyFor(std::int32_t value) {
 nlohmann::ordered_json Obscured(std::int32_t value) {
     const std::int32_t key = CryptoKeyFor(value);
     return {{CRYPTO_KEY, key}, {HIDDEN_VALUE, value ^ key}};
+}
+
+// The deepest nesting of arrays and objects in the text, brackets inside strings left out.
+std::size_t NestingDepth(std::string_view text) {
+    std::size_t depth = 0;
+    std::size_t deepest = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 // Reading stops at the first member it cannot take; the message names it.
@@ -266,6 +293,10 @@ SavedGameDataParse SavedGameData::FromJson(std::string_view utf8) {
     if (utf8.size() > MAX_TEXT_BYTES) {
         return {std::nullopt,
                 "the text is larger than " + std::to_string(MAX_TEXT_BYTES) + " bytes"};
+    }
+    if (NestingDepth(utf8) > MAX_NESTING_DEPTH) {
+        return {std::nullopt,
+                "nested deeper than " + std::to_string(MAX_NESTING_DEPTH) + " levels"};
     }
     const json text = json::parse(utf8, nullptr, false);
     if (text.is_discarded()) {

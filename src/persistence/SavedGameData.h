@@ -24,6 +24,8 @@ struct SavedGameData {
     // only make the apply write thousands of keys.
     static constexpr std::size_t MAX_TEXT_BYTES = 1 << 20;
     static constexpr std::size_t MAX_ARRAY_ENTRIES = 4096;
+    // Deeper text could only be a newer member, and writing it again recurses once per level.
+    static constexpr std::size_t MAX_NESTING_DEPTH = 64;
 
     struct Analytics {
         // Whole seconds.

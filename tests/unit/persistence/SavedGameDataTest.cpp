@@ -126,6 +126,9 @@ TEST(SavedGameDataTest, AMalformedCopyIsAnErrorNeverAnEmptySnapshot) {
         {"a nickname that is not UTF-8", "{\"playerNickName\":\"\xff\xfe\"}"},
         {"larger than a snapshot can be", tooLong},
         {"too many levels", ArrayOf("levelsA", "true", SavedGameData::MAX_ARRAY_ENTRIES + 1)},
+        {"nested past the limit", R"({"garage":)" +
+                                      std::string(SavedGameData::MAX_NESTING_DEPTH, '[') +
+                                      std::string(SavedGameData::MAX_NESTING_DEPTH, ']') + "}"},
         {"too many cars", ArrayOf("carsIDs", "19", SavedGameData::MAX_ARRAY_ENTRIES + 1)},
         {"a malformed value among good ones",
          R"({"mainCoinsCount":500,"premiumCoinsCount":[],"levelsA":[true]})"},
@@ -135,6 +138,12 @@ TEST(SavedGameDataTest, AMalformedCopyIsAnErrorNeverAnEmptySnapshot) {
         EXPECT_FALSE(parse.data) << c.name;
         EXPECT_FALSE(parse.error.empty()) << c.name;
     }
+}
+
+TEST(SavedGameDataTest, BracketsInsideTextDoNotCountAsNesting) {
+    const std::string deepName = R"({"playerNickName":"\")" + std::string(100, '[') + R"("})";
+    ASSERT_TRUE(SavedGameData::FromJson(deepName).data);
+    EXPECT_EQ(SavedGameData::FromJson(deepName).data->playerNickName, "\"" + std::string(100, '['));
 }
 
 TEST(SavedGameDataTest, TheErrorNamesTheMember) {
