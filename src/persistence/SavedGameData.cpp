@@ -3,7 +3,6 @@
 // for no progress) and keeps the members it does not know.
 #include "persistence/SavedGameData.h"
 
-#include <algorithm>  // std::max
 #include <array>
 #include <cmath>    // std::isfinite
 #include <limits>   // std::numeric_limits
@@ -55,32 +54,6 @@ std::int32_t CryptoKeyFor(std::int32_t value) {
 nlohmann::ordered_json Obscured(std::int32_t value) {
     const std::int32_t key = CryptoKeyFor(value);
     return {{CRYPTO_KEY, key}, {HIDDEN_VALUE, value ^ key}};
-}
-
-// The deepest nesting of arrays and objects in the text, brackets inside strings left out.
-std::size_t NestingDepth(std::string_view text) {
-    std::size_t depth = 0;
-    std::size_t deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
 }
 
 // Reading stops at the first member it cannot take; the message names it.
@@ -294,11 +267,22 @@ SavedGameDataParse SavedGameData::FromJson(std::string_view utf8) {
         return {std::nullopt,
                 "the text is larger than " + std::to_string(MAX_TEXT_BYTES) + " bytes"};
     }
-    if (NestingDepth(utf8) > MAX_NESTING_DEPTH) {
+    // The parser itself does not recurse: it drops whatever lies too deep, and the text is refused.
+    bool tooDeep = false;
+    const json text = json::parse(
+        utf8,
+        [&tooDeep](int depth, json::parse_event_t, json&) {
+            if (static_cast<std::size_t>(depth) >= MAX_NESTING_DEPTH) {
+                tooDeep = true;
+                return false;
+            }
+            return true;
+        },
+        false);
+    if (tooDeep) {
         return {std::nullopt,
                 "nested deeper than " + std::to_string(MAX_NESTING_DEPTH) + " levels"};
     }
-    const json text = json::parse(utf8, nullptr, false);
     if (text.is_discarded()) {
         return {std::nullopt, "not JSON"};
     }

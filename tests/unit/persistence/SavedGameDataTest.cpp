@@ -140,6 +140,15 @@ TEST(SavedGameDataTest, AMalformedCopyIsAnErrorNeverAnEmptySnapshot) {
     }
 }
 
+TEST(SavedGameDataTest, ANewerMemberAsDeepAsTheLimitIsKept) {
+    const std::size_t arrays = SavedGameData::MAX_NESTING_DEPTH - 1;
+    const std::string deepest =
+        R"({"garage":)" + std::string(arrays, '[') + std::string(arrays, ']') + "}";
+    const SavedGameDataParse parse = SavedGameData::FromJson(deepest);
+    ASSERT_TRUE(parse.data) << parse.error;
+    EXPECT_EQ(parse.data->laterVersionMembers.at("garage").size(), 2 * arrays);
+}
+
 TEST(SavedGameDataTest, BracketsInsideTextDoNotCountAsNesting) {
     const std::string deepName = R"({"playerNickName":"\")" + std::string(100, '[') + R"("})";
     ASSERT_TRUE(SavedGameData::FromJson(deepName).data);
