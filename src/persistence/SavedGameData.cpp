@@ -23,6 +23,7 @@ constexpr std::array<std::string_view, SavedGameData::MODE_COUNT> LEVELS = {"lev
 constexpr std::string_view ANALYTICS_DATA = "analyticsData";
 constexpr std::string_view PLAY_TIME = "playTime";
 constexpr std::string_view DISTANCE_DRIVEN_KM = "distanceDrivenKM";
+constexpr std::string_view CAREER_COMPLETED = "careerCompleted";
 constexpr std::string_view SCHEMA_VERSION_MEMBER = "schemaVersion";
 constexpr std::string_view SAVE_COUNTER = "saveCounter";
 // The obscured integer's own members: the value lies in the text xor-ed with its key.
@@ -32,7 +33,7 @@ constexpr std::string_view HIDDEN_VALUE = "hiddenValue";
 bool IsKnownMember(std::string_view name) {
     for (const std::string_view known :
          {PLAYER_NICK_NAME, MAIN_COINS_COUNT, PREMIUM_COINS_COUNT, CARS_IDS, ANALYTICS_DATA,
-          SCHEMA_VERSION_MEMBER, SAVE_COUNTER}) {
+          CAREER_COMPLETED, SCHEMA_VERSION_MEMBER, SAVE_COUNTER}) {
         if (name == known) {
             return true;
         }
@@ -196,6 +197,13 @@ struct Reader {
         if (name == ANALYTICS_DATA) {
             return Analytics(value, data.analyticsData);
         }
+        if (name == CAREER_COMPLETED) {
+            if (!value.is_boolean()) {
+                return Fail(name, "not true or false");
+            }
+            data.careerCompleted = value.get<bool>();
+            return true;
+        }
         if (name == SCHEMA_VERSION_MEMBER) {
             return Int(value, name, data.schemaVersion);
         }
@@ -246,6 +254,7 @@ std::string SavedGameData::ToJson() const {
         {PLAY_TIME, analyticsData.playTime},
         {DISTANCE_DRIVEN_KM,
          std::isfinite(analyticsData.distanceDrivenKM) ? analyticsData.distanceDrivenKM : 0.0F}};
+    text[CAREER_COMPLETED] = careerCompleted;
     text[SCHEMA_VERSION_MEMBER] = schemaVersion;
     text[SAVE_COUNTER] = saveCounter;
     for (const auto& [name, member] : laterVersionMembers) {

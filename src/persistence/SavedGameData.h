@@ -1,8 +1,9 @@
 // SavedGameData: the part of the player's progress that travels to the cloud save slot (nickname,
-// both balances, owned cars, career unlock flags, lifetime play time and distance), with its
-// compact UTF-8 JSON form. Besides the progress it carries the schema version of the game that
-// wrote it, a save counter, and every member written by a newer game that this one does not know,
-// so that passing a snapshot through this version never drops what a newer one stored.
+// both balances, owned cars, career unlock flags and the mark of a completed career, lifetime play
+// time and distance), with its compact UTF-8 JSON form. Besides the progress it carries the schema
+// version of the game that wrote it, a save counter, and every member written by a newer game that
+// this one does not know, so that passing a snapshot through this version never drops what a newer
+// one stored.
 #pragma once
 
 #include <cstddef>  // std::size_t
@@ -16,7 +17,8 @@
 struct SavedGameDataParse;
 
 struct SavedGameData {
-    // 1 is the first format, which had neither `schemaVersion` nor `saveCounter`.
+    // 1 is the first format, which had neither `careerCompleted`, `schemaVersion` nor
+    // `saveCounter`.
     static constexpr std::int32_t SCHEMA_VERSION = 2;
     // Entries of each mode's unlock array in this version's career.
     static constexpr std::size_t LEVELS_PER_MODE = 24;
@@ -44,6 +46,8 @@ struct SavedGameData {
     std::vector<bool> levelsC = std::vector<bool>(LEVELS_PER_MODE, false);
     std::vector<bool> levelsD = std::vector<bool>(LEVELS_PER_MODE, false);
     Analytics analyticsData;
+    // The last level of mode 3 was won or skipped: the mark past the four modes' arrays.
+    bool careerCompleted = false;
     // The newest format among the snapshots merged into this one.
     std::int32_t schemaVersion = SCHEMA_VERSION;
     // Uploads that built this progress: the uploader counts one more than the merged value.

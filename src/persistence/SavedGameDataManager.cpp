@@ -31,6 +31,11 @@ bool Contains(const std::vector<std::int32_t>& ids, std::int32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
+// The career writes its completion as level 0 of the mode after the last one.
+std::string CareerCompletedKey() {
+    return CompositeKeys::LevelUnlocked(static_cast<std::int32_t>(SavedGameData::MODE_COUNT), 0);
+}
+
 // --- Lifetime statistics: through the live analytics manager, which adds its running counts;
 // without one the stored totals are the whole of it ---
 
@@ -187,6 +192,7 @@ SavedGameData SavedGameDataManager::GetLocalDatas() {
                 static_cast<std::int32_t>(mode), static_cast<std::int32_t>(level)));
         }
     }
+    data.careerCompleted = PreferenceFlags::Get(CareerCompletedKey());
     data.analyticsData.playTime = WholeSeconds(TotalSeconds());
     data.analyticsData.distanceDrivenKM = FiniteOrZero(TotalKilometres());
     data.saveCounter = store.GetInt(SAVE_COUNTER_KEY, 0);
@@ -223,6 +229,9 @@ void SavedGameDataManager::WriteLocalData(const SavedGameData& data) {
                 PreferenceFlags::Set(key, true);
             }
         }
+    }
+    if (data.careerCompleted && !PreferenceFlags::Get(CareerCompletedKey())) {
+        PreferenceFlags::Set(CareerCompletedKey(), true);
     }
     if (TotalSeconds() < static_cast<float>(data.analyticsData.playTime)) {
         SetTotalSeconds(static_cast<float>(data.analyticsData.playTime));

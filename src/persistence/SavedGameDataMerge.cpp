@@ -47,6 +47,7 @@ SavedGameData SavedGameDataManager::MergeDatas(const SavedGameData& dataA,
     merged.analyticsData.distanceDrivenKM =
         std::max(FiniteOrZero(dataA.analyticsData.distanceDrivenKM),
                  FiniteOrZero(dataB.analyticsData.distanceDrivenKM));
+    merged.careerCompleted = dataA.careerCompleted || dataB.careerCompleted;
     merged.schemaVersion = std::max(dataA.schemaVersion, dataB.schemaVersion);
     merged.saveCounter = std::max(dataA.saveCounter, dataB.saveCounter);
     // Members neither side can judge: the cloud's copy wins where both hold one, as the nickname.

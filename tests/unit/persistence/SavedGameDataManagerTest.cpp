@@ -64,6 +64,7 @@ protected:
         device.SetInt("LEVEL_TYPE_0_LEVEL_1", 1);
         device.SetInt("LEVEL_TYPE_1_LEVEL_4", 1);
         device.SetInt("LEVEL_TYPE_3_LEVEL_23", 1);
+        device.SetInt("LEVEL_TYPE_4_LEVEL_0", 1);  // the career is complete
         device.SetFloat("ANALYTICS_TOTAL_TIME_SPENT_ON_GAME", 3725.9F);
         device.SetFloat("ANALYTICS_TOTAL_DRIVEN_DISTANCE", 12500.0F);
         device.SetInt("SAVED_GAME_SAVE_COUNTER", 4);
@@ -103,6 +104,7 @@ TEST_F(SavedGameDataManagerTest, ProgressTravelsToAnotherDevice) {
     EXPECT_EQ(captured.carsIDs, (std::vector<std::int32_t>{19, 9, 5})) << "catalogue order";
     EXPECT_TRUE(captured.levelsB[4]);
     EXPECT_TRUE(captured.levelsD[23]);
+    EXPECT_TRUE(captured.careerCompleted);
     EXPECT_EQ(captured.analyticsData.playTime, 3725) << "whole seconds";
     EXPECT_FLOAT_EQ(captured.analyticsData.distanceDrivenKM, 12.5F);
 
@@ -114,6 +116,7 @@ TEST_F(SavedGameDataManagerTest, ProgressTravelsToAnotherDevice) {
     EXPECT_EQ(SavedGameDataManager::GetLocalDatas(), captured);
     EXPECT_EQ(second.GetInt("MAIN_CASH_COUNT", 0), 12000);
     EXPECT_EQ(second.GetInt("PURCHASED_9", 0), 0) << "a paid car needs no key";
+    EXPECT_TRUE(CareerProgress::IsCareerComplete());
 }
 
 TEST_F(SavedGameDataManagerTest, ApplyingAPoorerSnapshotLowersNothing) {

@@ -25,6 +25,7 @@ SavedGameData Progress() {
     data.levelsB[4] = true;
     data.levelsD[23] = true;
     data.analyticsData = {3725, 12.5F};
+    data.careerCompleted = true;
     data.saveCounter = 9;
     return data;
 }
@@ -44,10 +45,10 @@ TEST(SavedGameDataTest, WritesTheMembersInOrderWithObscuredIntegers) {
     for (const auto& [name, value] : text.items()) {
         names.push_back(name);
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"playerNickName", "mainCoinsCount", "premiumCoinsCount",
-                                        "carsIDs", "levelsA", "levelsB", "levelsC", "levelsD",
-                                        "analyticsData", "schemaVersion", "saveCounter"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"playerNickName", "mainCoinsCount",
+                                               "premiumCoinsCount", "carsIDs", "levelsA", "levelsB",
+                                               "levelsC", "levelsD", "analyticsData",
+                                               "careerCompleted", "schemaVersion", "saveCounter"}));
     EXPECT_TRUE(text["mainCoinsCount"].is_object()) << "an obscured integer is no bare number";
     EXPECT_TRUE(text["carsIDs"][0].is_object());
     EXPECT_EQ(text["levelsA"].size(), 24U);
@@ -79,6 +80,7 @@ TEST(SavedGameDataTest, TheFirstFormatReadsWithoutVersionCounterOrMissingMembers
     EXPECT_EQ(data.levelsA, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(data.levelsB, std::vector<bool>(24, false));
     EXPECT_EQ(data.analyticsData, SavedGameData::Analytics{});
+    EXPECT_FALSE(data.careerCompleted);
     EXPECT_EQ(data.schemaVersion, 1);
     EXPECT_EQ(data.saveCounter, 0);
 }
@@ -123,6 +125,7 @@ TEST(SavedGameDataTest, AMalformedCopyIsAnErrorNeverAnEmptySnapshot) {
         {"distance past a float", R"({"analyticsData":{"distanceDrivenKM":1e300}})"},
         {"play time as a fraction", R"({"analyticsData":{"playTime":0.5}})"},
         {"the version as text", R"({"schemaVersion":"2"})"},
+        {"the career mark as 1", R"({"careerCompleted":1})"},
         {"a nickname that is not UTF-8", "{\"playerNickName\":\"\xff\xfe\"}"},
         {"larger than a snapshot can be", tooLong},
         {"too many levels", ArrayOf("levelsA", "true", SavedGameData::MAX_ARRAY_ENTRIES + 1)},

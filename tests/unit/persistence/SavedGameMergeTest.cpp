@@ -85,6 +85,10 @@ TEST(SavedGameMergeTest, EachFieldKeepsTheBetterSide) {
          R"("playerNickName":"Local")"},
         {"no local nickname takes the cloud's", "", R"("playerNickName":"Cloud")",
          R"("playerNickName":"Cloud")"},
+        {"the career completed locally", R"("careerCompleted":true)", R"("careerCompleted":false)",
+         R"("careerCompleted":true)"},
+        {"the career completed in the cloud", "", R"("careerCompleted":true)",
+         R"("careerCompleted":true)"},
         {"the save counter better locally", R"("saveCounter":8)", R"("saveCounter":3)",
          R"("saveCounter":8)"},
         {"the save counter better in the cloud", R"("saveCounter":3)", R"("saveCounter":8)",
@@ -155,6 +159,7 @@ public:
         }
         data.analyticsData.playTime = Int(0, 1000000);
         data.analyticsData.distanceDrivenKM = static_cast<float>(Int(0, 1 << 20)) / 64.0F;
+        data.careerCompleted = Chance(20);
         data.schemaVersion = Int(1, 4);
         data.saveCounter = Int(0, 50);
         for (const char* name : {"dailyStreak", "garageTheme"}) {
@@ -189,6 +194,7 @@ void ExpectNotBelow(const SavedGameData& merged, const SavedGameData& side, int 
     }
     EXPECT_GE(merged.analyticsData.playTime, side.analyticsData.playTime) << pair;
     EXPECT_GE(merged.analyticsData.distanceDrivenKM, side.analyticsData.distanceDrivenKM) << pair;
+    EXPECT_TRUE(!side.careerCompleted || merged.careerCompleted) << pair;
     EXPECT_GE(merged.schemaVersion, side.schemaVersion) << pair;
     EXPECT_GE(merged.saveCounter, side.saveCounter) << pair;
     for (const auto& [name, member] : side.laterVersionMembers) {
@@ -203,6 +209,7 @@ void ExpectNotBelow(const SavedGameData& merged, const SavedGameData& side, int 
 struct OrderFree {
     std::int32_t cash, gold, playTime, schemaVersion, saveCounter;
     float distance;
+    bool careerCompleted;
     std::set<std::int32_t> cars;
     std::vector<std::vector<bool>> levels;
     std::set<std::string> memberNames;
@@ -214,6 +221,7 @@ struct OrderFree {
           schemaVersion(d.schemaVersion),
           saveCounter(d.saveCounter),
           distance(d.analyticsData.distanceDrivenKM),
+          careerCompleted(d.careerCompleted),
           cars(d.carsIDs.begin(), d.carsIDs.end()) {
         for (std::size_t mode = 0; mode < SavedGameData::MODE_COUNT; ++mode) {
             levels.push_back(d.Levels(mode));
