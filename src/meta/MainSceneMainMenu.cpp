@@ -21,6 +21,15 @@ void MainSceneMainMenu::Start() {
     }
 }
 
+void MainSceneMainMenu::OnEnable() {
+    languageChanged_ = velmora::LocalizationService::OnLanguageChanged.Subscribe(
+        [this](const std::string&) { UpdateMenu(); });
+}
+
+void MainSceneMainMenu::OnDisable() {
+    languageChanged_.Reset();
+}
+
 void MainSceneMainMenu::UpdateMenu() {
     mode = GameModeSelection::GameMode();
     if (mode < 0 || mode >= static_cast<int>(GameModesTitles.size())) {

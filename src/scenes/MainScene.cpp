@@ -25,6 +25,7 @@
 #include "meta/MainMenuScreen.h"
 #include "meta/MainSceneController.h"
 #include "meta/MainSceneMainMenu.h"
+#include "meta/SettingsMenu.h"
 #include "meta/SignInFeedback.h"
 #include "openworld/VehicleSpawner.h"
 #include "persistence/GameServicesManager.h"
@@ -601,6 +602,12 @@ void BuildMenus(MainSceneController& controller) {
     if (screens && ViewLibrary::InstantiateInto(SCREENS_VIEW, root)) {
         ViewBinding view(root, *screens);
         mainMenu = BindMainMenu(view, controller);
+        // The settings: a screen of the manager, opened from the main menu's side menu.
+        if (SettingsMenu* settings = SettingsMenu::Build(root.transform())) {
+            UIScreen* settingsScreen = settings->GetComponent<UIScreen>();
+            BindButton(view, "Settings Button", ui::ClickKind::Press,
+                       [settingsScreen] { UIManager::Instance()->OpenScreen(settingsScreen); });
+        }
         // The career's screen: the modes overview and the level list of one mode (LevelsMenu).
         if (GameObject* career = view.Find("CareerGameModeScreen")) {
             UIScreen& careerScreen = career->AddComponent<UIScreen>();
