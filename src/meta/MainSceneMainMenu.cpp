@@ -24,6 +24,8 @@ void MainSceneMainMenu::Start() {
 void MainSceneMainMenu::OnEnable() {
     languageChanged_ = velmora::LocalizationService::OnLanguageChanged.Subscribe(
         [this](const std::string&) { UpdateMenu(); });
+    // The language may have changed while the menu was hidden behind another screen.
+    UpdateMenu();
 }
 
 void MainSceneMainMenu::OnDisable() {

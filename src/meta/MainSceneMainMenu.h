@@ -31,7 +31,7 @@ public:
     void UpdateMenu();
 
     void Start() override;
-    // The title follows the player's choice of language.
+    // The title follows the player's choice of language, also one made while it was hidden.
     void OnEnable() override;
     void OnDisable() override;
 

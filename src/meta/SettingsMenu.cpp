@@ -15,6 +15,7 @@
 #include "meta/SettingsMenuValues.h"
 #include "meta/SettingsMenuViews.h"
 #include "persistence/GameServicesManager.h"
+#include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Transform.h"
@@ -66,6 +67,13 @@ void OpenAddress(std::string_view url) {
 
 void SettingsMenu::Awake() {
     formError_ = std::make_shared<PendingFormError>();
+    using velmora::ScriptState;
+    fields_.push_back(ScriptState::Publish("qualityLevel", []() -> ScriptState::Value {
+        return static_cast<double>(velmora::Application::qualityLevel());
+    }));
+    fields_.push_back(ScriptState::Publish("targetFrameRate", []() -> ScriptState::Value {
+        return static_cast<double>(velmora::Application::targetFrameRate());
+    }));
 }
 
 void SettingsMenu::OnEnable() {

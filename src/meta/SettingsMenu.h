@@ -18,6 +18,7 @@
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
+#include "platform/runtime/ScriptState.h"
 #include "platform/tween/Tween.h"
 #include "ui/BackNavigation.h"
 
@@ -163,4 +164,6 @@ private:
     // The privacy options form's error, handed over from the consent service's thread.
     struct PendingFormError;
     std::shared_ptr<PendingFormError> formError_;
+    // The display settings in force, for scripts: "qualityLevel", "targetFrameRate".
+    std::vector<velmora::ScriptState::Token> fields_;
 };
