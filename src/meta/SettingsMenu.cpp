@@ -80,6 +80,8 @@ void SettingsMenu::OnEnable() {
     servicesChanged_ = GameServicesManager::OnGameServicesCompletedTasks.Subscribe(
         [this](bool) { UpdateMyProfileButton(); });
     UpdateMyProfileButton();
+    // The player may have answered the consent form since the screen was last shown.
+    RefreshPrivacyOptionsButton();
     // A sub-page is closed by the back action before the screen is left.
     back_ =
         QUARVEN::UISystem::BackNavigation::Register(QUARVEN::UISystem::BackLayer::Panel, [this] {
