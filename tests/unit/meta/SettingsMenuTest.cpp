@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>  // getpid
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -354,6 +358,45 @@ TEST_F(SettingsMenuTest, ALanguageRowSwitchesEveryOpenTextAtOnceAndIsRemembered)
     Frames(30);
     EXPECT_EQ(GameObject::FindObjectOfType<LanguageSettingsPopup>(), nullptr);
     EXPECT_EQ(TextOf("Language Button/Caption"), "SPRACHE");
+}
+
+TEST_F(SettingsMenuTest, TheCurrentLanguageAgainChangesNothingAndArabicReadsRightToLeft) {
+    Press("Language Button");
+    Frames(30);
+    auto* popup = GameObject::FindObjectOfType<LanguageSettingsPopup>();
+    ASSERT_NE(popup, nullptr);
+    int changes = 0;
+    const auto counted = velmora::LocalizationService::OnLanguageChanged.Subscribe(
+        [&changes](const std::string&) { ++changes; });
+    Press("Language Options/English");
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(popup->currentLanguage, "English");
+    EXPECT_EQ(TextOf("General Settings Button/Caption"), "GENERAL SETTINGS");
+
+    // Only the Arabic row's label carries the right-to-left mark.
+    for (std::size_t row = 0; row < popup->languages.size(); ++row) {
+        const auto* label =
+            popup->languageOptionsButtons[row]->GetComponentInChildren<velmora::ui::Text>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text().starts_with("\xE2\x80\x8F"), popup->languages[row] == "Arabic")
+            << popup->languages[row];
+    }
+}
+
+TEST_F(SettingsMenuTest, AServiceWithOneLanguageShowsOneHighlightedRow) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("velmora-one-language-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "languages.json") << R"([{"code": "en", "name": "English"}])";
+    velmora::LocalizationService::Instance().Initialize(folder.string());
+    Press("Language Button");
+    Frames(30);
+    auto* popup = GameObject::FindObjectOfType<LanguageSettingsPopup>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->languageOptionsButtons.size(), 1U);
+    EXPECT_EQ(popup->languageOptionsButtons[0]->GetComponent<velmora::ui::Image>()->color(),
+              LanguageSettingsPopup::CURRENT_ROW_COLOUR);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
