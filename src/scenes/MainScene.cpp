@@ -605,8 +605,11 @@ void BuildMenus(MainSceneController& controller) {
         // The settings: a screen of the manager, opened from the main menu's side menu.
         if (SettingsMenu* settings = SettingsMenu::Build(root.transform())) {
             UIScreen* settingsScreen = settings->GetComponent<UIScreen>();
-            BindButton(view, "Settings Button", ui::ClickKind::Press,
-                       [settingsScreen] { UIManager::Instance()->OpenScreen(settingsScreen); });
+            BindButton(view, "Settings Button", ui::ClickKind::Press, [settingsScreen] {
+                if (UIManager* screens = UIManager::Instance()) {
+                    screens->OpenScreen(settingsScreen);
+                }
+            });
         }
         // The career's screen: the modes overview and the level list of one mode (LevelsMenu).
         if (GameObject* career = view.Find("CareerGameModeScreen")) {
