@@ -22,6 +22,7 @@
 #include "platform/host/DesktopHost.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/ScriptDriver.h"
+#include "platform/host/SdlUrlOpener.h"
 #include "platform/localization/LocalizationService.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/LocalClock.h"
@@ -284,6 +285,12 @@ int main(int argc, char** argv) {
             Log::Warning("velmora | Start | no window could be opened, running headless");
             Application::SetHeadless(true);
         }
+    }
+    // Only a window opens pages and mails outside the game; a headless run logs them.
+    SdlUrlOpener urlOpener;
+    std::optional<ScopedService<UrlOpener>> urlService;
+    if (desktop) {
+        urlService.emplace(urlOpener);
     }
     std::optional<HeadlessHost> headless;
     if (!desktop) {

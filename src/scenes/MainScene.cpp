@@ -26,6 +26,7 @@
 #include "meta/MainMenuScreen.h"
 #include "meta/MainSceneController.h"
 #include "meta/MainSceneMainMenu.h"
+#include "meta/SettingsMenu.h"
 #include "meta/SignInFeedback.h"
 #include "openworld/VehicleSpawner.h"
 #include "persistence/GameServicesManager.h"
@@ -533,6 +534,15 @@ void BuildMenus(MainSceneController& controller) {
         mainMenu = BindMainMenu(view, controller);
         if (auto* cars = view.Get<ui::Button>("Cars Button")) {
             CarSelectionMenu::BindEntry(*cars);
+        }
+        // The settings: a screen of the manager, opened from the main menu's side menu.
+        if (SettingsMenu* settings = SettingsMenu::Build(root.transform())) {
+            UIScreen* settingsScreen = settings->GetComponent<UIScreen>();
+            BindButton(view, "Settings Button", ui::ClickKind::Press, [settingsScreen] {
+                if (UIManager* screens = UIManager::Instance()) {
+                    screens->OpenScreen(settingsScreen);
+                }
+            });
         }
         // The career's screen: the modes overview and the level list of one mode (LevelsMenu).
         if (GameObject* career = view.Find("CareerGameModeScreen")) {

@@ -134,6 +134,25 @@ public:
         }
     }
 
+    // Only the texts of the nodes that name a term, in the current language: nothing else the
+    // behaviour may have changed since the build is touched.
+    void Retranslate(const ViewNode& node, GameObject& object) {
+        if (!node.term.empty()) {
+            if (Text* label = LabelOf(node, object)) {
+                label->SetText(Label(node));
+            }
+        }
+        RetranslateChildren(node, object);
+    }
+
+    void RetranslateChildren(const ViewNode& node, GameObject& object) {
+        for (const ViewNode& child : node.children) {
+            for (GameObject* existing : Children(object, child.name)) {
+                Retranslate(child, *existing);
+            }
+        }
+    }
+
 private:
     // The direct children of `object` named `name` (every one when empty), in order.
     static std::vector<GameObject*> Children(GameObject& object, std::string_view name) {
@@ -497,6 +516,14 @@ void ViewBuilder::BuildInto(const ViewDescription& description, GameObject& obje
 
 void ViewBuilder::ReapplyInto(const ViewDescription& description, GameObject& object) {
     Applier(description.name).ReapplyChildren(description.root, object);
+}
+
+void ViewBuilder::Retranslate(const ViewDescription& description, GameObject& root) {
+    Applier(description.name).Retranslate(description.root, root);
+}
+
+void ViewBuilder::RetranslateInto(const ViewDescription& description, GameObject& object) {
+    Applier(description.name).RetranslateChildren(description.root, object);
 }
 
 bool ViewBuilder::ResolveColour(std::string_view token, Color& out) {

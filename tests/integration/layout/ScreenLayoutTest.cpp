@@ -332,6 +332,31 @@ const ScreenCase CASES[] = {
          t.Run(0.4);
          return ScreenLayoutTest::Named("Sign In Required View");
      }},
+    {"Settings",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         t.Press("Settings Button");
+         t.Run(0.6);
+         return ScreenLayoutTest::Named("Settings Screen");
+     }},
+    {"SettingsGraphics",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         t.Press("Settings Button");
+         t.Run(0.6);
+         t.Press("General Settings Button");
+         t.Run(0.3);
+         return ScreenLayoutTest::Named("Settings Screen");
+     }},
+    {"SettingsLanguage",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         t.Press("Settings Button");
+         t.Run(0.6);
+         t.Press("Language Button");
+         t.Run(0.6);
+         return ScreenLayoutTest::Named("Language Settings Popup");
+     }},
     {"DailyRewards",
      [](ScreenLayoutTest& t) {
          t.store.SetInt("LAST_REWARD", 0);
