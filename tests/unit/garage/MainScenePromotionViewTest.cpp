@@ -15,29 +15,22 @@
 
 #include "garage/CarSelectionList.h"
 #include "garage/CarSelectionMenu.h"
-#include "meta/MainSceneController.h"
 #include "openworld/VehicleSpawner.h"
-#include "platform/runtime/GameObject.h"
 #include "platform/runtime/Random.h"
-#include "platform/runtime/SceneManager.h"
 #include "platform/text/TextCase.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiFactory.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
-#include "unit/garage/CatalogueScene.h"
+#include "unit/garage/GarageMenuScene.h"
 
 namespace {
 
 using QUARVEN::UISystem::UIManager;
 using QUARVEN::UISystem::UIScreen;
 using velmora::Color;
-using velmora::GameObject;
 using velmora::Vector2;
 
 // Ticks of the test clock (0.02 s each).
@@ -45,37 +38,16 @@ constexpr int REST_TICKS = 100;  // slideViewDuration, 2 s
 constexpr int SLIDE_TICKS = 25;  // slideDuration, 0.5 s
 constexpr int DOT_TICKS = 20;    // the dots' move, 0.4 s
 
-class MainScenePromotionViewTest : public velmora::testing::CatalogueScene {
+class MainScenePromotionViewTest : public velmora::testing::GarageMenuScene {
 protected:
-    void SetUp() override {
-        CatalogueScene::SetUp();
-        velmora::Screen::SetSize(1280, 720);
-    }
-
     void Build(std::uint64_t seed) {
         velmora::Random::InitState(seed);
-        velmora::SceneManager::Register({1, "main", [this] { BuildScene(); }});
-        velmora::SceneManager::LoadScene(1);
-        Steps(3);
+        LoadMainScene();
     }
-    void BuildScene() {
-        GameObject::Create("Main Scene Controller").AddComponent<MainSceneController>();
-        GameObject& stand = GameObject::Create("Stand");
-        spawner = &GameObject::Create("Vehicle Spawner").AddComponent<VehicleSpawner>();
-        spawner->spawnPoint = stand.transform();
-        GameObject& root = velmora::ui::UiFactory::CreateCanvas("UI Manager").gameObject();
-        root.SetActive(false);
-        velmora::ui::Image& main =
-            velmora::ui::UiFactory::CreateImage("Main Menu Screen", root.transform(), Color::Clear);
-        main.gameObject().AddComponent<velmora::ui::CanvasGroup>();
-        auto& mainScreen = main.gameObject().AddComponent<UIScreen>();
-        menu = &CarSelectionMenu::Build(root.transform());
-        view = MainScenePromotionView::Build(main.transform(), *menu);
+    void AddToMainMenu(velmora::Transform& mainMenu) override {
+        view = MainScenePromotionView::Build(mainMenu, *menu);
         // The order as built; the view shuffles it when it starts.
         built = view != nullptr ? Order() : std::vector<std::int32_t>{};
-        manager = &root.AddComponent<UIManager>();
-        manager->mainScreen = mainScreen;
-        root.SetActive(true);
     }
 
     std::vector<std::int32_t> Order() const {
@@ -116,10 +88,7 @@ protected:
         return image->rectTransform().anchoredPosition();
     }
 
-    VehicleSpawner* spawner = nullptr;
-    CarSelectionMenu* menu = nullptr;
     MainScenePromotionView* view = nullptr;
-    UIManager* manager = nullptr;
     std::vector<std::int32_t> built;
 };
 
