@@ -21,6 +21,7 @@
 #include "garage/CarSelectionMenu.h"
 #include "garage/CurrencyBalanceView.h"
 #include "garage/GarageCamera.h"
+#include "garage/MainScenePromotionView.h"
 #include "garage/PatternTexture.h"
 #include "meta/GameModeView.h"
 #include "meta/MainMenuScreen.h"
@@ -572,7 +573,17 @@ void BuildMenus(MainSceneController& controller) {
             });
         }
     }
-    CarSelectionMenu::Build(root.transform());
+    CarSelectionMenu& carSelection = CarSelectionMenu::Build(root.transform());
+    if (mainMenu != nullptr) {
+        MainScenePromotionView* promotion =
+            MainScenePromotionView::Build(mainMenu->transform(), carSelection);
+        const auto* chooser = mainMenu->GetComponent<GameModeSelection>();
+        // Under the mode chooser, which covers the whole menu.
+        if (promotion != nullptr && chooser != nullptr && chooser->selectionMenu) {
+            promotion->transform().SetSiblingIndex(
+                chooser->selectionMenu->transform().GetSiblingIndex());
+        }
+    }
     auto& manager = root.AddComponent<UIManager>();
     manager.mainScreen = mainMenu;
     manager.enableSystemBackPress = true;

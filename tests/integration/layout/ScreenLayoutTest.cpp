@@ -30,6 +30,7 @@
 #include "platform/render/Image.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/Random.h"
 #include "platform/runtime/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
@@ -202,6 +203,8 @@ public:
         QUARVEN::UISystem::RegisterUiTemplates();
         // Every gift is claimed: the daily calendar opens over the main menu only in its own case.
         store.SetInt("LAST_REWARD", 28);
+        // Each case draws from the same random state, however many ran before it in the process.
+        Random::InitState(0x5eed);
     }
     void TearDown() override {
         ad.reset();

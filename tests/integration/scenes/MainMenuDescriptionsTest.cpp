@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "garage/MainScenePromotionView.h"
 #include "meta/MainSceneController.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/localization/LocalizationService.h"
@@ -100,6 +101,10 @@ TEST_F(MainMenuDescriptionsTest, EveryBoundWidgetIsFoundAndAReloadKeepsWhatTheMe
                                    line.text.starts_with("[ViewLibrary]");
             EXPECT_FALSE(line.level == LogLevel::Error && viewFault) << line.text;
         }
+        // The promoted cars turn on their own clock: held still, only the reload could change
+        // what is shown.
+        ASSERT_NE(MainScenePromotionView::Instance(), nullptr);
+        MainScenePromotionView::Instance()->SetEnabled(false);
         const std::vector<std::string> before = Shown();
         EXPECT_GT(ui::ViewLibrary::Reload(), 0);
         Frames(2);

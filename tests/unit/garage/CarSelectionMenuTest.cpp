@@ -28,7 +28,7 @@
 #include "platform/ui/UiFactory.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
-#include "unit/garage/CatalogueScene.h"
+#include "unit/garage/GarageMenuScene.h"
 
 namespace {
 
@@ -43,38 +43,15 @@ constexpr std::int32_t GOLD_CAR = 18;  // 60 gold
 constexpr std::int32_t PRIZE_CAR = 24;
 constexpr std::int32_t OTHER_PRIZE_CAR = 14;
 
-class CarSelectionMenuTest : public velmora::testing::CatalogueScene {
+class CarSelectionMenuTest : public velmora::testing::GarageMenuScene {
 protected:
-    void SetUp() override {
-        CatalogueScene::SetUp();
-        velmora::Screen::SetSize(1280, 720);
-    }
-
     // The main scene's pieces this screen works with, loaded as a scene (again: a restart on the
     // same store), and the screen opened.
     void Build() {
-        velmora::SceneManager::Register({1, "main", [this] { BuildScene(); }});
-        velmora::SceneManager::LoadScene(1);
-        Steps(3);
+        LoadMainScene();
         manager->OpenScreenByName(CarSelectionMenu::SCREEN_NAME);
         // The pictures load over a few frames; the list then shows the catalogue.
         Steps(30);
-    }
-    void BuildScene() {
-        GameObject::Create("Main Scene Controller").AddComponent<MainSceneController>();
-        GameObject& stand = GameObject::Create("Stand");
-        spawner = &GameObject::Create("Vehicle Spawner").AddComponent<VehicleSpawner>();
-        spawner->spawnPoint = stand.transform();
-        GameObject& root = velmora::ui::UiFactory::CreateCanvas("UI Manager").gameObject();
-        root.SetActive(false);
-        velmora::ui::Image& main =
-            velmora::ui::UiFactory::CreateImage("Main Menu Screen", root.transform(), Color::Clear);
-        main.gameObject().AddComponent<velmora::ui::CanvasGroup>();
-        auto& mainScreen = main.gameObject().AddComponent<UIScreen>();
-        menu = &CarSelectionMenu::Build(root.transform());
-        manager = &root.AddComponent<UIManager>();
-        manager->mainScreen = mainScreen;
-        root.SetActive(true);
     }
 
     bool Shown(const velmora::Ref<GameObject>& object) const {
@@ -97,9 +74,6 @@ protected:
     velmora::FakeAnalyticsSdk analytics;
     velmora::ScopedService<velmora::AnalyticsSdk> analyticsScope{analytics};
     velmora::LogCapture uploads;
-    VehicleSpawner* spawner = nullptr;
-    CarSelectionMenu* menu = nullptr;
-    UIManager* manager = nullptr;
 };
 
 TEST_F(CarSelectionMenuTest, AFreshInstallOwnsDrivesAndShowsTheDefaultCar) {
