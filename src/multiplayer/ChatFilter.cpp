@@ -4,19 +4,11 @@
 #include <optional>
 #include <utility>  // std::move
 
+#include "multiplayer/ChatText.h"
 #include "multiplayer/WordList.h"
 #include "multiplayer/WordMatcher.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
-
-namespace {
-
-// A masking letter that UTF-8 cannot carry would make the result ill-formed.
-bool IsScalarValue(char32_t c) {
-    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-}
-
-}  // namespace
 
 ChatFilter::ChatFilter() = default;
 ChatFilter::~ChatFilter() = default;
@@ -54,7 +46,7 @@ const WordMatcher& ChatFilter::matcher() {
 
 std::string ChatFilter::GetFilteredText(std::string_view message) {
     char32_t letter = filteredLetter;
-    if (!IsScalarValue(letter)) {
+    if (!ChatText::IsScalarValue(letter)) {
         velmora::Log::Warning("ChatFilter | GetFilteredText | the masking letter U+" +
                               std::to_string(static_cast<unsigned long>(letter)) +
                               " is not a character; masking with \"*\"");

@@ -1,13 +1,15 @@
 // Decoding and folding of chat texts; the folding is ICU's.
 #include "multiplayer/ChatText.h"
 
-#include <unicode/uchar.h>    // UChar32
+#include <unicode/uchar.h>    // u_foldCase, u_hasBinaryProperty, UCHAR_CASED
 #include <unicode/ustring.h>  // u_strFoldCase
 #include <unicode/utf16.h>    // U16_APPEND_UNSAFE, U16_NEXT_UNSAFE
 
-#include <algorithm>  // std::min
+#include <algorithm>  // std::lower_bound, std::min
 #include <array>
 #include <cstdint>  // std::int32_t
+#include <utility>  // std::move
+#include <vector>
 
 #include "platform/text/Utf8.h"
 
@@ -28,6 +30,70 @@ bool FoldsToNothing(char32_t c) {
            c == 0x2060 || c == 0xFEFF;                     // word joiner, zero-width no-break space
 }
 
+// A cased character whose full folding is not its simple one-character folding ("ß" to "ss").
+struct Expansion {
+    char32_t from;
+    std::u32string to;
+};
+
+std::u32string FullFolding(char32_t c) {
+    std::array<UChar, 2> source{};
+    std::int32_t sourceLength = 0;
+    U16_APPEND_UNSAFE(source.data(), sourceLength, static_cast<UChar32>(c));
+    // A full folding is at most three characters.
+    std::array<UChar, 8> folded{};
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int32_t foldedLength =
+        u_strFoldCase(folded.data(), static_cast<std::int32_t>(folded.size()), source.data(),
+                      sourceLength, U_FOLD_CASE_DEFAULT, &status);
+    if (U_FAILURE(status)) {
+        return std::u32string(1, c);
+    }
+    std::u32string out;
+    for (std::int32_t at = 0; at < foldedLength;) {
+        UChar32 piece = 0;
+        U16_NEXT_UNSAFE(folded.data(), at, piece);
+        out.push_back(static_cast<char32_t>(piece));
+    }
+    return out;
+}
+
+// What folding needs of ICU's tables, taken once from the basic plane: which of its characters
+// have case (a bit each), and every cased one whose full folding is not its simple one (found by
+// folding each both ways; no character past the basic plane has such a folding), in code point
+// order. A folding then costs a bit test for most characters and no string mapping.
+struct FoldTables {
+    std::vector<std::uint64_t> casedBasicPlane;
+    std::vector<Expansion> expansions;
+
+    bool IsCased(char32_t c) const {
+        if (c <= 0xFFFF) {
+            return ((casedBasicPlane[c >> 6] >> (c & 63)) & 1U) != 0;
+        }
+        return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASED);
+    }
+};
+
+const FoldTables& Tables() {
+    static const FoldTables tables = [] {
+        FoldTables made;
+        made.casedBasicPlane.assign(0x10000 / 64, 0);
+        for (UChar32 c = 0; c <= 0xFFFF; ++c) {
+            if (!u_hasBinaryProperty(c, UCHAR_CASED)) {
+                continue;
+            }
+            made.casedBasicPlane[static_cast<std::size_t>(c) >> 6] |= std::uint64_t{1} << (c & 63);
+            std::u32string full = FullFolding(static_cast<char32_t>(c));
+            if (full !=
+                std::u32string(1, static_cast<char32_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT)))) {
+                made.expansions.push_back(Expansion{static_cast<char32_t>(c), std::move(full)});
+            }
+        }
+        return made;
+    }();
+    return tables;
+}
+
 }  // namespace
 
 Decoded Decode(std::string_view text, std::size_t maxCodePoints) {
@@ -39,6 +105,10 @@ Decoded Decode(std::string_view text, std::size_t maxCodePoints) {
         if (decoded.codePoints.size() == maxCodePoints) {
             decoded.cut = true;
             break;
+        }
+        if (static_cast<unsigned char>(text[offset]) < 0x80) {
+            decoded.codePoints.push_back(static_cast<unsigned char>(text[offset++]));
+            continue;
         }
         const std::size_t start = offset;
         const char32_t c = velmora::DecodeUtf8(text, offset);
@@ -63,24 +133,21 @@ void AppendFolded(char32_t c, std::u32string& out) {
     if (FoldsToNothing(c)) {
         return;
     }
-    std::array<UChar, 2> source{};
-    std::int32_t sourceLength = 0;
-    U16_APPEND_UNSAFE(source.data(), sourceLength, static_cast<UChar32>(c));
-    // A full folding is at most three code points (ICU's U_FOLD_CASE_DEFAULT mapping table).
-    std::array<UChar, 8> folded{};
-    UErrorCode status = U_ZERO_ERROR;
-    const std::int32_t foldedLength =
-        u_strFoldCase(folded.data(), static_cast<std::int32_t>(folded.size()), source.data(),
-                      sourceLength, U_FOLD_CASE_DEFAULT, &status);
-    if (U_FAILURE(status)) {
+    // Most characters of most scripts have no case; most cased ones fold to one character.
+    const FoldTables& tables = Tables();
+    if (!tables.IsCased(c)) {
         out.push_back(c);
         return;
     }
-    for (std::int32_t at = 0; at < foldedLength;) {
-        UChar32 piece = 0;
-        U16_NEXT_UNSAFE(folded.data(), at, piece);
-        out.push_back(static_cast<char32_t>(piece));
+    const std::vector<Expansion>& expansions = tables.expansions;
+    const auto found = std::lower_bound(
+        expansions.begin(), expansions.end(), c,
+        [](const Expansion& expansion, char32_t value) { return expansion.from < value; });
+    if (found != expansions.end() && found->from == c) {
+        out += found->to;
+        return;
     }
+    out.push_back(static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)));
 }
 
 std::u32string Folded(std::u32string_view text) {

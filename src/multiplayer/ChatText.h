@@ -17,6 +17,11 @@ struct Decoded {
     bool cut = false;
 };
 
+// A code point UTF-8 can carry (not a surrogate, not past U+10FFFF).
+constexpr bool IsScalarValue(char32_t c) {
+    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
+
 // At most `maxCodePoints` code points of `text`; nothing beyond them is read.
 Decoded Decode(std::string_view text, std::size_t maxCodePoints);
 

@@ -1,19 +1,22 @@
-// The automaton's construction (a trie of the folded words, then failure links breadth first)
-// and the masking pass.
+// The automaton's construction (a trie of the folded words, its edges in one hash table, then
+// failure links breadth first) and the masking pass.
 #include "multiplayer/WordMatcher.h"
 
-#include <algorithm>  // std::find_if, std::lower_bound, std::max, std::sort
+#include <unicode/utf8.h>  // U8_APPEND_UNSAFE
+
+#include <algorithm>  // std::max
 #include <deque>
+#include <unordered_map>
 #include <utility>  // std::pair
 
 #include "multiplayer/ChatText.h"
-#include "platform/text/Utf8.h"
 
-WordMatcher::WordMatcher() : nodes_(1) {}
+WordMatcher::WordMatcher() : nodes_(1), edges_(1) {}
 
 WordMatcher::WordMatcher(std::span<const std::string> words) {
-    // The trie, with each node's edges kept apart until they are sorted into one array.
-    std::vector<std::vector<Edge>> children(1);
+    // The trie: each node's edges in a list of its own while the words go in.
+    std::vector<std::vector<std::pair<char32_t, std::uint32_t>>> children(1);
+    std::unordered_map<std::uint64_t, std::uint32_t> trie;
     std::vector<std::uint32_t> ownWord(1, 0);
     for (const std::string& word : words) {
         const std::u32string folded =
@@ -23,60 +26,74 @@ WordMatcher::WordMatcher(std::span<const std::string> words) {
         }
         std::uint32_t node = ROOT;
         for (const char32_t letter : folded) {
-            std::vector<Edge>& edges = children[node];
-            const auto found = std::find_if(edges.begin(), edges.end(),
-                                            [letter](const Edge& e) { return e.letter == letter; });
-            if (found != edges.end()) {
-                node = found->target;
-                continue;
+            const std::uint64_t key = (std::uint64_t{node} << 32) | letter;
+            const auto [found, added] =
+                trie.try_emplace(key, static_cast<std::uint32_t>(children.size()));
+            if (added) {
+                children[node].emplace_back(letter, found->second);
+                children.emplace_back();
+                ownWord.push_back(0);
             }
-            const auto next = static_cast<std::uint32_t>(children.size());
-            edges.push_back(Edge{letter, next});
-            children.emplace_back();
-            ownWord.push_back(0);
-            node = next;
+            node = found->second;
         }
         ownWord[node] = static_cast<std::uint32_t>(folded.size());
     }
 
-    nodes_.resize(children.size());
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        std::vector<Edge>& edges = children[i];
-        std::sort(edges.begin(), edges.end(),
-                  [](const Edge& a, const Edge& b) { return a.letter < b.letter; });
-        nodes_[i].firstEdge = static_cast<std::uint32_t>(edges_.size());
-        nodes_[i].edgeCount = static_cast<std::uint32_t>(edges.size());
-        nodes_[i].longestWord = ownWord[i];
-        edges_.insert(edges_.end(), edges.begin(), edges.end());
+    // Every edge in one open-addressed table at most half full.
+    std::size_t slots = 1;
+    while (slots < 2 * trie.size() + 2) {
+        slots *= 2;
+    }
+    edges_.assign(slots, Edge{});
+    mask_ = slots - 1;
+    for (const auto& [key, target] : trie) {
+        const auto node = static_cast<std::uint32_t>(key >> 32);
+        const auto letter = static_cast<char32_t>(key & 0xFFFFFFFFU);
+        std::size_t at = Slot(node, letter);
+        while (edges_[at].from != NO_NODE) {
+            at = (at + 1) & mask_;
+        }
+        edges_[at] = Edge{node, letter, target};
     }
 
+    nodes_.resize(children.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        nodes_[i].longestWord = ownWord[i];
+    }
     // Breadth first, so a node's failure target (a shorter path) is complete before the node.
     std::deque<std::uint32_t> queue;
-    for (std::uint32_t e = 0; e < nodes_[ROOT].edgeCount; ++e) {
-        const std::uint32_t child = edges_[nodes_[ROOT].firstEdge + e].target;
+    for (const auto& [letter, child] : children[ROOT]) {
         nodes_[child].failure = ROOT;
         queue.push_back(child);
     }
     while (!queue.empty()) {
         const std::uint32_t node = queue.front();
         queue.pop_front();
-        for (std::uint32_t e = 0; e < nodes_[node].edgeCount; ++e) {
-            const Edge edge = edges_[nodes_[node].firstEdge + e];
-            Node& child = nodes_[edge.target];
-            child.failure = Step(nodes_[node].failure, edge.letter);
+        for (const auto& [letter, target] : children[node]) {
+            Node& child = nodes_[target];
+            child.failure = Step(nodes_[node].failure, letter);
             child.longestWord = std::max(child.longestWord, nodes_[child.failure].longestWord);
-            queue.push_back(edge.target);
+            queue.push_back(target);
         }
     }
 }
 
+std::size_t WordMatcher::Slot(std::uint32_t node, char32_t letter) const {
+    const std::uint32_t hash =
+        (node * 0x9E3779B1U) ^ (static_cast<std::uint32_t>(letter) * 0x85EBCA77U);
+    return static_cast<std::size_t>(hash ^ (hash >> 15)) & mask_;
+}
+
 std::uint32_t WordMatcher::Child(std::uint32_t node, char32_t letter) const {
-    const Node& from = nodes_[node];
-    const auto first = edges_.begin() + from.firstEdge;
-    const auto last = first + from.edgeCount;
-    const auto found = std::lower_bound(
-        first, last, letter, [](const Edge& edge, char32_t value) { return edge.letter < value; });
-    return found != last && found->letter == letter ? found->target : NO_NODE;
+    for (std::size_t at = Slot(node, letter);; at = (at + 1) & mask_) {
+        const Edge& edge = edges_[at];
+        if (edge.from == node && edge.letter == letter) {
+            return edge.target;
+        }
+        if (edge.from == NO_NODE) {
+            return NO_NODE;
+        }
+    }
 }
 
 std::uint32_t WordMatcher::Step(std::uint32_t node, char32_t letter) const {
@@ -94,51 +111,62 @@ std::uint32_t WordMatcher::Step(std::uint32_t node, char32_t letter) const {
 
 WordMatcher::MaskResult WordMatcher::Mask(std::string_view text, char32_t mask,
                                           std::size_t maxCodePoints) const {
+    if (!ChatText::IsScalarValue(mask)) {
+        mask = U'*';
+    }
     const ChatText::Decoded decoded = ChatText::Decode(text, maxCodePoints);
     const std::u32string& original = decoded.codePoints;
 
-    // The folded text, for each of its characters the original code point it came from, and
-    // which original code points fold to something.
-    std::u32string folded;
+    // One pass folds each original code point and runs its letters through the automaton,
+    // keeping for each folded letter the original code point it came from, and marking +1 where
+    // a masked run of original code points starts and -1 after it ends.
+    const std::size_t count = original.size();
     std::vector<std::uint32_t> originOf;
-    std::vector<bool> shown(original.size());
-    folded.reserve(original.size());
-    originOf.reserve(original.size());
-    for (std::size_t k = 0; k < original.size(); ++k) {
-        const std::size_t before = folded.size();
-        ChatText::AppendFolded(original[k], folded);
-        originOf.resize(folded.size(), static_cast<std::uint32_t>(k));
-        shown[k] = folded.size() > before;
-    }
-
-    // +1 where a masked run of original code points starts, -1 after it ends.
-    std::vector<int> runs(original.size() + 1, 0);
+    originOf.reserve(count + count / 2);
+    std::vector<std::uint8_t> shown(count, 0);
+    std::vector<int> runs(count + 1, 0);
+    std::u32string letters;
     std::uint32_t node = ROOT;
-    for (std::size_t end = 0; end < folded.size(); ++end) {
-        node = Step(node, folded[end]);
-        const std::uint32_t length = nodes_[node].longestWord;
-        if (length == 0) {
-            continue;
+    for (std::size_t k = 0; k < count; ++k) {
+        const char32_t c = original[k];
+        letters.clear();
+        if (c < 0x80) {
+            letters.push_back(c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c);
+        } else {
+            ChatText::AppendFolded(c, letters);
         }
-        // The shorter words ending here are suffixes of the longest one: its span covers theirs.
-        // It masks every original code point whose folding it touches.
-        ++runs[originOf[end + 1 - length]];
-        --runs[originOf[end] + 1];
+        shown[k] = letters.empty() ? 0 : 1;
+        for (const char32_t letter : letters) {
+            originOf.push_back(static_cast<std::uint32_t>(k));
+            node = Step(node, letter);
+            const std::uint32_t length = nodes_[node].longestWord;
+            if (length == 0) {
+                continue;
+            }
+            // The shorter words ending here are suffixes of the longest one: its span covers
+            // theirs. It masks every original code point whose folding it touches.
+            ++runs[originOf[originOf.size() - length]];
+            --runs[k + 1];
+        }
     }
 
     MaskResult result;
     result.replaced = decoded.replaced;
     result.cut = decoded.cut;
-    result.text.reserve(text.size());
+    // Room for four bytes a code point, the most UTF-8 takes.
+    result.text.resize(count * 4);
+    std::int32_t written = 0;
     int depth = 0;
     // A sign that folds to nothing sits on the character before it and is masked with it.
     bool previousMasked = false;
-    for (std::size_t k = 0; k < original.size(); ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         depth += runs[k];
-        const bool masked = shown[k] ? depth > 0 : previousMasked;
+        const bool masked = shown[k] != 0 ? depth > 0 : previousMasked;
         previousMasked = masked;
-        velmora::AppendUtf8(result.text, masked ? mask : original[k]);
+        U8_APPEND_UNSAFE(result.text.data(), written,
+                         static_cast<UChar32>(masked ? mask : original[k]));
     }
+    result.text.resize(static_cast<std::size_t>(written));
     return result;
 }
 

@@ -28,7 +28,8 @@ public:
 
     // `text` decoded (ill-formed parts replaced), at most `maxCodePoints` of its code points,
     // each one that a listed word covers replaced by `mask`. Every other code point is kept as it
-    // was, so the result has as many code points as the part of the text it holds.
+    // was, so the result has as many code points as the part of the text it holds. A `mask`
+    // UTF-8 cannot carry masks with "*".
     MaskResult Mask(std::string_view text, char32_t mask, std::size_t maxCodePoints) const;
 
     std::size_t nodeCount() const { return nodes_.size(); }
@@ -36,27 +37,30 @@ public:
     std::size_t memoryBytes() const;
 
 private:
+    static constexpr std::uint32_t ROOT = 0;
+    static constexpr std::uint32_t NO_NODE = 0xFFFFFFFFU;
+
+    // The edge from node `from` by `letter`; an empty slot has no `from`.
     struct Edge {
-        char32_t letter;
-        std::uint32_t target;
+        std::uint32_t from = NO_NODE;
+        char32_t letter = 0;
+        std::uint32_t target = 0;
     };
     struct Node {
-        // This node's edges in edges_, sorted by letter.
-        std::uint32_t firstEdge = 0;
-        std::uint32_t edgeCount = 0;
         // The longest proper suffix of this node's path that is a path of the automaton.
         std::uint32_t failure = 0;
         // Length of the longest listed word that ends here (this path or one of its suffixes).
         std::uint32_t longestWord = 0;
     };
 
+    std::size_t Slot(std::uint32_t node, char32_t letter) const;
     // The node reached from `node` by `letter`, or NO_NODE.
     std::uint32_t Child(std::uint32_t node, char32_t letter) const;
+    // The node reached from `node` by `letter`, following failure links where it has no edge.
     std::uint32_t Step(std::uint32_t node, char32_t letter) const;
 
-    static constexpr std::uint32_t ROOT = 0;
-    static constexpr std::uint32_t NO_NODE = 0xFFFFFFFFU;
-
     std::vector<Node> nodes_;
+    // Open addressing with linear probing; a power of two of slots, `mask_` one less.
     std::vector<Edge> edges_;
+    std::size_t mask_ = 0;
 };

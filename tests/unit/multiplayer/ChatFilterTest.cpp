@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -44,24 +43,6 @@ std::string Upper(const std::string& text) {
     EXPECT_TRUE(U_SUCCESS(status)) << text;
     out.resize(static_cast<std::size_t>(bytes));
     return out;
-}
-
-// One clean sentence per language: meeting at the bridge at five.
-const std::map<std::string, std::string>& Sentences() {
-    static const std::map<std::string, std::string> sentences = {
-        {"ar", "نلتقي عند الجسر في الساعة الخامسة"},
-        {"de", "Wir treffen uns um fünf an der Brücke"},
-        {"en", "We meet at the bridge at five"},
-        {"es", "Nos vemos en el puente a las cinco"},
-        {"fa", "ساعت پنج کنار پل همدیگر را می‌بینیم"},
-        {"fr", "On se retrouve au pont à cinq heures"},
-        {"it", "Al ponte alle cinque, d'accordo?"},
-        {"ja", "五時に橋で会いましょう"},
-        {"ko", "다섯 시에 다리에서 만나요"},
-        {"pt", "Na ponte às cinco, combinado?"},
-        {"ru", "Встретимся у моста в пять часов"},
-        {"tr", "Saat beşte köprüde buluşalım"}};
-    return sentences;
 }
 
 using ChatFilterTest = ChatFilterFixture;

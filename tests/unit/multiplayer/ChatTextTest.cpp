@@ -1,10 +1,35 @@
 // What the chat filter compares: the folding of each character and the decoding of bad UTF-8.
 #include <gtest/gtest.h>
 
+#include <unicode/uchar.h>    // U_FOLD_CASE_DEFAULT
+#include <unicode/ustring.h>  // u_strFoldCase
+
+#include <cstdint>  // std::uint32_t
 #include <string>
 
 #include "multiplayer/ChatText.h"
 #include "platform/text/Utf8.h"
+
+namespace velmora_test {
+
+std::u16string Utf16(std::u32string_view text) {
+    std::u16string out;
+    for (const char32_t c : text) {
+        if (c >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD7C0 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+std::u16string Utf16(char32_t c) {
+    return Utf16(std::u32string_view(&c, 1));
+}
+
+}  // namespace velmora_test
 
 namespace {
 
@@ -36,6 +61,33 @@ INSTANTIATE_TEST_SUITE_P(
                       FoldCase{"كَسّ", "كس"}, FoldCase{"كــس", "كس"}, FoldCase{"زٰب", "زب"},
                       // Invisible joiners, zero-width space and soft hyphen too.
                       FoldCase{"a\u200Bb\u200Cc\u200Dd\u2060e\uFEFFf\u00ADg", "abcdefg"}));
+
+// Every other code point folds exactly as ICU's full default folding of a string does.
+TEST(ChatTextFoldAllTest, EveryCodePointFoldsAsICUsFullDefaultFolding) {
+    std::size_t differences = 0;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        if (c == 0x0130 || c == 0x0131 || (c >= 0xD800 && c <= 0xDFFF)) {
+            continue;
+        }
+        std::u32string ours;
+        ChatText::AppendFolded(c, ours);
+        if (ours.empty()) {
+            continue;  // the signs that fold to nothing, checked in the table above
+        }
+        const std::u16string source = velmora_test::Utf16(c);
+        std::u16string folded(8, u'\0');
+        UErrorCode status = U_ZERO_ERROR;
+        const std::int32_t length =
+            u_strFoldCase(folded.data(), static_cast<std::int32_t>(folded.size()), source.data(),
+                          static_cast<std::int32_t>(source.size()), U_FOLD_CASE_DEFAULT, &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        folded.resize(static_cast<std::size_t>(length));
+        if (velmora_test::Utf16(ours) != folded && ++differences <= 5) {
+            ADD_FAILURE() << "U+" << std::hex << static_cast<std::uint32_t>(c);
+        }
+    }
+    EXPECT_EQ(differences, 0U);
+}
 
 struct DecodeCase {
     std::string bytes;
