@@ -11,8 +11,6 @@
 
 #include "multiplayer/ChatText.h"
 
-WordMatcher::WordMatcher() : nodes_(1), edges_(1) {}
-
 WordMatcher::WordMatcher(std::span<const std::string> words) {
     // The trie: each node's edges in a list of its own while the words go in.
     std::vector<std::vector<std::pair<char32_t, std::uint32_t>>> children(1);

@@ -20,8 +20,6 @@ public:
         bool cut = false;
     };
 
-    // Matches nothing.
-    WordMatcher();
     // Words are compared folded (ChatText::AppendFolded); one that folds to nothing matches
     // nothing.
     explicit WordMatcher(std::span<const std::string> words);
