@@ -64,28 +64,36 @@ std::u32string FullFolding(char32_t c) {
 // order. A folding then costs a bit test for most characters and no string mapping.
 struct FoldTables {
     std::vector<std::uint64_t> casedBasicPlane;
+    std::vector<std::uint64_t> expandsBasicPlane;
     std::vector<Expansion> expansions;
 
-    bool IsCased(char32_t c) const {
-        if (c <= 0xFFFF) {
-            return ((casedBasicPlane[c >> 6] >> (c & 63)) & 1U) != 0;
-        }
-        return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASED);
+    static bool Has(const std::vector<std::uint64_t>& bits, char32_t c) {
+        return ((bits[c >> 6] >> (c & 63)) & 1U) != 0;
     }
+    static void Set(std::vector<std::uint64_t>& bits, UChar32 c) {
+        bits[static_cast<std::size_t>(c) >> 6] |= std::uint64_t{1} << (c & 63);
+    }
+    bool IsCased(char32_t c) const {
+        return c <= 0xFFFF ? Has(casedBasicPlane, c)
+                           : u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASED);
+    }
+    bool Expands(char32_t c) const { return c <= 0xFFFF && Has(expandsBasicPlane, c); }
 };
 
 const FoldTables& Tables() {
     static const FoldTables tables = [] {
         FoldTables made;
         made.casedBasicPlane.assign(0x10000 / 64, 0);
+        made.expandsBasicPlane.assign(0x10000 / 64, 0);
         for (UChar32 c = 0; c <= 0xFFFF; ++c) {
             if (!u_hasBinaryProperty(c, UCHAR_CASED)) {
                 continue;
             }
-            made.casedBasicPlane[static_cast<std::size_t>(c) >> 6] |= std::uint64_t{1} << (c & 63);
+            FoldTables::Set(made.casedBasicPlane, c);
             std::u32string full = FullFolding(static_cast<char32_t>(c));
             if (full !=
                 std::u32string(1, static_cast<char32_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT)))) {
+                FoldTables::Set(made.expandsBasicPlane, c);
                 made.expansions.push_back(Expansion{static_cast<char32_t>(c), std::move(full)});
             }
         }
@@ -126,24 +134,22 @@ void AppendFolded(char32_t c, std::u32string& out) {
         out.push_back(c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c);
         return;
     }
+    // Most characters of most scripts have no case; most cased ones fold to one character.
+    const FoldTables& tables = Tables();
+    if (!tables.IsCased(c)) {
+        if (!FoldsToNothing(c)) {
+            out.push_back(c);
+        }
+        return;
+    }
     if (c == 0x0130 || c == 0x0131) {
         out.push_back(U'i');
         return;
     }
-    if (FoldsToNothing(c)) {
-        return;
-    }
-    // Most characters of most scripts have no case; most cased ones fold to one character.
-    const FoldTables& tables = Tables();
-    if (!tables.IsCased(c)) {
-        out.push_back(c);
-        return;
-    }
-    const std::vector<Expansion>& expansions = tables.expansions;
-    const auto found = std::lower_bound(
-        expansions.begin(), expansions.end(), c,
-        [](const Expansion& expansion, char32_t value) { return expansion.from < value; });
-    if (found != expansions.end() && found->from == c) {
+    if (tables.Expands(c)) {
+        const auto found = std::lower_bound(
+            tables.expansions.begin(), tables.expansions.end(), c,
+            [](const Expansion& expansion, char32_t value) { return expansion.from < value; });
         out += found->to;
         return;
     }
