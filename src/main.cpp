@@ -14,12 +14,15 @@
 #include <random>  // std::random_device
 #include <string>
 
+#include "gameservices/GameServicesServer.h"
+#include "gameservices/ServerLog.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/ScriptDriver.h"
+#include "platform/host/SdlUrlOpener.h"
 #include "platform/localization/LocalizationService.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/LocalClock.h"
@@ -28,6 +31,7 @@
 #include "platform/runtime/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
+#include "platform/services/HttpGameServicesClient.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/LocalConsentSdk.h"
 #include "platform/services/ServiceSlot.h"
@@ -55,6 +59,7 @@ struct Options {
     std::optional<std::int32_t> car;
     std::string adNetwork;
     std::string consentFault = "none";
+    std::string server;
     bool printAnalytics = false;
 };
 
@@ -111,6 +116,26 @@ std::filesystem::path FindContent(const char* argv0) {
     return folder / "content";
 }
 
+// The game-services server inside the game, on loopback, its database in the data folder; its log
+// lines go to the game's log.
+std::unique_ptr<server::GameServicesServer> StartEmbeddedGameServices(
+    const std::filesystem::path& dataDir) {
+    server::ServerLog::SetSink([](server::ServerLogLevel level, std::string_view line) {
+        Log::Write(level == server::ServerLogLevel::Error     ? LogLevel::Error
+                   : level == server::ServerLogLevel::Warning ? LogLevel::Warning
+                                                              : LogLevel::Info,
+                   line);
+    });
+    server::GameServicesServerDefinition definition;
+    definition.database = dataDir / "gameservices.db";
+    definition.workerThreads = 2;
+    auto started = server::GameServicesServer::Start(definition);
+    if (!started) {
+        Log::Error("velmora | Start | the embedded game services could not start; signed out");
+    }
+    return started;
+}
+
 void RequestQuit(int) {
     Application::Quit();
 }
@@ -155,6 +180,9 @@ int main(int argc, char** argv) {
     app.add_option(
         "--consent-fault", options.consentFault,
         "Make the consent information update misbehave: none, never, error or late:SECONDS");
+    app.add_option("--server", options.server,
+                   "The game-services server, as host:port or a URL; \"embedded\" runs one on "
+                   "loopback over the data folder (default: no game services)");
     app.add_flag("--print-analytics", options.printAnalytics,
                  "Print the analytics queue of the data folder and exit");
     CLI11_PARSE(app, argc, argv);
@@ -214,6 +242,22 @@ int main(int argc, char** argv) {
     Log::Info("velmora | Start | ad network " + adSettings.settings->Describe());
     SqliteAnalyticsSdk analytics(dataDir);
     ScopedService<AnalyticsSdk> analyticsService(analytics);
+    // A headless run waits at frame boundaries for the answers that are due, so it stays the same
+    // run every time; a window never waits on the network.
+    std::unique_ptr<server::GameServicesServer> embeddedServer;
+    std::unique_ptr<HttpGameServicesClient> gameServices;
+    std::optional<ScopedService<GameServicesClient>> gameServicesService;
+    if (!options.server.empty()) {
+        HttpGameServicesSettings servicesSettings;
+        servicesSettings.lockstep = Application::isHeadless();
+        servicesSettings.serverUrl = options.server;
+        if (options.server == "embedded") {
+            embeddedServer = StartEmbeddedGameServices(dataDir);
+            servicesSettings.serverUrl = embeddedServer ? embeddedServer->url() : "127.0.0.1:0";
+        }
+        gameServices = std::make_unique<HttpGameServicesClient>(servicesSettings);
+        gameServicesService.emplace(*gameServices);
+    }
     // Without a sound device the game runs silent and says so once.
     AudioDevice audio;
     SoundSynth::RegisterAll();
@@ -241,6 +285,12 @@ int main(int argc, char** argv) {
             Log::Warning("velmora | Start | no window could be opened, running headless");
             Application::SetHeadless(true);
         }
+    }
+    // Only a window opens pages and mails outside the game; a headless run logs them.
+    SdlUrlOpener urlOpener;
+    std::optional<ScopedService<UrlOpener>> urlService;
+    if (desktop) {
+        urlService.emplace(urlOpener);
     }
     std::optional<HeadlessHost> headless;
     if (!desktop) {

@@ -4,6 +4,10 @@
 // and car with the level content, the driving view and the level's managers removed, so the
 // difference is the level's own work. A second baseline is one step of the level's own Bullet world
 // taken directly, with no components around it: the level frame should cost little more.
+// Baseline of BM_LevelFrame: BM_LevelBulletStep, btDiscreteDynamicsWorld::stepSimulation of the
+// same world alone; the car's raycast vehicle is no action of that world, so its wheel rays,
+// suspension and tyre forces are not in the baseline, and a frame of 1/60 s holds 0.83 steps of
+// 0.02 s.
 //
 // The mirrors: the level as it starts (mirrors hidden) against the same level with every car's
 // mirror views taken off, which shows what hidden mirrors cost; the level with the mirrors shown;
@@ -208,8 +212,9 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
-// The baseline of the level frame: one fixed step of the level's own Bullet world (the car's
-// raycast vehicle included) called directly, with no components, transforms or events around it.
+// The baseline of the level frame: one fixed step of the level's own Bullet world called
+// directly, with no components, transforms or events around it (the car's raycast vehicle is
+// updated by its controller, not by the world's step, so it is not included).
 // The car starts it cruising, and goes on with the engine force of its last frame.
 void BM_LevelBulletStep(benchmark::State& state) {
     Game game;
@@ -373,6 +378,8 @@ void BM_LevelFrameRenderCost(benchmark::State& state) {
     state.counters["materialChanges"] = render.materialChanges;
     state.counters["textureBinds"] = render.textureBinds;
     state.counters["culledCasters"] = render.culledCasters;
+    state.counters["staticBatches"] = drawn->staticBatches;
+    state.counters["instancedItems"] = render.instancedItems;
     state.counters["rendererAllocs"] = render.heapAllocations;
     state.counters["frameAllocs"] = drawn->heapAllocations;
 }

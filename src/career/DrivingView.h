@@ -1,9 +1,10 @@
-// DrivingView: the landscape driving interface, the template "UI/DrivingView". It holds the
-// on-screen driving controls (VehicleMobileControls, with the objects "GasPedal" and
-// "GradualGasPedal" that the in-game settings show one of), the indicator and hazard buttons,
-// the horn, the headlights and camera buttons, the speed, rev and gear dashboard, and the
-// "Settings Button" slot, which the driving scenes bind to their settings menu. The game
-// controller and the camera key drive beside it (VehicleDesktopControls on the root).
+// DrivingView: the landscape driving interface, the template "UI/DrivingView", built from the
+// description "DrivingView" of content/ui. It holds the on-screen driving controls
+// (VehicleMobileControls, with the objects "GasPedal" and "GradualGasPedal" that the in-game
+// settings show one of), the indicator and hazard buttons, the horn, the headlights and camera
+// buttons, the speed, rev and gear dashboard, and the "Settings Button" slot, which the driving
+// scenes bind to their settings menu. The game controller and the camera key drive beside it
+// (VehicleDesktopControls on the root).
 #pragma once
 
 #include <string_view>
@@ -20,6 +21,7 @@ class VehicleMobileControls;
 namespace ui {
 class Button;
 class Image;
+class ViewBinding;
 }  // namespace ui
 }  // namespace velmora
 
@@ -55,5 +57,8 @@ public:
     void LateUpdate() override;
 
 private:
+    // The HUD components on the described widgets, and the buttons' actions.
+    void Bind(velmora::ui::ViewBinding& bind);
+
     std::vector<velmora::Event<>::Subscription> clicks_;
 };

@@ -479,6 +479,14 @@ void BuildParkedCar(GameObject& object, const LevelObstacle& obstacle, int numbe
     }
 }
 
+// Obstacles, the lot and its markings never move: the renderer may merge them.
+void MarkStatic(GameObject& object) {
+    for (velmora::MeshRenderer* renderer :
+         object.GetComponentsInChildren<velmora::MeshRenderer>(true)) {
+        renderer->isStatic = true;
+    }
+}
+
 std::string ObstacleName(LevelObstacle::Kind kind) {
     switch (kind) {
         case LevelObstacle::Kind::Cone:
@@ -546,13 +554,14 @@ GameObject& LevelBuilder::Build(const LevelDescription& level, const std::string
                 BuildKerb(object, obstacle.footprint, palette);
                 break;
         }
+        MarkStatic(object);
     }
 
-    AddModel("Lot", MeshBuilder::Plane({level.widthM, level.heightM}, 4, 4), palette.asphalt,
-             {0.0F, LOT_SURFACE_Y, 0.0F}, tree, false);
+    MarkStatic(AddModel("Lot", MeshBuilder::Plane({level.widthM, level.heightM}, 4, 4),
+                        palette.asphalt, {0.0F, LOT_SURFACE_Y, 0.0F}, tree, false));
     if (markings.VertexCount() > 0) {
         markings.RecalculateBounds();
-        AddModel("Markings", std::move(markings), palette.whitePaint, {}, tree, false);
+        MarkStatic(AddModel("Markings", std::move(markings), palette.whitePaint, {}, tree, false));
     }
     return root;
 }

@@ -71,7 +71,19 @@ void LevelsMenu::Awake() {
 }
 
 void LevelsMenu::OnEnable() {
+    ShowModeTexts();
     UpdateLevelsProgress();
+}
+
+void LevelsMenu::ShowModeTexts() {
+    for (std::size_t index = 0; index < modeNames_.size(); ++index) {
+        if (modeNames_[index]) {
+            modeNames_[index]->SetText(Upper(levelsTitles[index]));
+        }
+        if (modeWarnings_[index] && !levelLockedWarnings[index].empty()) {
+            modeWarnings_[index]->SetText(Translate(levelLockedWarnings[index]));
+        }
+    }
 }
 
 void LevelsMenu::Start() {
@@ -289,6 +301,7 @@ LevelsMenu& LevelsMenu::Build(GameObject& screen) {
     }
     ViewBinding view(screen, *description);
     menu.Bind(view);
+    menu.ShowModeTexts();
     return menu;
 }
 
@@ -308,19 +321,11 @@ void LevelsMenu::Bind(ViewBinding& view) {
     for (std::int32_t type = 0; type < CareerProgress::MODE_COUNT; ++type) {
         const auto index = static_cast<std::size_t>(type);
         const std::string card = "Mode " + std::to_string(type + 1);
-        Ref<Text> name;
-        Ref<Text> lockedWarning;
         view.Bind(card + "/Percent", completedPercentType[index])
             .Bind(card + "/Progress Bar/Fill", completedBarType[index])
             .Bind(card + "/Locked", modeLockedType[index])
-            .Bind(card + "/Name", name)
-            .Bind(card + "/Locked/Warning", lockedWarning);
-        if (name) {
-            name->SetText(Upper(levelsTitles[index]));
-        }
-        if (lockedWarning && !levelLockedWarnings[index].empty()) {
-            lockedWarning->SetText(Translate(levelLockedWarnings[index]));
-        }
+            .Bind(card + "/Name", modeNames_[index])
+            .Bind(card + "/Locked/Warning", modeWarnings_[index]);
         if (auto* button = view.Get<Button>(card)) {
             if (auto* background = button->GetComponent<Image>()) {
                 background->SetSprite(backgroundImagelevelType[index]);

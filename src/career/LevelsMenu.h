@@ -89,7 +89,12 @@ private:
     // actions and puts the level list between the warning and the locked-level message.
     void Bind(velmora::ui::ViewBinding& view);
     void ShowOverview();
+    // The modes' names and warnings in the current language (a language chosen in the settings
+    // while the menu was hidden shows when it opens).
+    void ShowModeTexts();
 
+    std::array<velmora::Ref<velmora::ui::Text>, CareerProgress::MODE_COUNT> modeNames_;
+    std::array<velmora::Ref<velmora::ui::Text>, CareerProgress::MODE_COUNT> modeWarnings_;
     static inline bool isLevelSelectionOpen = false;
     // What the scene set on the screen for going back, restored whenever the list is closed.
     bool screenDisablesGoingBack_ = false;

@@ -1,21 +1,28 @@
-// ParkingGuideUi: the bay line and the first level's hint, refreshed from the parking manager.
+// ParkingGuideUi: the guide's build from its description (content/ui/DrivingGuide.json) and the
+// bay line and first level's hint, refreshed from the parking manager.
 #include "career/ParkingGuideUi.h"
 
 #include <algorithm>  // std::min
 
 #include "career/ParkingManager.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/Transform.h"
 #include "platform/text/TextCase.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiTheme.h"
+#include "platform/ui/ViewBinding.h"
+#include "platform/ui/ViewDescription.h"
+#include "platform/ui/ViewLibrary.h"
 #include "ui/ViewKit.h"
 
-using QUARVEN::UISystem::AddWrappedText;
-using QUARVEN::UISystem::Place;
 using QUARVEN::UISystem::Translate;
 using velmora::GameObject;
 namespace ui = velmora::ui;
+
+namespace {
+
+constexpr std::string_view SCREEN = "DrivingGuide";
+
+}  // namespace
 
 std::string ParkingGuideUi::BayLine(std::int32_t current, std::int32_t total) {
     std::string line = Translate(BAY_TERM);
@@ -26,22 +33,20 @@ std::string ParkingGuideUi::BayLine(std::int32_t current, std::int32_t total) {
 
 ParkingGuideUi& ParkingGuideUi::Build(velmora::Transform& drivingView, std::int32_t mode,
                                       std::int32_t level) {
-    const ui::UiTheme::Palette& palette = ui::UiTheme::palette();
-    const ui::UiTheme::TypeScale& type = ui::UiTheme::type();
-    GameObject& holder = GameObject::Create("ParkingGuideUi", &drivingView);
-    auto& guide = holder.AddComponent<ParkingGuideUi>();
-
-    ui::Text& bay =
-        AddWrappedText("Bay Line", drivingView, "", type.title, ui::TextAnchor::MiddleLeft, true);
-    Place(bay.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {40.0F, -224.0F}, {640.0F, 60.0F});
-    guide.bayText = bay;
-    if (ShowsFirstLevelHint(mode, level)) {
-        ui::Text& hint =
-            AddWrappedText("First Level Hint", drivingView, Translate(FIRST_LEVEL_HINT_TERM),
-                           type.body, ui::TextAnchor::MiddleLeft);
-        hint.SetColor(palette.warning);
-        Place(hint.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {40.0F, -290.0F}, {640.0F, 52.0F});
-        guide.hintText = hint;
+    GameObject* described = ui::ViewLibrary::Instantiate(SCREEN, &drivingView);
+    // Without its file the guide is an empty holder: the level plays on without its lines.
+    GameObject& root =
+        described != nullptr ? *described : GameObject::Create("ParkingGuideUi", &drivingView);
+    auto& guide = root.AddComponent<ParkingGuideUi>();
+    if (const auto description = ui::ViewLibrary::Load(SCREEN)) {
+        ui::ViewBinding view(root, *description);
+        view.Bind("Bay Line", guide.bayText);
+        if (ShowsFirstLevelHint(mode, level)) {
+            view.Bind("First Level Hint", guide.hintText);
+        }
+    }
+    if (guide.hintText) {
+        guide.hintText->gameObject().SetActive(true);
     }
     return guide;
 }

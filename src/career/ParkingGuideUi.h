@@ -32,7 +32,8 @@ public:
         return mode == 0 && level == 0;
     }
 
-    // The lines on `drivingView`, under the status pills at its top left.
+    // The lines on `drivingView`, under the status pills at its top left, built from the
+    // description "DrivingGuide" of content/ui; the hint is bound only where it is shown.
     static ParkingGuideUi& Build(velmora::Transform& drivingView, std::int32_t mode,
                                  std::int32_t level);
 

@@ -24,7 +24,8 @@ public:
     // Filled clockwise from the top as the seconds pass.
     velmora::Ref<velmora::ui::Image> fill;
 
-    // The timer's panel at the top centre of the driving view, under the rear-view mirror's place.
+    // The timer's panel at the top centre of the driving view, under the rear-view mirror's place,
+    // built from the description "DrivingParkTimer" of content/ui.
     static ParkingProgressUi& Build(velmora::Transform& drivingView);
 
     void Update() override;

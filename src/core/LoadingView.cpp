@@ -10,12 +10,11 @@
 #include "core/ViewArt.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
-#include "platform/runtime/Resources.h"
+#include "platform/runtime/Resources.h"  // velmora::Templates
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
-#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewBinding.h"
 #include "platform/ui/ViewDescription.h"
@@ -29,15 +28,11 @@ using velmora::ui::ViewLibrary;
 namespace {
 
 constexpr std::string_view SCREEN = "LoadingView";
-constexpr std::string_view NIGHT_SKY = "UI/Sprites/NightSky";
 
 }  // namespace
 
 GameObject& BuildLoadingView(Transform* parent) {
-    if (!velmora::Resources::Has(NIGHT_SKY)) {
-        velmora::Resources::Register<velmora::ui::Sprite>(std::string(NIGHT_SKY),
-                                                          ViewArt::NightSkySprite());
-    }
+    ViewArt::RegisterNightSky();
     GameObject* root = ViewLibrary::Instantiate(SCREEN, parent);
     if (root == nullptr) {
         // Without its file the view is an empty object: the loader then loads without showing.

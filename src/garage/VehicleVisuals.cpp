@@ -102,9 +102,11 @@ void ShadowPositioner::Start() {
 
 void ShadowPositioner::Update() {
     const Transform* car = vehicle.get();
-    if (car == nullptr) {
+    if (car == nullptr || (car == placedFor_ && car->changeCount() == placedAtChange_)) {
         return;
     }
+    placedFor_ = car;
+    placedAtChange_ = car->changeCount();
     const Vector3 at = car->position();
     newPosition.x = at.x;
     newPosition.z = at.z;

@@ -4,6 +4,8 @@
 // ground plane.
 #pragma once
 
+#include <cstdint>  // std::uint64_t
+
 #include "platform/physics/Physics.h"  // RaycastHit
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
@@ -42,7 +44,8 @@ public:
 };
 
 // The car's ground shadow: under the car at the ground's height (0.02 above it), turned with the
-// car's heading only. The ray ignores the car bodies (layer 8) and layer 12.
+// car's heading only. The ray ignores the car bodies (layer 8) and layer 12. It is cast, and the
+// shadow placed, only when the car's pose has changed since: a standing car costs nothing.
 class ShadowPositioner final : public velmora::Component {
 public:
     static constexpr float RAY_LENGTH = 20.0F;
@@ -56,6 +59,11 @@ public:
 
     void Start() override;
     void Update() override;
+
+private:
+    // The car the shadow was last placed under, and its change count then.
+    const velmora::Transform* placedFor_ = nullptr;
+    std::uint64_t placedAtChange_ = 0;
 };
 
 // Keeps its object at the mirror image of `cameraObj` below the ground plane y = 0.

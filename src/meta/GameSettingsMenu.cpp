@@ -4,26 +4,23 @@
 // buttons given their actions, click kinds and the section tabs.
 #include "meta/GameSettingsMenu.h"
 
-#include <algorithm>  // std::clamp, std::max, std::min
 #include <array>
-#include <cmath>       // std::sqrt
-#include <cstddef>     // std::size_t
-#include <functional>  // std::function
+#include <cstddef>  // std::size_t
 #include <string>
 #include <utility>  // std::move
 
 #include "core/AudioManager.h"
 #include "core/GameLoader.h"
-#include "core/GameManager.h"
 #include "core/PreferenceKeys.h"
 #include "core/StaticVariables.h"
 #include "garage/Currency.h"
 #include "meta/SettingsManager.h"
+#include "meta/SettingsMenuSprites.h"
+#include "meta/SettingsMenuValues.h"
+#include "meta/SettingsMenuViews.h"
 #include "meta/VehicleAudioMute.h"
-#include "platform/render/Image.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
-#include "platform/runtime/Resources.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
@@ -38,10 +35,8 @@
 #include "platform/ui/UiTheme.h"
 #include "platform/ui/ViewBinding.h"
 #include "platform/ui/ViewLibrary.h"
-#include "platform/vehicle/VehicleControlSprites.h"
 #include "platform/vehicle/VehicleMobileControls.h"
 #include "platform/vehicle/VehicleSettings.h"
-#include "ui/ButtonScaleAnimator.h"
 #include "ui/UITab.h"
 #include "ui/ViewKit.h"
 
@@ -60,20 +55,15 @@ using velmora::ui::UiTheme;
 using velmora::ui::ViewBinding;
 using velmora::ui::ViewLibrary;
 using UiImage = velmora::ui::Image;
-using ControlSprites = velmora::VehicleControlSprites;
 
 constexpr std::string_view SCREEN = "GameSettings";
-constexpr int FLAG_SET = 1;
 
 std::int32_t StoredInt(std::string_view key, std::int32_t fallback) {
-    return PreferenceStore::Current().GetInt(key, fallback);
+    return SettingsMenuValues::StoredInt(key, fallback);
 }
 
-// A flag toggle: 1 becomes 0, anything else becomes 1. Returns whether it was set before.
 bool ToggleFlag(std::string_view key, std::int32_t fallback) {
-    const bool wasSet = StoredInt(key, fallback) == FLAG_SET;
-    PreferenceStore::Current().SetInt(key, wasSet ? 0 : FLAG_SET);
-    return wasSet;
+    return SettingsMenuValues::ToggleFlag(key, fallback);
 }
 
 void Mark(const Ref<UiImage>& image, bool selected) {
@@ -99,13 +89,13 @@ void GameSettingsMenu::Awake() {
     SetGraphicsQuality(
         StoredInt(StaticVariables::GAME_QUALITY_LEVEL, PreferenceDefaults::GAME_QUALITY_LEVEL));
     // This is where the muting of the main scene is lifted for driving, or kept.
-    const bool voiceEffects = StoredInt(PreferenceKeys::VOICE_EFFECTS_ENABLED,
-                                        PreferenceDefaults::VOICE_EFFECTS_ENABLED) == FLAG_SET;
+    const bool voiceEffects = SettingsMenuValues::IsSet(PreferenceKeys::VOICE_EFFECTS_ENABLED,
+                                                        PreferenceDefaults::VOICE_EFFECTS_ENABLED);
     EnableCheckImage(VoiceEffectsCheckImage.get(), voiceEffects);
     ApplyVoiceEffects(voiceEffects);
     EnableCheckImage(VibrationCheckImage.get(),
-                     StoredInt(PreferenceKeys::VIBRATION_ENABLED,
-                               PreferenceDefaults::VIBRATION_ENABLED) == FLAG_SET);
+                     SettingsMenuValues::IsSet(PreferenceKeys::VIBRATION_ENABLED,
+                                               PreferenceDefaults::VIBRATION_ENABLED));
     CloseMenu();
     back_ =
         QUARVEN::UISystem::BackNavigation::Register(QUARVEN::UISystem::BackLayer::Panel, [this] {
@@ -253,20 +243,10 @@ void GameSettingsMenu::SetDrivingPedalType(std::int32_t type) {
 }
 
 void GameSettingsMenu::SetGraphicsQuality(std::int32_t level) {
-    PreferenceStore::Current().SetInt(StaticVariables::GAME_QUALITY_LEVEL, level);
-    if (GameManager* manager = GameManager::Instance()) {
-        manager->ApplyGameSettings();
-    }
-    if (level < 0 || level > 2) {
-        return;
-    }
-    const Ref<UiImage>* icons[] = {&LowQualityRadioButtonIcon, &MediumQualityRadioButtonIcon,
-                                   &HighQualityRadioButtonIcon};
-    for (int i = 0; i < 3; ++i) {
-        if (*icons[i]) {
-            (*icons[i])->SetSprite(i == level ? RadioButtonOn : RadioButtonOff);
-        }
-    }
+    SettingsMenuValues::StoreAndApply(StaticVariables::GAME_QUALITY_LEVEL, level);
+    SettingsMenuViews::ShowQualityLevel(
+        level, {LowQualityRadioButtonIcon, MediumQualityRadioButtonIcon, HighQualityRadioButtonIcon,
+                RadioButtonOn, RadioButtonOff});
 }
 
 void GameSettingsMenu::VoiceEffectsButtonClicked() {
@@ -342,61 +322,9 @@ void GameSettingsMenu::SetDrivingControllerTypeToKeyboard() {
 
 // --- The build -----------------------------------------------------------------------------------
 
-namespace {
-
-// The radio mark: a ring, with a dot in it when on. Drawn once per kind.
-std::shared_ptr<const velmora::ui::Sprite> RadioSprite(bool on) {
-    static std::shared_ptr<const velmora::ui::Sprite> drawn[2];
-    auto& sprite = drawn[on ? 1 : 0];
-    if (sprite) {
-        return sprite;
-    }
-    constexpr int SIZE = 96;
-    auto picture = std::make_shared<velmora::Image>();
-    picture->width = SIZE;
-    picture->height = SIZE;
-    picture->pixels.assign(static_cast<std::size_t>(SIZE) * SIZE * 4, 255);
-    for (int y = 0; y < SIZE; ++y) {
-        for (int x = 0; x < SIZE; ++x) {
-            const float dx = static_cast<float>(x) + 0.5F - SIZE * 0.5F;
-            const float dy = static_cast<float>(y) + 0.5F - SIZE * 0.5F;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            // Coverage of the ring (radii 36 to 46) and of the dot (radius 24), with a soft edge.
-            const float ring = std::clamp(std::min(r - 36.0F, 46.0F - r) + 0.5F, 0.0F, 1.0F);
-            const float dot = on ? std::clamp(24.0F - r + 0.5F, 0.0F, 1.0F) : 0.0F;
-            picture->pixels[(static_cast<std::size_t>(y) * SIZE + x) * 4 + 3] =
-                static_cast<std::uint8_t>(std::max(ring, dot) * 255.0F + 0.5F);
-        }
-    }
-    sprite = velmora::ui::Sprite::Create(on ? "Radio On" : "Radio Off", std::move(picture));
-    return sprite;
-}
-
-// The driving-control pictures, offered to the description as "Control<Kind>".
-void RegisterControlSprites() {
-    using Kind = ControlSprites::Kind;
-    constexpr std::array<std::pair<std::string_view, Kind>, 7> CONTROLS{{
-        {"SteeringWheel", Kind::SteeringWheel},
-        {"Horn", Kind::Horn},
-        {"Reverse", Kind::Reverse},
-        {"SteerRight", Kind::SteerRight},
-        {"Tilt", Kind::Tilt},
-        {"GasPedal", Kind::GasPedal},
-        {"BrakePedal", Kind::BrakePedal},
-    }};
-    for (const auto& [name, kind] : CONTROLS) {
-        const std::string path = "UI/Sprites/Control" + std::string(name);
-        if (!velmora::Resources::Has(path)) {
-            velmora::Resources::Register<velmora::ui::Sprite>(path, ControlSprites::Get(kind));
-        }
-    }
-}
-
-}  // namespace
-
 GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
                                           GameObject* drivingView) {
-    RegisterControlSprites();
+    SettingsMenuSprites::RegisterControlSprites();
     GameObject* described = ViewLibrary::Instantiate(SCREEN, parent);
     // Without its file the menu is an empty canvas: the settings are still applied.
     GameObject& root =
@@ -422,8 +350,8 @@ GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
         }
     }
     menu.CheckIconSprite = UiTheme::IconSprite(UiTheme::Icon::Check);
-    menu.RadioButtonOn = RadioSprite(true);
-    menu.RadioButtonOff = RadioSprite(false);
+    menu.RadioButtonOn = SettingsMenuSprites::RadioButton(true);
+    menu.RadioButtonOff = SettingsMenuSprites::RadioButton(false);
     if (const auto description = ViewLibrary::Load(SCREEN)) {
         ViewBinding view(root, *description);
         menu.Bind(view);
@@ -452,11 +380,7 @@ void GameSettingsMenu::Bind(ViewBinding& view) {
         .Bind("High Quality/State", HighQualityRadioButtonIcon);
 
     using velmora::ui::ClickKind;
-    struct Action {
-        std::string_view button;
-        ClickKind kind;
-        std::function<void()> run;
-    };
+    using Action = SettingsMenuViews::Action;
     const std::array<Action, 17> actions{{
         {"Close Button", ClickKind::Back, [this] { CloseMenu(); }},
         {"Driving Options Button", ClickKind::Option, [this] { DrivingOptionsClicked(); }},
@@ -478,13 +402,8 @@ void GameSettingsMenu::Bind(ViewBinding& view) {
     }};
     const bool career = sceneNumber == CAREER_SCENE_NUMBER;
     for (const Action& action : actions) {
-        if (!career && action.button == "Skip Level Button") {
-            continue;
-        }
-        if (Button* button = view.Get<Button>(action.button)) {
-            button->clickKind = action.kind;
-            button->gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
-            clicks_.push_back(button->onClick.Subscribe(action.run));
+        if (career || action.button != "Skip Level Button") {
+            SettingsMenuViews::BindAction(view, action, clicks_);
         }
     }
 

@@ -2,13 +2,14 @@
 // the input blocker and the garage look.
 #include "meta/MainSceneController.h"
 
-#include <cstdio>  // std::snprintf
 #include <string>
 
 #include "core/GameLoader.h"
 #include "core/GameModeSelection.h"
 #include "core/PreferenceKeys.h"
 #include "core/StaticVariables.h"
+#include "garage/Currency.h"
+#include "meta/DailyRewardsCalendar.h"
 #include "meta/SettingsManager.h"
 #include "meta/VehicleAudioMute.h"
 #include "persistence/GameServicesManager.h"
@@ -19,7 +20,8 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/LocalClock.h"
 #include "platform/runtime/Log.h"
-#include "platform/runtime/Resources.h"
+#include "platform/services/GameServicesClient.h"
+#include "platform/services/ServiceSlot.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TweenLibrary.h"
@@ -33,6 +35,17 @@ MainSceneController* MainSceneController::Instance() {
 
 void MainSceneController::Awake() {
     instance = this;
+    using velmora::ScriptState;
+    fields_.push_back(ScriptState::Publish("cash", []() -> ScriptState::Value {
+        return static_cast<double>(QUARVEN::Economy::CurrencyManager::CashCurrency().GetBalance());
+    }));
+    fields_.push_back(ScriptState::Publish("gold", []() -> ScriptState::Value {
+        return static_cast<double>(QUARVEN::Economy::CurrencyManager::GoldCurrency().GetBalance());
+    }));
+    fields_.push_back(ScriptState::Publish("dailyGiftsClaimed", []() -> ScriptState::Value {
+        return static_cast<double>(velmora::PreferenceStore::Current().GetInt(
+            PreferenceKeys::LAST_REWARD, PreferenceDefaults::LAST_REWARD));
+    }));
 }
 
 void MainSceneController::OnEnable() {
@@ -61,7 +74,10 @@ void MainSceneController::Start() {
     // Cars in the garage are silent whatever the sound settings say.
     VehicleAudioMute::MuteVehicleAudio();
     SettingsManager::MuteCarsSounds();
-    if (GameServicesManager::hasCompletedTasks) {
+    // A build without game services has no synchronisation to wait for.
+    const bool noGameServices =
+        velmora::ServiceSlot<velmora::GameServicesClient>::Installed() == nullptr;
+    if (GameServicesManager::hasCompletedTasks || noGameServices) {
         CheckDailyRewards();
     }
 }
@@ -82,40 +98,38 @@ velmora::Routine MainSceneController::HideLoader() {
 }
 
 std::string MainSceneController::TodaysDateStamp() {
-    const velmora::LocalDateTime now = velmora::LocalClock::Now();
-    char dayAndMonth[8];
-    std::snprintf(dayAndMonth, sizeof dayAndMonth, "%02d%02d", now.day % 100, now.month % 100);
-    return dayAndMonth + std::to_string(now.year);
+    return DailyRewardsCalendar::DateStamp(velmora::LocalClock::Now());
 }
 
 void MainSceneController::CheckDailyRewards() {
-    velmora::PreferenceStore& store = velmora::PreferenceStore::Current();
-    const int lastReward =
-        store.GetInt(PreferenceKeys::LAST_REWARD, PreferenceDefaults::LAST_REWARD);
-    const std::string lastDate = store
-                                     .GetString(PreferenceKeys::LAST_REWARD_DATE,
-                                                std::string(PreferenceDefaults::LAST_REWARD_DATE))
-                                     .value_or("");
-    if (lastReward + 1 <= DAILY_REWARD_DAYS && lastDate != TodaysDateStamp()) {
+    if (DailyRewardsCalendar::Today().status == DailyRewardsCalendar::Status::Offered) {
         StartRoutine(LoadDailyRewards());
     }
 }
 
 velmora::Routine MainSceneController::LoadDailyRewards() {
     co_await _waitForSeconds1;
-    if (velmora::GameObject* previous = dailyRewardsLoaderAsync.get()) {
+    if (dailyRewardsLoaderAsync.IsValid()) {
         // Gone from the screen now, destroyed at the end of the frame: never two calendars.
-        previous->SetActive(false);
-        velmora::Object::Destroy(*previous);
-    }
-    dailyRewardsLoaderAsync.Reset();
-    if (!velmora::Templates::Has(StaticVariables::GAMEOBJECT_DAILY_REWARDS)) {
-        velmora::Log::Warning(
-            "MainSceneController | CheckDailyRewards | this build has no daily gift calendar");
-        co_return;
+        if (velmora::GameObject* previous = dailyRewardsLoaderAsync.Result()) {
+            previous->SetActive(false);
+        }
+        velmora::AssetLoader::Release(dailyRewardsLoaderAsync);
     }
     dailyRewardsLoaderAsync =
-        velmora::Object::Instantiate(StaticVariables::GAMEOBJECT_DAILY_REWARDS);
+        velmora::AssetLoader::InstantiateAsync(StaticVariables::GAMEOBJECT_DAILY_REWARDS);
+    const velmora::AsyncOperationHandle handle = dailyRewardsLoaderAsync;
+    co_await handle;
+    if (handle.IsValid() && handle.Result() == nullptr) {
+        velmora::Log::Warning("MainSceneController | CheckDailyRewards | no daily gift calendar: " +
+                              handle.error());
+    }
+}
+
+void MainSceneController::OnDestroy() {
+    if (dailyRewardsLoaderAsync.IsValid()) {
+        velmora::AssetLoader::Release(dailyRewardsLoaderAsync);
+    }
 }
 
 void MainSceneController::BlockUI() {

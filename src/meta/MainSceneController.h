@@ -1,16 +1,20 @@
 // MainSceneController: the garage scene's controller. On arrival it finishes the loading view,
-// silences the cars and offers the daily gift calendar once the cloud synchronisation has ended;
-// it starts the career or the open world, shows the sign-in-required view, blocks the interface
-// while a level launches, and switches the garage between its light and dark look.
+// silences the cars and offers the daily gift calendar once the cloud synchronisation has ended
+// (at once in a build without game services, which has none to wait for); it starts the career
+// or the open world, shows the sign-in-required view, blocks the interface while a level
+// launches, and switches the garage between its light and dark look.
 #pragma once
 
 #include <memory>  // std::shared_ptr
 #include <string>
+#include <vector>
 
+#include "platform/content/AssetLoader.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Ref.h"
 #include "platform/runtime/Routine.h"
+#include "platform/runtime/ScriptState.h"
 #include "platform/tween/Tween.h"
 #include "ui/BackNavigation.h"
 
@@ -22,8 +26,6 @@ class Texture;
 
 class MainSceneController final : public velmora::Component {
 public:
-    // The calendar's days; once the last is claimed it is never offered again.
-    static constexpr int DAILY_REWARD_DAYS = 28;
     // The main texture property the look swaps on the floor.
     static constexpr const char* MAIN_TEXTURE = "_MainTex";
 
@@ -40,8 +42,8 @@ public:
     std::shared_ptr<velmora::Material> whiteSkybox;
     velmora::Ref<velmora::GameObject> levelsMenu;
 
-    // The calendar created by the last check; releasing it destroys it.
-    velmora::Ref<velmora::GameObject> dailyRewardsLoaderAsync;
+    // The calendar instantiated by the last check; releasing it destroys that calendar.
+    velmora::AsyncOperationHandle dailyRewardsLoaderAsync;
     float animDuration = 0.5F;
     // The look now applied: true = light.
     bool isWhite = false;
@@ -51,7 +53,8 @@ public:
 
     // Activates the full-screen input blocker; it stays until the scene ends.
     void BlockUI();
-    // Offers the calendar when a day is left and today's gift was not claimed yet.
+    // Offers the calendar, one second later, when a day is left and today's gift was not
+    // claimed yet (DailyRewardsCalendar::Today).
     void CheckDailyRewards();
     void SignInClicked();
     void ShowSignInRequired();
@@ -70,6 +73,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     void OnGameServicesCompletedTasks(bool successful);
@@ -81,4 +85,6 @@ private:
     // The bottom of the back chain: the main menu is the root of the game.
     QUARVEN::UISystem::BackNavigation::Registration back_;
     velmora::Tween cameraTween_;
+    // What scripts read of the garage: the two balances and the calendar's last claimed day.
+    std::vector<velmora::ScriptState::Token> fields_;
 };

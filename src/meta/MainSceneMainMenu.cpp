@@ -21,6 +21,17 @@ void MainSceneMainMenu::Start() {
     }
 }
 
+void MainSceneMainMenu::OnEnable() {
+    languageChanged_ = velmora::LocalizationService::OnLanguageChanged.Subscribe(
+        [this](const std::string&) { UpdateMenu(); });
+    // The language may have changed while the menu was hidden behind another screen.
+    UpdateMenu();
+}
+
+void MainSceneMainMenu::OnDisable() {
+    languageChanged_.Reset();
+}
+
 void MainSceneMainMenu::UpdateMenu() {
     mode = GameModeSelection::GameMode();
     if (mode < 0 || mode >= static_cast<int>(GameModesTitles.size())) {

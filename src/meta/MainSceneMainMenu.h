@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Event.h"
 #include "platform/runtime/Ref.h"
 
 namespace velmora::ui {
@@ -30,4 +31,10 @@ public:
     void UpdateMenu();
 
     void Start() override;
+    // The title follows the player's choice of language, also one made while it was hidden.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    velmora::Event<const std::string&>::Subscription languageChanged_;
 };

@@ -4,6 +4,7 @@
 #include "career/DrivingView.h"
 #include "core/LoadingView.h"
 #include "garage/CarTemplates.h"
+#include "meta/DailyRewardsSystem.h"
 #include "platform/runtime/SceneManager.h"
 #include "scenes/BootScene.h"
 #include "scenes/CarStand.h"
@@ -22,6 +23,7 @@ void RegisterGameScenes() {
     RegisterLoadingViewTemplate();
     CarTemplates::RegisterAll();
     DrivingView::RegisterTemplate();
+    DailyRewardsSystem::RegisterTemplate();
     SceneManager::Register(SceneDefinition{0, "boot", BuildBootScene});
     SceneManager::Register(SceneDefinition{1, "main", BuildMainScene});
     SceneManager::Register(SceneDefinition{2, "parking", BuildParkingScene});

@@ -1,7 +1,8 @@
 // Scene 1, the main menu and garage. Sections: constants; pictures drawn by code (floor tiles,
 // icons, the scrim's fade); small scene components (the floor's deferred textures, the stand
-// car's name); the garage room and its orbit camera; the menus (main menu, career screen, mode
-// chooser, sign-in-required view, input blocker); the scene build.
+// car's name); the garage room (its themes' scenery is GarageThemes) and its orbit camera; the
+// behaviour of the menus, whose look is content/ui/MainMenu*.json (main menu, career screen,
+// store and themes entries, mode chooser, sign-in-required view, input blocker); the scene build.
 #include "scenes/MainScene.h"
 
 #include <algorithm>   // std::min, std::max
@@ -11,11 +12,13 @@
 #include <memory>      // std::make_shared, std::shared_ptr
 #include <string>
 #include <string_view>
+#include <utility>  // std::pair, std::move
 
 #include "career/LevelsMenu.h"
 #include "core/GameModeSelection.h"
 #include "core/LoadingViewAnimatino.h"
 #include "garage/AllVehicles.h"
+#include "garage/CarSelectionMenu.h"
 #include "garage/CurrencyBalanceView.h"
 #include "garage/GarageCamera.h"
 #include "garage/PatternTexture.h"
@@ -23,6 +26,7 @@
 #include "meta/MainMenuScreen.h"
 #include "meta/MainSceneController.h"
 #include "meta/MainSceneMainMenu.h"
+#include "meta/SettingsMenu.h"
 #include "meta/SignInFeedback.h"
 #include "openworld/VehicleSpawner.h"
 #include "persistence/GameServicesManager.h"
@@ -36,10 +40,10 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Math.h"
+#include "platform/runtime/Resources.h"
 #include "platform/text/TextCase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
@@ -47,30 +51,29 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTheme.h"
+#include "platform/ui/ViewBinding.h"
+#include "platform/ui/ViewLibrary.h"
+#include "scenes/GarageThemes.h"
 #include "scenes/InterfaceSounds.h"
 #include "scenes/SceneModels.h"
+#include "services/GameStoreManager.h"
 #include "ui/ButtonScaleAnimator.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
-#include "ui/ViewKit.h"
+#include "ui/UiTemplates.h"
 
 namespace velmora::scenes {
 
 namespace {
 
-using QUARVEN::UISystem::AddWrappedText;
-using QUARVEN::UISystem::Place;
-using QUARVEN::UISystem::Translate;
 using QUARVEN::UISystem::UIManager;
 using QUARVEN::UISystem::UIScreen;
-using QUARVEN::UISystem::Upper;
 using ui::Button;
-using ui::Image;
-using ui::RectTransform;
 using ui::Text;
-using ui::TextAnchor;
 using ui::UiFactory;
 using ui::UiTheme;
+using ui::ViewBinding;
+using ui::ViewLibrary;
 
 // --- Constants ---------------------------------------------------------------------------------
 
@@ -82,12 +85,6 @@ constexpr float TILE_REPEAT_M = 4.0F;
 constexpr int FLOOR_PICTURE_SIZE = 256;
 // The stand car's display steering: the front wheels turned a little to the camera's side.
 constexpr float DISPLAY_STEERING = -0.55F;
-// The light panels stand on an arc behind the stand.
-constexpr int PANEL_COUNT = 8;
-constexpr float PANEL_ARC_RADIUS_M = 11.0F;
-constexpr float PANEL_ARC_DEGREES = 160.0F;
-
-const Color ACCENT_GLOW{0.15F, 0.68F, 1.0F, 1.0F};
 
 // --- Pictures drawn by code ------------------------------------------------------------------
 
@@ -280,13 +277,6 @@ struct Garage {
     Transform* cameraTarget = nullptr;
 };
 
-std::shared_ptr<Material> Emissive(const Color& color, float strength) {
-    auto material = Material::CreateStandard({0.05F, 0.05F, 0.06F, 1.0F}, 0.0F, 0.3F);
-    material->SetColor("_EmissionColor",
-                       {color.r * strength, color.g * strength, color.b * strength, 1.0F});
-    return material;
-}
-
 std::shared_ptr<Material> Sky(const Color& zenith, const Color& horizon, const Color& ground) {
     auto sky = std::make_shared<Material>(Material::ShaderKind::Sky);
     sky->SetColor("_ZenithColor", zenith);
@@ -294,28 +284,6 @@ std::shared_ptr<Material> Sky(const Color& zenith, const Color& horizon, const C
     sky->SetColor("_GroundColor", ground);
     sky->SetColor("_SunColor", {0.0F, 0.0F, 0.0F, 1.0F});
     return sky;
-}
-
-// A free-standing wall panel turned to the stand: a dark slab with a soft light bar down its
-// middle and a faint glow line along its foot.
-void AddLightPanel(int index, const std::shared_ptr<Material>& slab,
-                   const std::shared_ptr<Material>& bar, const std::shared_ptr<Material>& foot) {
-    const float t = static_cast<float>(index) / static_cast<float>(PANEL_COUNT - 1);
-    const float degrees = 180.0F - PANEL_ARC_DEGREES * 0.5F + PANEL_ARC_DEGREES * t;
-    const float radians = degrees * Mathf::Deg2Rad;
-    const Vector3 at{std::sin(radians) * PANEL_ARC_RADIUS_M, 0.0F,
-                     std::cos(radians) * PANEL_ARC_RADIUS_M};
-    GameObject& panel = GameObject::Create("Light Panel " + std::to_string(index + 1));
-    panel.transform().SetPosition(at);
-    panel.transform().SetRotation(Quaternion::LookRotation(Vector3{-at.x, 0.0F, -at.z}));
-    constexpr float height = 5.6F;
-    constexpr float width = 3.7F;
-    AddModel("Slab", MeshBuilder::Box({width, height, 0.3F}), slab, {0.0F, height * 0.5F, 0.0F},
-             &panel.transform());
-    AddModel("Light Bar", MeshBuilder::RoundedBox({0.34F, height - 1.4F, 0.06F}, 0.03F), bar,
-             {0.0F, height * 0.5F + 0.3F, 0.17F}, &panel.transform());
-    AddModel("Foot Glow", MeshBuilder::Box({width - 0.3F, 0.05F, 0.05F}), foot,
-             {0.0F, 0.35F, 0.17F}, &panel.transform());
 }
 
 Garage BuildGarageRoom() {
@@ -335,16 +303,13 @@ Garage BuildGarageRoom() {
     floorBox.SetSize({FLOOR_SIZE_M, 1.0F, FLOOR_SIZE_M});
     garage.floor = floor.GetComponent<MeshRenderer>();
 
-    // The turntable: a brushed metal disc in a glowing ring, the car standing on its top.
+    // The turntable: a brushed metal disc (its glowing ring is the theme's), the car on its top.
     GameObject& stand =
         AddModel("Turntable", MeshBuilder::Cylinder(TURNTABLE_RADIUS_M, TURNTABLE_HEIGHT_M, 64),
                  Material::CreateStandard({0.20F, 0.21F, 0.23F, 1.0F}, 0.7F, 0.55F),
                  {0.0F, TURNTABLE_HEIGHT_M * 0.5F, 0.0F});
     auto& standBox = stand.AddComponent<BoxCollider>();
     standBox.SetSize({TURNTABLE_RADIUS_M * 1.6F, TURNTABLE_HEIGHT_M, TURNTABLE_RADIUS_M * 1.6F});
-    AddModel("Turntable Ring",
-             MeshBuilder::Cylinder(TURNTABLE_RADIUS_M + 0.08F, TURNTABLE_HEIGHT_M * 0.5F, 64),
-             Emissive(ACCENT_GLOW, 1.2F), {0.0F, TURNTABLE_HEIGHT_M * 0.3F, 0.0F});
     GameObject& standPoint = GameObject::Create("Stand Point");
     standPoint.transform().SetPosition({0.0F, TURNTABLE_HEIGHT_M + 0.05F, 0.0F});
     standPoint.transform().SetRotation(Quaternion::Euler(0.0F, 12.0F, 0.0F));
@@ -357,14 +322,8 @@ Garage BuildGarageRoom() {
     target.transform().SetLocalPosition({0.0F, 0.5F, 0.0F});
     garage.cameraTarget = &target.transform();
 
-    const auto slab = Material::CreateStandard({0.13F, 0.135F, 0.15F, 1.0F}, 0.2F, 0.35F);
-    const auto bar = Emissive({1.0F, 0.97F, 0.92F, 1.0F}, 0.95F);
-    const auto foot = Emissive(ACCENT_GLOW, 0.8F);
-    for (int i = 0; i < PANEL_COUNT; ++i) {
-        AddLightPanel(i, slab, bar, foot);
-    }
-
-    // Key light from high above for the shadows, spots from the rig, and a cool rim from behind.
+    // The walls, their lights and the rest of the look are the garage theme's (GarageThemes).
+    // Key light from high above for the shadows; the theme sets its colour.
     GameObject& key = GameObject::Create("Key Light");
     key.transform().SetLocalEulerAngles({62.0F, 150.0F, 0.0F});
     Light& sun = key.AddComponent<Light>();
@@ -373,36 +332,6 @@ Garage BuildGarageRoom() {
     sun.shadows = true;
     sun.shadowStrength = 0.75F;
     RenderSettings::sun = sun;
-    struct Spot {
-        Vector3 position;
-        Color color;
-        float intensity;
-    };
-    const Spot spots[] = {{{4.5F, 6.0F, 4.0F}, {1.0F, 0.95F, 0.88F, 1.0F}, 3.2F},
-                          {{-4.5F, 6.0F, 3.0F}, {1.0F, 0.95F, 0.88F, 1.0F}, 2.6F},
-                          {{0.0F, 5.5F, -6.5F}, {0.55F, 0.75F, 1.0F, 1.0F}, 2.4F}};
-    for (const Spot& spot : spots) {
-        GameObject& object = GameObject::Create("Rig Spot");
-        object.transform().SetPosition(spot.position);
-        object.transform().LookAt({0.0F, 0.6F, 0.0F});
-        Light& light = object.AddComponent<Light>();
-        light.type = Light::Type::Spot;
-        light.color = spot.color;
-        light.intensity = spot.intensity;
-        light.range = 16.0F;
-        light.spotAngle = 55.0F;
-        light.innerSpotAngle = 30.0F;
-    }
-    // The glow of the panels on the floor and the car's flanks.
-    for (const float x : {-7.0F, 0.0F, 7.0F}) {
-        GameObject& object = GameObject::Create("Panel Glow");
-        object.transform().SetPosition({x, 2.5F, -8.0F + std::abs(x) * 0.6F});
-        Light& light = object.AddComponent<Light>();
-        light.type = Light::Type::Point;
-        light.color = {1.0F, 0.97F, 0.92F, 1.0F};
-        light.intensity = 1.2F;
-        light.range = 10.0F;
-    }
     return garage;
 }
 
@@ -427,336 +356,223 @@ void BuildCamera(Transform& target) {
 }
 
 // --- The menus -------------------------------------------------------------------------------
+// Their look is content/ui/MainMenu*.json; here they only get their behaviour.
 
-RectTransform& RectOf(Component& component) {
-    return *component.GetComponent<RectTransform>();
-}
+constexpr std::string_view SCREENS_VIEW = "MainMenu";
+constexpr std::string_view CHOOSER_VIEW = "MainMenuModeChooser";
+constexpr std::string_view SIGN_IN_VIEW = "MainMenuSignIn";
+constexpr std::string_view BLOCKER_VIEW = "MainMenuBlocker";
 
-Button& MenuButton(const std::string& name, Transform& parent, const std::string& text,
-                   bool primary) {
-    Button& button = UiFactory::CreateButton(name, parent, text);
-    if (!primary) {
-        button.GetComponent<Image>()->SetColor(UiTheme::palette().surfaceRaised);
-        if (Transform* label = button.transform().Find("Text")) {
-            label->gameObject().GetComponent<Text>()->SetColor(UiTheme::palette().text);
+constexpr std::string_view CAREER_SPRITE = "UI/Sprites/GameModeCareer";
+constexpr std::string_view OPEN_WORLD_SPRITE = "UI/Sprites/GameModeOpenWorld";
+
+// The pictures the descriptions name, registered as sprites. They stay drawn by code: the icons
+// are signed-distance shapes drawn at the theme's icon size, so they stay sharp and need no
+// picture in content, and the scrim's fade is one column of alpha.
+void RegisterMenuSprites() {
+    using Draw = std::shared_ptr<const ui::Sprite> (*)();
+    const std::pair<std::string_view, Draw> drawn[] = {{CAREER_SPRITE, CareerIcon},
+                                                       {OPEN_WORLD_SPRITE, OpenWorldIcon},
+                                                       {"UI/Sprites/CurrencyCash", CashIcon},
+                                                       {"UI/Sprites/TopFade", FadeSprite}};
+    for (const auto& [path, draw] : drawn) {
+        if (!Resources::Has(path)) {
+            Resources::Register<ui::Sprite>(std::string(path), draw());
         }
     }
-    button.gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
+}
+
+// Builds the view `name` under `parent` (a root canvas when null) and binds it; the view is
+// missing, with the library's error, when its file cannot be read.
+template <typename BindView>
+void BuildView(std::string_view name, Transform* parent, BindView&& bind) {
+    const auto description = ViewLibrary::Load(name);
+    GameObject* root = ViewLibrary::Instantiate(name, parent);
+    if (description && root != nullptr) {
+        ViewBinding view(*root, *description);
+        bind(view, *root);
+    }
+}
+
+// Every button of these menus shrinks a little while it is pressed.
+Button* BindButton(ViewBinding& view, std::string_view path, ui::ClickKind kind,
+                   std::function<void()> click) {
+    Button* button = view.Get<Button>(path);
+    if (button != nullptr) {
+        button->clickKind = kind;
+        button->gameObject().AddComponent<QUARVEN::UISystem::ButtonScaleAnimator>();
+        button->onClick.Add(std::move(click));
+    }
     return button;
 }
 
-// A screen of the manager: a full-size rect with its fading group; `backdrop` colours it.
-UIScreen& AddScreen(const std::string& name, Transform& parent, const Color& backdrop) {
-    Image& background = UiFactory::CreateImage(name, parent, backdrop);
-    background.rectTransform().Stretch();
-    background.raycastTarget = backdrop.a > 0.0F;
-    background.gameObject().AddComponent<ui::CanvasGroup>();
-    return background.gameObject().AddComponent<UIScreen>();
-}
-
-struct ModeSprites {
-    std::shared_ptr<const ui::Sprite> career = CareerIcon();
-    std::shared_ptr<const ui::Sprite> openWorld = OpenWorldIcon();
-};
-
-// The chooser of the game mode: a title and one button per mode; picking closes it.
-void BuildModeChooser(Transform& parent, GameModeSelection& selection, MainSceneMainMenu& menu,
-                      const ModeSprites& sprites) {
-    const UiTheme::Palette& palette = UiTheme::palette();
-    Image& shade = UiFactory::CreateImage("Game Mode Chooser", parent, palette.overlay);
-    shade.rectTransform().Stretch();
-    selection.selectionMenu = shade.gameObject();
+// The chooser of the game mode over the main menu; picking a mode closes it.
+void BuildModeChooser(Transform& menuScreen, GameModeSelection& selection,
+                      MainSceneMainMenu& menu) {
     GameModeSelection* chooser = &selection;
-
-    Image& card = UiFactory::CreatePanel("Card", shade.transform(), palette.surface);
-    Place(card.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 0.0F}, {1120.0F, 560.0F});
-    Button& close = MenuButton("Close Button", card.transform(), "", false);
-    close.clickKind = ui::ClickKind::Back;
-    Place(RectOf(close), {1.0F, 1.0F}, {1.0F, 1.0F}, {-24.0F, -24.0F}, {88.0F, 88.0F});
-    Image& cross = UiFactory::CreateImage("Icon", close.transform(), palette.text);
-    cross.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Close));
-    cross.raycastTarget = false;
-    Place(cross.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 0.0F}, {48.0F, 48.0F});
-    close.onClick.Add([chooser] { chooser->ToggleSelectionMenu(); });
-    Text& title = AddWrappedText("Title", card.transform(), Upper("Choose a game mode"),
-                                 UiTheme::type().title, TextAnchor::MiddleCenter, true);
-    // Clear of the close button in the card's corner.
-    Place(title.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -36.0F}, {820.0F, 80.0F});
-    struct Choice {
-        const char* name;
-        const char* term;
-        std::shared_ptr<const ui::Sprite> icon;
-        int mode;
-        float x;
-    };
-    const Choice choices[] = {
-        {"Career Mode Button", "Career", sprites.career, GameModeSelection::Career, -260.0F},
-        {"Open World Mode Button", "Open World", sprites.openWorld, GameModeSelection::Multiplayer,
-         260.0F}};
     MainSceneMainMenu* mainMenu = &menu;
-    for (const Choice& choice : choices) {
-        Button& button = MenuButton(choice.name, card.transform(), "", false);
-        Place(RectOf(button), {0.5F, 0.5F}, {0.5F, 0.5F}, {choice.x, -50.0F}, {460.0F, 300.0F});
-        Image& icon = UiFactory::CreateImage("Icon", button.transform(), palette.accent);
-        icon.SetSprite(choice.icon);
-        icon.SetPreserveAspect(true);
-        icon.raycastTarget = false;
-        Place(icon.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 40.0F}, {140.0F, 140.0F});
-        if (Transform* text = button.transform().Find("Text")) {
-            Text& label = *text->gameObject().GetComponent<Text>();
-            label.SetText(Upper(choice.term));
-            label.SetFontSize(UiTheme::type().title);
-            label.SetFontStyle(Text::FontStyle::Bold);
-            Place(label.rectTransform(), {0.5F, 0.0F}, {0.5F, 0.0F}, {0.0F, 24.0F},
-                  {420.0F, 72.0F});
+    BuildView(CHOOSER_VIEW, &menuScreen, [chooser, mainMenu](ViewBinding& view, GameObject& root) {
+        chooser->selectionMenu = root;
+        BindButton(view, "Close Button", ui::ClickKind::Back,
+                   [chooser] { chooser->ToggleSelectionMenu(); });
+        const std::pair<std::string_view, int> choices[] = {
+            {"Career Mode Button", GameModeSelection::Career},
+            {"Open World Mode Button", GameModeSelection::Multiplayer}};
+        for (const auto& [button, mode] : choices) {
+            const int chosen = mode;
+            BindButton(view, button, ui::ClickKind::Press, [chooser, mainMenu, chosen] {
+                chooser->SelectGameMode(chosen);
+                mainMenu->UpdateMenu();
+            });
         }
-        const int mode = choice.mode;
-        button.onClick.Add([chooser, mainMenu, mode] {
-            chooser->SelectGameMode(mode);
-            mainMenu->UpdateMenu();
-        });
-    }
-    shade.gameObject().SetActive(false);
+        root.SetActive(false);
+    });
 }
 
-// The main menu: the title, the car's name, the look switch, the mode and the start button.
-UIScreen& BuildMainMenu(Transform& parent, MainSceneController& controller,
-                        const ModeSprites& sprites) {
-    const UiTheme::Palette& palette = UiTheme::palette();
-    const UiTheme::TypeScale& type = UiTheme::type();
-    UIScreen& screen = AddScreen("Main Menu Screen", parent, {0.0F, 0.0F, 0.0F, 0.0F});
-    Transform& at = screen.transform();
-
-    // Under every widget of the menu: dragging the garage itself swings the camera.
-    Image& surface = UiFactory::CreateImage("Camera Drag Surface", at, {0.0F, 0.0F, 0.0F, 0.0F});
-    surface.rectTransform().Stretch();
-    surface.raycastTarget = true;
-    surface.gameObject().AddComponent<CameraDragController>();
-
-    Image& scrim = UiFactory::CreateImage("Top Scrim", at, {0.0F, 0.0F, 0.0F, 0.7F});
-    scrim.SetSprite(FadeSprite());
-    scrim.raycastTarget = false;
-    scrim.rectTransform().SetAnchors({0.0F, 1.0F}, {1.0F, 1.0F});
-    scrim.rectTransform().SetPivot({0.5F, 1.0F});
-    scrim.rectTransform().SetAnchoredPosition({0.0F, 0.0F});
-    scrim.rectTransform().SetSizeDelta({0.0F, 320.0F});
-
-    Text& title = AddWrappedText("Game Title", at, Upper("Velmora"), type.display,
-                                 TextAnchor::MiddleLeft, true);
-    Place(title.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {72.0F, -48.0F}, {900.0F, 120.0F});
-    Text& subtitle =
-        AddWrappedText("Game Subtitle", at, Upper("Garage"), type.body, TextAnchor::MiddleLeft);
-    subtitle.SetColor(palette.accent);
-    Place(subtitle.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {78.0F, -162.0F}, {600.0F, 48.0F});
-
-    // Top right: the balances, each following its currency.
-    struct Balance {
-        const char* name;
-        std::shared_ptr<const ui::Sprite> icon;
-        Color tint;
-        float x;
-        bool cash;
-    };
-    const Balance balances[] = {
-        {"Cash Balance", CashIcon(), palette.success, -392.0F, true},
-        {"Gold Balance", UiTheme::IconSprite(UiTheme::Icon::Coin), palette.warning, -72.0F, false}};
-    for (const Balance& balance : balances) {
-        Image& pill = UiFactory::CreatePanel(
-            balance.name, at, {palette.surface.r, palette.surface.g, palette.surface.b, 0.85F});
-        Place(pill.rectTransform(), {1.0F, 1.0F}, {1.0F, 1.0F}, {balance.x, -56.0F},
-              {296.0F, 92.0F});
-        Image& icon = UiFactory::CreateImage("Icon", pill.transform(), balance.tint);
-        icon.SetSprite(balance.icon);
-        icon.SetPreserveAspect(true);
-        icon.raycastTarget = false;
-        Place(icon.rectTransform(), {0.0F, 0.5F}, {0.0F, 0.5F}, {18.0F, 0.0F}, {64.0F, 64.0F});
-        Text& amount = AddWrappedText("Amount", pill.transform(), "", type.title,
-                                      TextAnchor::MiddleRight, true);
-        Place(amount.rectTransform(), {1.0F, 0.5F}, {1.0F, 0.5F}, {-24.0F, 0.0F}, {190.0F, 72.0F});
-        if (balance.cash) {
-            pill.gameObject()
-                .AddComponent<QUARVEN::Economy::CashCurrencyBalanceView1>()
-                .balanceText = amount;
-        } else {
-            pill.gameObject()
-                .AddComponent<QUARVEN::Economy::GoldCurrencyBalanceView>()
-                .balanceText = amount;
-        }
+// The main menu: the camera's drag surface, the balances, the stand car's card with the look
+// switch, the mode button and the start button.
+UIScreen* BindMainMenu(ViewBinding& view, MainSceneController& controller) {
+    GameObject* screenObject = view.Find("Main Menu Screen");
+    if (screenObject == nullptr) {
+        return nullptr;
+    }
+    GameObject& screen = *screenObject;
+    UIScreen& menuScreen = screen.AddComponent<UIScreen>();
+    if (GameObject* surface = view.Find("Camera Drag Surface")) {
+        surface->AddComponent<CameraDragController>();
+    }
+    GameObject* cashPill = view.Find("Cash Balance");
+    GameObject* goldPill = view.Find("Gold Balance");
+    if (cashPill != nullptr) {
+        view.Bind("Cash Balance/Amount",
+                  cashPill->AddComponent<QUARVEN::Economy::CashCurrencyBalanceView1>().balanceText);
+    }
+    if (goldPill != nullptr) {
+        view.Bind("Gold Balance/Amount",
+                  goldPill->AddComponent<QUARVEN::Economy::GoldCurrencyBalanceView>().balanceText);
+    }
+    if (GameObject* carCard = view.Find("Car Card")) {
+        view.Bind("Car Name", carCard->AddComponent<StandCarName>().label);
+    }
+    if (auto* look = view.Get<ui::Toggle>("Garage Look Toggle")) {
+        look->SetIsOnWithoutNotify(controller.isWhite);
+        MainSceneController* garage = &controller;
+        look->onValueChanged.Add([garage](bool white) { garage->ChangeGarageTheme(white); });
     }
 
-    // Bottom left: which car stands there, and the garage's light or dark look.
-    Image& carCard = UiFactory::CreatePanel(
-        "Car Card", at, {palette.surface.r, palette.surface.g, palette.surface.b, 0.82F});
-    Place(carCard.rectTransform(), {0.0F, 0.0F}, {0.0F, 0.0F}, {72.0F, 72.0F}, {560.0F, 216.0F});
-    Text& caption = AddWrappedText("Car Caption", carCard.transform(), Upper("Your car"),
-                                   type.caption, TextAnchor::MiddleLeft);
-    caption.SetColor(palette.textMuted);
-    Place(caption.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {32.0F, -20.0F}, {496.0F, 40.0F});
-    Text& carName = AddWrappedText("Car Name", carCard.transform(), "", type.heading,
-                                   TextAnchor::MiddleLeft, true);
-    Place(carName.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {32.0F, -60.0F}, {496.0F, 72.0F});
-    carCard.gameObject().AddComponent<StandCarName>().label = carName;
-    ui::Toggle& look =
-        UiFactory::CreateToggle("Garage Look Toggle", carCard.transform(), Upper("Light garage"));
-    Place(RectOf(look), {0.0F, 0.0F}, {0.0F, 0.0F}, {32.0F, 16.0F}, {496.0F, 56.0F});
-    if (Transform* label = look.transform().Find("Label")) {
-        Text& text = *label->gameObject().GetComponent<Text>();
-        text.SetFontSize(type.caption);
-        // The whole row switches the look, not only its box.
-        text.raycastTarget = true;
-    }
-    look.SetIsOnWithoutNotify(controller.isWhite);
-    MainSceneController* garage = &controller;
-    look.onValueChanged.Add([garage](bool white) { garage->ChangeGarageTheme(white); });
-
-    // Bottom right: the mode chooser's button above the start button.
-    auto& selection = screen.gameObject().AddComponent<GameModeSelection>();
-    Button& modeButton = MenuButton("Game Mode Button", at, "", false);
-    Place(RectOf(modeButton), {1.0F, 0.0F}, {1.0F, 0.0F}, {-72.0F, 270.0F}, {560.0F, 120.0F});
-    Text& modeCaption = AddWrappedText("Caption", modeButton.transform(), Upper("Game mode"),
-                                       type.caption, TextAnchor::MiddleLeft);
-    modeCaption.SetColor(palette.textMuted);
-    modeCaption.raycastTarget = false;
-    Place(modeCaption.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {136.0F, -14.0F},
-          {400.0F, 40.0F});
-    Image& modeIcon = UiFactory::CreateImage("Mode Icon", modeButton.transform(), palette.accent);
-    modeIcon.SetPreserveAspect(true);
-    modeIcon.raycastTarget = false;
-    Place(modeIcon.rectTransform(), {0.0F, 0.5F}, {0.0F, 0.5F}, {28.0F, 0.0F}, {84.0F, 84.0F});
-    if (Transform* text = modeButton.transform().Find("Text")) {
-        Text& label = *text->gameObject().GetComponent<Text>();
-        label.SetAlignment(TextAnchor::MiddleLeft);
-        label.SetFontSize(type.title);
-        Place(label.rectTransform(), {0.0F, 0.0F}, {0.0F, 0.0F}, {136.0F, 10.0F}, {400.0F, 64.0F});
-        auto& view = modeButton.gameObject().AddComponent<GameModeView>();
-        view.gameModeText = label;
-        view.gameModeIcon = modeIcon;
-        view.careerIcon = sprites.career;
-        view.openWorldIcon = sprites.openWorld;
-    }
+    const auto careerIcon = Resources::Load<ui::Sprite>(CAREER_SPRITE);
+    const auto openWorldIcon = Resources::Load<ui::Sprite>(OPEN_WORLD_SPRITE);
+    auto& selection = screen.AddComponent<GameModeSelection>();
     GameModeSelection* chooser = &selection;
-    modeButton.onClick.Add([chooser] { chooser->ToggleSelectionMenu(); });
-
-    Button& start = MenuButton("Start Button", at, Upper("Start"), true);
-    Place(RectOf(start), {1.0F, 0.0F}, {1.0F, 0.0F}, {-72.0F, 72.0F}, {560.0F, 180.0F});
-    if (Transform* text = start.transform().Find("Text")) {
-        Text& label = *text->gameObject().GetComponent<Text>();
-        label.SetFontSize(type.display);
-        Place(label.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {40.0F, -12.0F}, {440.0F, 112.0F});
+    if (Button* modeButton = BindButton(view, "Game Mode Button", ui::ClickKind::Press,
+                                        [chooser] { chooser->ToggleSelectionMenu(); })) {
+        auto& modeView = modeButton->gameObject().AddComponent<GameModeView>();
+        view.Bind("Game Mode Button/Text", modeView.gameModeText)
+            .Bind("Mode Icon", modeView.gameModeIcon);
+        modeView.careerIcon = careerIcon;
+        modeView.openWorldIcon = openWorldIcon;
     }
-    // The start button's own line: the selected mode, as the main menu names it.
-    Image& modeImage =
-        UiFactory::CreateImage("Selected Mode Image", start.transform(), palette.textOnAccent);
-    modeImage.SetPreserveAspect(true);
-    modeImage.raycastTarget = false;
-    Place(modeImage.rectTransform(), {0.0F, 0.5F}, {0.0F, 0.5F}, {36.0F, 0.0F}, {96.0F, 96.0F});
-    Text& modeLine = AddWrappedText("Selected Mode", start.transform(), "", type.caption,
-                                    TextAnchor::MiddleCenter, true);
-    modeLine.SetColor(palette.textOnAccent);
-    modeLine.raycastTarget = false;
-    Place(modeLine.rectTransform(), {0.5F, 0.0F}, {0.5F, 0.0F}, {40.0F, 18.0F}, {440.0F, 40.0F});
-    auto& mainMenu = screen.gameObject().AddComponent<MainSceneMainMenu>();
-    mainMenu.GameModeText = modeLine;
-    mainMenu.SelectedModeImage = modeImage;
-    mainMenu.gameModeImages = {sprites.career, sprites.openWorld};
 
-    auto& startScreen = screen.gameObject().AddComponent<MainMenuScreen>();
-    MainMenuScreen* starter = &startScreen;
-    start.onClick.Add([starter] { starter->OnStartButtonClicked(); });
+    auto& mainMenu = screen.AddComponent<MainSceneMainMenu>();
+    view.Bind("Selected Mode", mainMenu.GameModeText)
+        .Bind("Selected Mode Image", mainMenu.SelectedModeImage);
+    mainMenu.gameModeImages = {careerIcon, openWorldIcon};
+    MainMenuScreen* starter = &screen.AddComponent<MainMenuScreen>();
+    BindButton(view, "Start Button", ui::ClickKind::Press,
+               [starter] { starter->OnStartButtonClicked(); });
 
-    BuildModeChooser(at, selection, mainMenu, sprites);
-    return screen;
-}
-
-// The career's screen: the modes overview and the level list of one mode (LevelsMenu).
-UIScreen& BuildCareerScreen(Transform& parent) {
-    const UiTheme::Palette& palette = UiTheme::palette();
-    UIScreen& screen =
-        AddScreen("CareerGameModeScreen", parent,
-                  {palette.background.r, palette.background.g, palette.background.b, 0.9F});
-    LevelsMenu::Build(screen.gameObject());
-    return screen;
+    BuildModeChooser(screen.transform(), selection, mainMenu);
+    return &menuScreen;
 }
 
 // Shown when the open world is chosen without a signed-in player. While a sign-in it asked for
 // is under way the busy icon stands in the sign-in button's place; a failed one is explained
 // above the buttons.
-void BuildSignInRequiredView(Transform& parent, MainSceneController& controller) {
-    const UiTheme::Palette& palette = UiTheme::palette();
-    const UiTheme::TypeScale& type = UiTheme::type();
-    Image& shade = UiFactory::CreateImage("Sign In Required View", parent, palette.overlay);
-    shade.rectTransform().Stretch();
-    Image& card = UiFactory::CreatePanel("Card", shade.transform(), palette.surface);
-    Place(card.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 0.0F}, {1000.0F, 560.0F});
-    Text& title = AddWrappedText("Title", card.transform(), Upper("Sign in required"), type.title,
-                                 TextAnchor::MiddleCenter, true);
-    Place(title.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -36.0F}, {900.0F, 72.0F});
-    const auto message = [&card, &type, &palette](const std::string& name,
-                                                  std::string_view term) -> GameObject& {
-        Text& text = AddWrappedText(name, card.transform(), Translate(term), type.body,
-                                    TextAnchor::MiddleCenter);
-        text.SetColor(palette.textMuted);
-        Place(text.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, 50.0F}, {860.0F, 150.0F});
-        return text.gameObject();
-    };
-    controller.signInRequiredMessageAndroid =
-        message("Android Message",
-                "Sign in to the game services on this phone to drive in the open world.");
-    controller.signInRequiredMessageiOS =
-        message("iOS Message",
-                "Sign in to the game services in your device settings to drive in the open world.");
-    Text& failed = AddWrappedText("Sign In Failed", card.transform(), "", type.caption,
-                                  TextAnchor::MiddleCenter, true);
-    failed.SetColor(palette.danger);
-    Place(failed.rectTransform(), {0.5F, 0.5F}, {0.5F, 0.5F}, {0.0F, -62.0F}, {900.0F, 56.0F});
-
+void BuildSignInRequiredView(MainSceneController& controller) {
     MainSceneController* garage = &controller;
-    Button& signIn = MenuButton("Sign In Button", card.transform(), Upper("Sign In"), true);
-    Place(RectOf(signIn), {0.5F, 0.0F}, {0.5F, 0.0F}, {210.0F, 40.0F}, {380.0F, 100.0F});
-    RectTransform& busy = UiFactory::CreateRect("Sign In Busy", card.transform());
-    Place(busy, {0.5F, 0.0F}, {0.5F, 0.0F}, {210.0F, 40.0F}, {100.0F, 100.0F});
-    Image& sweep = UiFactory::AddProgressRing(busy, {.diameter = 100.0F,
-                                                     .thickness = 14.0F,
-                                                     .track = {1.0F, 1.0F, 1.0F, 0.12F},
-                                                     .fill = palette.accent,
-                                                     .hole = palette.surface});
-    sweep.SetFillAmount(0.75F);
-    auto& spinner = busy.gameObject().AddComponent<LoadingViewAnimatino>();
-    spinner.loadingIcon = sweep.rectTransform();
-    spinner.autoStart = false;
-    busy.gameObject().SetActive(false);
-
-    auto& feedback = card.gameObject().AddComponent<SignInFeedback>();
-    feedback.view = shade.gameObject();
-    feedback.signInButton = signIn;
-    feedback.busyIcon = spinner;
-    feedback.failedMessage = failed;
-    SignInFeedback* watcher = &feedback;
-    signIn.onClick.Add([garage, watcher] {
-        watcher->SignInStarted();
-        garage->SignInClicked();
-    });
-    Button& close = MenuButton("Close Button", card.transform(), Upper("Close"), false);
-    close.clickKind = ui::ClickKind::Cancel;
-    Place(RectOf(close), {0.5F, 0.0F}, {0.5F, 0.0F}, {-210.0F, 40.0F}, {380.0F, 100.0F});
-    const Ref<GameObject> view(shade.gameObject());
-    close.onClick.Add([view] {
-        if (view) {
-            view->SetActive(false);
+    BuildView(SIGN_IN_VIEW, nullptr, [garage](ViewBinding& view, GameObject&) {
+        view.Bind("Sign In Required View", garage->signInRequiredView)
+            .Bind("Android Message", garage->signInRequiredMessageAndroid)
+            .Bind("iOS Message", garage->signInRequiredMessageiOS);
+        GameObject* card = view.Find("Card");
+        if (card == nullptr) {
+            return;
         }
+        auto& feedback = card->AddComponent<SignInFeedback>();
+        feedback.view = garage->signInRequiredView;
+        view.Bind("Sign In Failed", feedback.failedMessage);
+        if (GameObject* busy = view.Find("Sign In Busy")) {
+            auto& spinner = busy->AddComponent<LoadingViewAnimatino>();
+            view.Bind("Sign In Busy/Fill", spinner.loadingIcon);
+            spinner.autoStart = false;
+            feedback.busyIcon = spinner;
+        }
+        SignInFeedback* watcher = &feedback;
+        feedback.signInButton =
+            BindButton(view, "Sign In Button", ui::ClickKind::Press, [garage, watcher] {
+                watcher->SignInStarted();
+                garage->SignInClicked();
+            });
+        const Ref<GameObject> shade = garage->signInRequiredView;
+        BindButton(view, "Close Button", ui::ClickKind::Cancel, [shade] {
+            if (shade) {
+                shade->SetActive(false);
+            }
+        });
     });
-    controller.signInRequiredView = shade.gameObject();
-    shade.gameObject().SetActive(false);
 }
 
 void BuildMenus(MainSceneController& controller) {
-    ModeSprites sprites;
+    RegisterMenuSprites();
     GameObject& root = UiFactory::CreateCanvas("UI Manager").gameObject();
     // Built inactive so that the manager finds every screen when it wakes.
     root.SetActive(false);
-    UIScreen& mainMenu = BuildMainMenu(root.transform(), controller, sprites);
-    UIScreen& career = BuildCareerScreen(root.transform());
-    mainMenu.GetComponent<MainMenuScreen>()->CareerGameModeScreen = career;
+    UIScreen* mainMenu = nullptr;
+    const auto screens = ViewLibrary::Load(SCREENS_VIEW);
+    if (screens && ViewLibrary::InstantiateInto(SCREENS_VIEW, root)) {
+        ViewBinding view(root, *screens);
+        mainMenu = BindMainMenu(view, controller);
+        if (auto* cars = view.Get<ui::Button>("Cars Button")) {
+            CarSelectionMenu::BindEntry(*cars);
+        }
+        // The settings: a screen of the manager, opened from the main menu's side menu.
+        if (SettingsMenu* settings = SettingsMenu::Build(root.transform())) {
+            UIScreen* settingsScreen = settings->GetComponent<UIScreen>();
+            BindButton(view, "Settings Button", ui::ClickKind::Press, [settingsScreen] {
+                if (UIManager* screens = UIManager::Instance()) {
+                    screens->OpenScreen(settingsScreen);
+                }
+            });
+        }
+        // The career's screen: the modes overview and the level list of one mode (LevelsMenu).
+        if (GameObject* career = view.Find("CareerGameModeScreen")) {
+            UIScreen& careerScreen = career->AddComponent<UIScreen>();
+            LevelsMenu::Build(*career);
+            if (mainMenu != nullptr) {
+                mainMenu->GetComponent<MainMenuScreen>()->CareerGameModeScreen = careerScreen;
+            }
+        }  // The free-rewards store and the garage themes, each opened by its entry on the menu.
+        if (GameObject* store = view.Find("Store Screen")) {
+            store->AddComponent<UIScreen>();
+            GameStoreManager::Build(*store);
+        }
+        GameObject* themes = view.Find("Garage Themes Screen");
+        if (themes != nullptr) {
+            themes->AddComponent<UIScreen>();
+        }
+        BuildGarageCustomizations(themes);
+        const std::pair<std::string_view, std::string_view> entries[] = {
+            {"Store Button", GameStoreManager::SCREEN_NAME}, {"Themes Button", THEMES_SCREEN_NAME}};
+        for (const auto& [button, screen] : entries) {
+            const std::string_view opened = screen;
+            BindButton(view, button, ui::ClickKind::Press, [opened] {
+                if (UIManager* manager = UIManager::Instance()) {
+                    manager->OpenScreenByName(opened);
+                }
+            });
+        }
+    }
+    CarSelectionMenu::Build(root.transform());
     auto& manager = root.AddComponent<UIManager>();
     manager.mainScreen = mainMenu;
     manager.enableSystemBackPress = true;
@@ -765,16 +581,15 @@ void BuildMenus(MainSceneController& controller) {
     height.mainScreen = mainMenu;
     root.SetActive(true);
 
-    // Above the screens: the sign-in view, and the blocker above everything.
-    ui::Canvas& overlay = UiFactory::CreateCanvas("Main Scene Overlay", 10);
-    BuildSignInRequiredView(overlay.transform(), controller);
-    ui::Canvas& blockCanvas = UiFactory::CreateCanvas("UI Block Canvas", 100);
-    Image& blocker =
-        UiFactory::CreateImage("UI Block", blockCanvas.transform(), {0.0F, 0.0F, 0.0F, 0.0F});
-    blocker.rectTransform().Stretch();
-    blocker.raycastTarget = true;
-    controller.UIBlock = blocker.gameObject();
-    blocker.gameObject().SetActive(false);
+    // Above the screens: the popups' busy view, the alert banner, the sign-in view, and the
+    // blocker above everything.
+    QUARVEN::UISystem::RegisterUiTemplates();
+    Object::Instantiate(QUARVEN::UISystem::POPUP_MANAGER);
+    Object::Instantiate(QUARVEN::UISystem::ALERT_BANNER);
+    BuildSignInRequiredView(controller);
+    MainSceneController* garage = &controller;
+    BuildView(BLOCKER_VIEW, nullptr,
+              [garage](ViewBinding& view, GameObject&) { view.Bind("UI Block", garage->UIBlock); });
 }
 
 }  // namespace

@@ -34,10 +34,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiFactory.h"
-#include "platform/ui/UiTheme.h"
+#include "platform/ui/ViewBinding.h"
+#include "platform/ui/ViewDescription.h"
+#include "platform/ui/ViewLibrary.h"
 #include "platform/vehicle/VehicleCamera.h"
 #include "platform/vehicle/VehicleSceneRegistry.h"
 #include "scenes/InterfaceSounds.h"
@@ -48,8 +48,6 @@ namespace velmora::scenes {
 
 namespace {
 
-using QUARVEN::UISystem::AddWrappedText;
-using QUARVEN::UISystem::Place;
 using QUARVEN::UISystem::Upper;
 
 constexpr float DEFAULT_LOT_M = 100.0F;
@@ -258,54 +256,39 @@ void BuildBuildings(float halfWidth, float halfDepth, Dice& dice) {
 
 // --- The level's status view ---------------------------------------------------------------
 
-struct StatusView {
-    ui::Text* timeText = nullptr;
-    ui::Text* crashesText = nullptr;
-    ui::Image* timeBackground = nullptr;
-    ui::Image* crashBackground = nullptr;
-};
-
-ui::Image& StatusPill(const std::string& name, Transform& parent, Vector2 offset,
-                      std::string_view captionTerm, ui::Text*& text, const std::string& first) {
-    using ui::UiFactory;
-    const ui::UiTheme::TypeScale& type = ui::UiTheme::type();
-    ui::Image& pill = UiFactory::CreatePanel(name, parent, {0.0F, 0.0F, 0.0F, 150.0F / 255.0F});
-    pill.raycastTarget = false;
-    Place(pill.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, offset, {220.0F, 124.0F});
-    // What the number counts, above it.
-    ui::Text& caption = AddWrappedText(name + " Caption", pill.transform(), Upper(captionTerm),
-                                       type.caption, ui::TextAnchor::MiddleCenter);
-    caption.SetColor(ui::UiTheme::palette().textMuted);
-    Place(caption.rectTransform(), {0.5F, 1.0F}, {0.5F, 1.0F}, {0.0F, -6.0F}, {204.0F, 36.0F});
-    text = &AddWrappedText(name + " Text", pill.transform(), first, type.heading,
-                           ui::TextAnchor::MiddleCenter, true);
-    Place(text->rectTransform(), {0.5F, 0.0F}, {0.5F, 0.0F}, {0.0F, 4.0F}, {204.0F, 78.0F});
-    return pill;
-}
+constexpr std::string_view STATUS_VIEW = "DrivingStatus";
 
 // The clock and the collision counter at the top left of the driving view, each under its
 // caption, below a line naming the mode and the level; they go with the view when it is hidden.
-StatusView BuildStatusView(Transform& drivingView, std::int32_t mode, std::int32_t level) {
-    StatusView view;
-    const float top = -36.0F;
-    const std::string clockStart =
-        mode == GameSceneManager::TIME_MODE
-            ? GameSceneManager::FormatClock(
-                  GameSceneManager::TIME_MODE_LEVEL_DURATION[static_cast<std::size_t>(
-                      std::clamp<std::int32_t>(level, 0, GameSceneManager::LAST_LEVEL_INDEX))])
-            : GameSceneManager::FormatClock(0);
-    view.timeBackground =
-        &StatusPill("Time", drivingView, {36.0F, top - 48.0F}, "Time", view.timeText, clockStart);
-    view.crashBackground =
-        &StatusPill("Crashes", drivingView, {272.0F, top - 48.0F}, "Collisions", view.crashesText,
-                    "0/" + std::to_string(GameSceneManager::COLLISIONS_SHOWN_OF));
-
-    const std::string caption = Upper(CareerProgress::ModeTitleTerm(mode)) + "  \xC2\xB7  " +
-                                Upper("Level") + " " + std::to_string(level + 1);
-    ui::Text& title = AddWrappedText("Level Caption", drivingView, caption,
-                                     ui::UiTheme::type().caption, ui::TextAnchor::MiddleLeft);
-    Place(title.rectTransform(), {0.0F, 1.0F}, {0.0F, 1.0F}, {40.0F, top}, {640.0F, 44.0F});
-    return view;
+void BuildStatusView(GameSceneManager& manager, Transform& drivingView, std::int32_t mode,
+                     std::int32_t level) {
+    GameObject* status = ui::ViewLibrary::Instantiate(STATUS_VIEW, &drivingView);
+    const auto description = ui::ViewLibrary::Load(STATUS_VIEW);
+    if (status == nullptr || description == nullptr) {
+        return;
+    }
+    ui::ViewBinding view(*status, *description);
+    Ref<ui::Text> caption;
+    view.Bind("Time", manager.timeBackgroundImage)
+        .Bind("Time Text", manager.timeText)
+        .Bind("Crashes", manager.crashBackgroundImage)
+        .Bind("Crashes Text", manager.crashesText)
+        .Bind("Level Caption", caption);
+    if (manager.timeText) {
+        const std::int32_t shown =
+            std::clamp<std::int32_t>(level, 0, GameSceneManager::LAST_LEVEL_INDEX);
+        manager.timeText->SetText(GameSceneManager::FormatClock(
+            mode == GameSceneManager::TIME_MODE
+                ? GameSceneManager::TIME_MODE_LEVEL_DURATION[static_cast<std::size_t>(shown)]
+                : 0));
+    }
+    if (manager.crashesText) {
+        manager.crashesText->SetText("0/" + std::to_string(GameSceneManager::COLLISIONS_SHOWN_OF));
+    }
+    if (caption) {
+        caption->SetText(Upper(CareerProgress::ModeTitleTerm(mode)) + "  \xC2\xB7  " +
+                         Upper("Level") + " " + std::to_string(level + 1));
+    }
 }
 
 // --- Script state --------------------------------------------------------------------------
@@ -437,11 +420,7 @@ void BuildParkingScene() {
         if (Transform* cameraButton = drivingView->transform().Find("CameraButton")) {
             manager.CameraChangerButton = cameraButton->gameObject();
         }
-        const StatusView status = BuildStatusView(drivingView->transform(), mode, level);
-        manager.timeText = status.timeText;
-        manager.crashesText = status.crashesText;
-        manager.timeBackgroundImage = status.timeBackground;
-        manager.crashBackgroundImage = status.crashBackground;
+        BuildStatusView(manager, drivingView->transform(), mode, level);
         if (auto* view = drivingView->GetComponent<DrivingView>()) {
             state.settingsButton = view->settingsButton;
             state.mirrorsButton = view->mirrorsButton;

@@ -18,6 +18,9 @@ void AgeController::Start() {
         submitted_ = submitButton->onClick.Subscribe([this] { SubmitButtonClicked(); });
     }
     if (inputField) {
+        // Whole numbers of up to three digits: no accepted age is longer.
+        inputField->SetContentType(velmora::ui::InputField::ContentType::IntegerNumber);
+        inputField->SetCharacterLimit(AGE_CHARACTER_LIMIT);
         inputField->SetInteractable(true);
         inputField->SetEnabled(true);
         inputField->gameObject().SetActive(true);

@@ -23,6 +23,8 @@ class AgeController final : public velmora::Component {
 public:
     static constexpr int MIN_AGE = 3;
     static constexpr int MAX_AGE = 120;
+    // The widest accepted age, in digits.
+    static constexpr int AGE_CHARACTER_LIMIT = 3;
 
     velmora::Ref<velmora::ui::Button> submitButton;
     velmora::Ref<velmora::ui::InputField> inputField;

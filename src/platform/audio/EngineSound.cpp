@@ -79,15 +79,13 @@ void EngineSound::Awake() {
 }
 
 void EngineSound::OnEnable() {
-    Apply();
-    for (const Ref<AudioSource>& source : sources_) {
-        if (source) {
-            source->Play();
-        }
-    }
+    // The loops start at the end of the frame, once whoever made the engine has set its group and
+    // levels: a car made in a muted garage never sounds for a moment through no group at all.
+    startPending_ = true;
 }
 
 void EngineSound::OnDisable() {
+    startPending_ = false;
     for (const Ref<AudioSource>& source : sources_) {
         if (source) {
             source->Stop();
@@ -97,6 +95,15 @@ void EngineSound::OnDisable() {
 
 void EngineSound::LateUpdate() {
     Apply();
+    if (!startPending_) {
+        return;
+    }
+    startPending_ = false;
+    for (const Ref<AudioSource>& source : sources_) {
+        if (source) {
+            source->Play();
+        }
+    }
 }
 
 void EngineSound::OnDestroy() {

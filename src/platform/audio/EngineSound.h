@@ -54,6 +54,8 @@ private:
 
     // Per layer: the loaded loop, then the coasting one.
     std::vector<Ref<AudioSource>> sources_;
+    // Enabled, its loops not started yet: they start at the end of the frame (LateUpdate).
+    bool startPending_ = false;
 };
 
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>  // std::this_thread::sleep_until
 
+#include "platform/host/DevOverlay.h"
 #include "platform/host/ScreenFrame.h"
 #include "platform/input/Input.h"
 #include "platform/render/Capture.h"
@@ -175,7 +176,8 @@ DesktopHost::DesktopHost(Runtime& runtime, SDL_Window* window, void* context)
     : runtime_(runtime),
       window_(window),
       context_(context),
-      inputHook_(Runtime::AddFrameHook(FramePhase::Input, Input::BeginFrame)) {
+      inputHook_(Runtime::AddFrameHook(FramePhase::Input, Input::BeginFrame)),
+      overlayHook_(Runtime::AddFrameHook(FramePhase::Input, DevOverlay::ToggleOnKey)) {
     UpdateScreenSize();
     ApplySwapInterval();
     // SDL starts with text input on; it stays off (no on-screen keyboard) until a field wants it.

@@ -61,6 +61,8 @@ private:
     // SDL finger ids are large numbers; the game sees small ones from 1 (0 is the mouse).
     std::vector<long long> fingerSlots_;
     FrameHookToken inputHook_;
+    // The development overlay's key (DevOverlay).
+    FrameHookToken overlayHook_;
 };
 
 }  // namespace velmora

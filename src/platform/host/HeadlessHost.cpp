@@ -4,6 +4,7 @@
 #include <chrono>  // std::chrono::steady_clock
 #include <thread>  // std::this_thread::sleep_until
 
+#include "platform/host/DevOverlay.h"
 #include "platform/host/ScreenFrame.h"
 #include "platform/input/Input.h"
 #include "platform/render/Capture.h"
@@ -17,7 +18,9 @@
 namespace velmora {
 
 HeadlessHost::HeadlessHost(Runtime& runtime, int screenWidth, int screenHeight)
-    : runtime_(runtime), inputHook_(Runtime::AddFrameHook(FramePhase::Input, Input::BeginFrame)) {
+    : runtime_(runtime),
+      inputHook_(Runtime::AddFrameHook(FramePhase::Input, Input::BeginFrame)),
+      overlayHook_(Runtime::AddFrameHook(FramePhase::Input, DevOverlay::ToggleOnKey)) {
     Screen::SetSize(screenWidth, screenHeight);
     SceneRenderer::Install();
 }

@@ -33,6 +33,8 @@ public:
 private:
     Runtime& runtime_;
     FrameHookToken inputHook_;
+    // The development overlay's key (DevOverlay).
+    FrameHookToken overlayHook_;
     std::unique_ptr<GpuContext> gpu_;
     std::unique_ptr<RenderTarget> screen_;
     std::string capturePath_;

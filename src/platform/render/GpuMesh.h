@@ -1,5 +1,7 @@
 // A Mesh uploaded once into a vertex array with one interleaved vertex buffer and an index
-// buffer. Attribute locations: 0 position, 1 normal, 2 uv, 3 colour (white when the mesh has none).
+// buffer. Attribute locations: 0 position, 1 normal, 2 uv, 3 colour (white when the mesh has none);
+// 4 to 7 the model matrix's columns and 8 to 10 the normal matrix's, read from an instance
+// buffer by DrawInstanced and left to a constant value (glVertexAttrib) by Draw.
 #pragma once
 
 #include <cstddef>  // std::size_t
@@ -18,8 +20,16 @@ public:
     GpuMesh(const GpuMesh&) = delete;
     GpuMesh& operator=(const GpuMesh&) = delete;
 
+    static constexpr unsigned int MODEL_ATTRIBUTE = 4;
+    static constexpr unsigned int NORMAL_MATRIX_ATTRIBUTE = 8;
+    // An instance in the buffer: the model matrix (16 floats, column by column), then the normal
+    // matrix (9).
+    static constexpr int INSTANCE_FLOATS = 25;
+
     // Issues the indexed draw; the caller has bound the program and its state.
     void Draw() const;
+    // Draws `instances` copies, each placed by its entry in `instanceBuffer`.
+    void DrawInstanced(int instances, unsigned int instanceBuffer) const;
     const Bounds& GetBounds() const { return bounds_; }
     std::size_t IndexCount() const { return indexCount_; }
     // Mesh::IsClosed, found once at upload.
@@ -31,6 +41,9 @@ private:
     unsigned int vertexArray_ = 0;
     unsigned int vertexBuffer_ = 0;
     unsigned int indexBuffer_ = 0;
+    // Made by the first DrawInstanced, reading its instance buffer.
+    mutable unsigned int instancedArray_ = 0;
+    mutable unsigned int instancedBuffer_ = 0;
     std::size_t indexCount_ = 0;
     Bounds bounds_;
     bool closed_ = false;

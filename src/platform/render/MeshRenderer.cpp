@@ -14,6 +14,11 @@ namespace {
 
 const std::shared_ptr<const Mesh> NO_MESH;
 
+std::uint64_t NextMeshRevision() {
+    static std::uint64_t revision = 0;
+    return ++revision;
+}
+
 }  // namespace
 
 const std::shared_ptr<const Mesh>& MeshFilter::sharedMesh() const {
@@ -30,6 +35,7 @@ void MeshFilter::SetSharedMesh(std::shared_ptr<const Mesh> mesh) {
 
 void MeshFilter::SetSubMeshes(std::vector<std::shared_ptr<const Mesh>> meshes) {
     subMeshes_ = std::move(meshes);
+    revision_ = NextMeshRevision();
     // The uploads are looked up again on the next drawn frame.
     gpuMeshes_.clear();
     gpuGeneration_ = 0;
@@ -74,6 +80,11 @@ MeshFilter* MeshRenderer::Filter() {
     MeshFilter* found = GetComponent<MeshFilter>();
     filter_ = found;
     return found;
+}
+
+std::uint64_t MeshRenderer::MeshRevision() {
+    const MeshFilter* filter = Filter();
+    return filter != nullptr ? filter->revision_ : 0;
 }
 
 }  // namespace velmora

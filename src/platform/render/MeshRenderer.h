@@ -23,6 +23,7 @@ namespace detail {
 template <typename T>
 class SlotList;
 struct SceneDraw;
+class StaticBatches;
 }  // namespace detail
 
 class MeshFilter final : public Component {
@@ -38,8 +39,11 @@ public:
 
 private:
     friend struct detail::SceneDraw;
+    friend class MeshRenderer;
 
     std::vector<std::shared_ptr<const Mesh>> subMeshes_;
+    // New for every SetSubMeshes of any filter, so that a static batch can tell new meshes.
+    std::uint64_t revision_ = 0;
     // The uploaded copies, one per sub-mesh (null where an upload failed), valid while
     // `gpuGeneration_` names the scene renderer's live GPU state.
     std::vector<const GpuMesh*> gpuMeshes_;
@@ -52,6 +56,12 @@ public:
     // sub-mesh without one (or with a null one) is not drawn.
     std::vector<std::shared_ptr<Material>> sharedMaterials;
     bool castShadows = true;
+    // Fixed content (the ground, walls, parked cars): merged at the first drawn frame with the
+    // static renderers near it into a few large meshes, which cost a draw per look instead of
+    // one per part. Moving it, destroying it, disabling it, changing its layer, shadows or meshes
+    // rebuilds its part of the scene on the next drawn frame; its materials are read then, so
+    // a material changed later shows only after such a rebuild.
+    bool isStatic = false;
 
     ~MeshRenderer() override;
 
@@ -68,12 +78,26 @@ public:
 private:
     friend class detail::SlotList<MeshRenderer>;
     friend struct detail::SceneDraw;
+    friend class detail::StaticBatches;
+
+    // What the static batch this renderer is part of took from it.
+    struct StaticRecord {
+        std::uint64_t set = 0;
+        std::uint64_t pose = 0;
+        std::uint64_t meshes = 0;
+        int cell = -1;
+        int layer = 0;
+        bool castShadows = true;
+    };
 
     // The sibling MeshFilter, found again only while there is none.
     MeshFilter* Filter();
+    // The filter's revision, 0 without one.
+    std::uint64_t MeshRevision();
 
     Ref<MeshFilter> filter_;
     int listSlot_ = -1;
+    StaticRecord batched_;
 };
 
 }  // namespace velmora

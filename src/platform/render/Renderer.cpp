@@ -96,6 +96,26 @@ void AssignTextureUnits(const ShaderProgram& program) {
     }
 }
 
+// A small prop further from the camera than the quality draws them.
+bool TooFar(const Bounds& world, const QualitySettings& quality, const Vector3& cameraPosition) {
+    return quality.smallPropDistance > 0.0f &&
+           world.Size().Length() <= QualitySettings::SMALL_PROP_SIZE &&
+           (world.Center() - cameraPosition).Length() > quality.smallPropDistance;
+}
+
+// One instance as the mesh shaders read it (GpuMesh's layout): the model matrix, then the
+// normal matrix, which only the main pass's shaders use.
+void WriteInstance(const Matrix4x4& model, bool withNormalMatrix, float* out) {
+    std::copy_n(model.m, 16, out);
+    if (!withNormalMatrix) {
+        return;
+    }
+    const Matrix4x4 normal = model.TryInverse().value_or(Matrix4x4::Identity).Transpose();
+    const float normal3[9] = {normal(0, 0), normal(1, 0), normal(2, 0), normal(0, 1), normal(1, 1),
+                              normal(2, 1), normal(0, 2), normal(1, 2), normal(2, 2)};
+    std::copy_n(normal3, 9, out + 16);
+}
+
 int Triangles(const GpuMesh& mesh) {
     return static_cast<int>(mesh.IndexCount() / 3);
 }
@@ -109,6 +129,16 @@ struct Prepared {
     // (and no buffer of its own).
     std::size_t order;
     const Texture* mainTexture;
+    // Whether the model mirrors, which turns its faces round.
+    bool mirrors;
+};
+
+struct Caster {
+    const GpuMesh* mesh;
+    const Matrix4x4* model;
+    bool closed;
+    GLenum frontFace;
+    std::size_t order;
 };
 
 const Texture* MainTexture(const Material& material) {
@@ -128,6 +158,8 @@ RenderStats& RenderStats::operator+=(const RenderStats& other) {
     textureBinds += other.textureBinds;
     culledItems += other.culledItems;
     culledCasters += other.culledCasters;
+    distanceCulled += other.distanceCulled;
+    instancedItems += other.instancedItems;
     heapAllocations += other.heapAllocations;
     return *this;
 }
@@ -135,11 +167,11 @@ RenderStats& RenderStats::operator+=(const RenderStats& other) {
 QualitySettings QualitySettings::ForLevel(int level) {
     switch (std::clamp(level, 0, 2)) {
         case 0:
-            return {0.75f, 0, 0, 0.0f};
+            return {0.75f, 0, 0, 0.0f, 45.0f};
         case 1:
-            return {1.0f, 1024, 2, 40.0f};
+            return {1.0f, 1024, 2, 40.0f, 80.0f};
         default:
-            return {1.0f, 2048, 4, 60.0f};
+            return {1.0f, 2048, 4, 60.0f, 0.0f};
     }
 }
 
@@ -165,6 +197,10 @@ struct Renderer::Impl {
     std::vector<Prepared> opaque;
     std::vector<Prepared> transparent;
     std::vector<const LocalLight*> nearestLights;
+    std::vector<Caster> casters;
+    // The instances of the run being drawn, streamed into `instanceBuffer`.
+    std::vector<float> instances;
+    GLuint instanceBuffer = 0;
     GLuint boundTextures[TEXTURE_UNITS] = {};
     bool shadowsOn = false;
     Matrix4x4 lightViewProjection;
@@ -173,6 +209,7 @@ struct Renderer::Impl {
     ~Impl() {
         glDeleteVertexArrays(1, &emptyVertexArray);
         glDeleteFramebuffers(1, &shadowFramebuffer);
+        glDeleteBuffers(1, &instanceBuffer);
     }
 
     bool EnsureShadowMap(int size);
@@ -180,6 +217,9 @@ struct Renderer::Impl {
     void ShadowPass(const RenderFrame& frame, const Vector3& cameraPosition,
                     const Vector3& cameraForward);
     void BindTexture(int unit, GLuint texture);
+    // Draws the `count` instances written into `instances` of one mesh: a plain draw for one,
+    // an instanced draw for more.
+    void DrawInstances(const GpuMesh& mesh, int count);
     void ConfigureProgram(const ShaderProgram& program, const RenderFrame& frame,
                           const Matrix4x4& viewProjection, const Vector3& cameraPosition,
                           const Vector3& cameraForward);
@@ -207,6 +247,7 @@ std::unique_ptr<Renderer> Renderer::Create() {
     impl->white = Texture::FromPixels(1, 1, white);
     impl->grey = Texture::FromPixels(1, 1, grey);
     glGenVertexArrays(1, &impl->emptyVertexArray);
+    glGenBuffers(1, &impl->instanceBuffer);
     if (!impl->white || !impl->grey || impl->shaders.Get(STANDARD_SHADER, {}) == nullptr) {
         Log::Error("Renderer | Create | the built-in resources could not be made");
         return nullptr;
@@ -396,30 +437,65 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const Vector3& cameraP
     glUseProgram(depth->Handle());
     SetUniform(*depth, "u_ViewProjection", lightViewProjection);
     const Frustum frustum(lightViewProjection);
+    casters.clear();
     for (const DrawItem& item : frame.items) {
         if (!item.castShadows || item.mesh == nullptr || item.material == nullptr ||
             item.material->Mode() == Material::RenderMode::Transparent) {
             continue;
         }
         const Bounds world = item.mesh->GetBounds().Transformed(item.model);
-        if (!frustum.Intersects(world) || !reach.CanShade(world)) {
+        if (!frustum.Intersects(world) || !reach.CanShade(world) ||
+            TooFar(world, quality, cameraPosition)) {
             ++stats.culledCasters;
             continue;
         }
         const bool closed = item.mesh->IsClosed();
-        if (closed != culling) {
-            (closed ? glEnable : glDisable)(GL_CULL_FACE);
-            culling = closed;
+        // Open geometry is drawn from both faces, whichever is the front.
+        const GLenum front =
+            closed && lightTurns != (Determinant3(item.model) < 0.0f) ? GL_CW : GL_CCW;
+        casters.push_back({item.mesh, &item.model, closed, front,
+                           static_cast<std::size_t>(&item - frame.items.data())});
+    }
+    // The map keeps the nearest depth whatever the order, so casters of one mesh and state are
+    // put together and drawn as instances of one draw.
+    std::sort(casters.begin(), casters.end(), [](const Caster& a, const Caster& b) {
+        if (a.closed != b.closed) {
+            return a.closed < b.closed;
         }
-        const GLenum front = lightTurns != (Determinant3(item.model) < 0.0f) ? GL_CW : GL_CCW;
-        if (closed && front != frontFace) {
-            glFrontFace(front);
-            frontFace = front;
+        if (a.frontFace != b.frontFace) {
+            return a.frontFace < b.frontFace;
         }
-        SetUniform(*depth, "u_Model", item.model);
-        item.mesh->Draw();
+        if (a.mesh != b.mesh) {
+            return a.mesh < b.mesh;
+        }
+        return a.order < b.order;
+    });
+    for (std::size_t first = 0; first < casters.size();) {
+        const Caster& caster = casters[first];
+        std::size_t end = first + 1;
+        while (end < casters.size() && casters[end].mesh == caster.mesh &&
+               casters[end].closed == caster.closed && casters[end].frontFace == caster.frontFace) {
+            ++end;
+        }
+        if (caster.closed != culling) {
+            (caster.closed ? glEnable : glDisable)(GL_CULL_FACE);
+            culling = caster.closed;
+        }
+        if (caster.frontFace != frontFace) {
+            glFrontFace(caster.frontFace);
+            frontFace = caster.frontFace;
+        }
+        const auto count = static_cast<int>(end - first);
+        instances.resize(static_cast<std::size_t>(count) * GpuMesh::INSTANCE_FLOATS);
+        for (int i = 0; i < count; ++i) {
+            WriteInstance(
+                *casters[first + static_cast<std::size_t>(i)].model, false,
+                instances.data() + static_cast<std::size_t>(i) * GpuMesh::INSTANCE_FLOATS);
+        }
+        DrawInstances(*caster.mesh, count);
         ++stats.shadowDrawCalls;
-        stats.shadowTriangles += Triangles(*item.mesh);
+        stats.shadowTriangles += count * Triangles(*caster.mesh);
+        first = end;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
@@ -509,6 +585,28 @@ void Renderer::Impl::BindTexture(int unit, GLuint texture) {
     if (unit < TEXTURE_UNITS) {
         boundTextures[unit] = texture;
     }
+}
+
+void Renderer::Impl::DrawInstances(const GpuMesh& mesh, int count) {
+    if (count == 1) {
+        const float* instance = instances.data();
+        for (GLuint column = 0; column < 4; ++column) {
+            glVertexAttrib4fv(GpuMesh::MODEL_ATTRIBUTE + column, instance + column * 4);
+        }
+        for (GLuint column = 0; column < 3; ++column) {
+            glVertexAttrib3fv(GpuMesh::NORMAL_MATRIX_ATTRIBUTE + column,
+                              instance + 16 + column * 3);
+        }
+        mesh.Draw();
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(static_cast<std::size_t>(count) *
+                                         GpuMesh::INSTANCE_FLOATS * sizeof(float)),
+                 instances.data(), GL_STREAM_DRAW);
+    mesh.DrawInstanced(count, instanceBuffer);
+    stats.instancedItems += count;
 }
 
 void Renderer::Impl::ApplyMaterial(const ShaderProgram& program, const Material& material) {
@@ -619,11 +717,16 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
             ++stats.culledItems;
             continue;
         }
+        if (TooFar(world, quality, cameraPosition)) {
+            ++stats.culledItems;
+            ++stats.distanceCulled;
+            continue;
+        }
         const float depth = Vector3::Dot(world.Center() - cameraPosition, cameraForward);
         (item.material->Mode() == Material::RenderMode::Transparent ? transparent : opaque)
             .push_back({&item, nullptr, world, depth,
                         static_cast<std::size_t>(&item - frame.items.data()),
-                        MainTexture(*item.material)});
+                        MainTexture(*item.material), Determinant3(item.model) < 0.0f});
     }
 
     const bool wantShadows = frame.sun.enabled && frame.sun.shadows && quality.shadowMapSize > 0;
@@ -699,12 +802,15 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
     glCullFace(GL_BACK);
     // A projection that flips one screen axis (a mirror's) turns every face round on the screen.
     const bool mirrored = camera.projection(0, 0) * camera.projection(1, 1) < 0.0f;
-    glFrontFace(mirrored ? GL_CW : GL_CCW);
+    GLenum frontFace = mirrored ? GL_CW : GL_CCW;
+    glFrontFace(frontFace);
     glDisable(GL_BLEND);
 
     const ShaderProgram* currentProgram = nullptr;
     const Material* currentMaterial = nullptr;
-    auto draw = [&](const Prepared& p) {
+    // Draws `count` items that share program, material, mesh and facing, from `run` on.
+    auto draw = [&](const Prepared* run, std::size_t count) {
+        const Prepared& p = *run;
         if (p.program == nullptr) {
             return;
         }
@@ -723,19 +829,32 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
             ++stats.materialChanges;
             currentMaterial = p.item->material;
         }
-        SetUniform(*p.program, "u_Model", p.item->model);
-        const Matrix4x4 normal =
-            p.item->model.TryInverse().value_or(Matrix4x4::Identity).Transpose();
-        const float normal3[9] = {normal(0, 0), normal(1, 0), normal(2, 0),
-                                  normal(0, 1), normal(1, 1), normal(2, 1),
-                                  normal(0, 2), normal(1, 2), normal(2, 2)};
-        glUniformMatrix3fv(p.program->Location("u_NormalMatrix"), 1, GL_FALSE, normal3);
-        p.item->mesh->Draw();
+        // A mirroring model turns its faces round on the screen too.
+        const GLenum front = mirrored != p.mirrors ? GL_CW : GL_CCW;
+        if (front != frontFace) {
+            glFrontFace(front);
+            frontFace = front;
+        }
+        instances.resize(count * GpuMesh::INSTANCE_FLOATS);
+        for (std::size_t i = 0; i < count; ++i) {
+            WriteInstance(run[i].item->model, true,
+                          instances.data() + i * GpuMesh::INSTANCE_FLOATS);
+        }
+        DrawInstances(*p.item->mesh, static_cast<int>(count));
         ++stats.drawCalls;
-        stats.triangles += Triangles(*p.item->mesh);
+        stats.triangles += static_cast<int>(count) * Triangles(*p.item->mesh);
     };
-    for (const Prepared& p : opaque) {
-        draw(p);
+    // Opaque items are sorted so that copies of one mesh in one material follow each other.
+    for (std::size_t first = 0; first < opaque.size();) {
+        const Prepared& p = opaque[first];
+        std::size_t end = first + 1;
+        while (end < opaque.size() && opaque[end].program == p.program &&
+               opaque[end].item->material == p.item->material &&
+               opaque[end].item->mesh == p.item->mesh && opaque[end].mirrors == p.mirrors) {
+            ++end;
+        }
+        draw(&p, end - first);
+        first = end;
     }
     if (camera.clearMode == RenderCamera::ClearMode::Sky) {
         DrawSky(frame, viewProjection);
@@ -748,7 +867,7 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         for (const Prepared& p : transparent) {
-            draw(p);
+            draw(&p, 1);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

@@ -105,6 +105,11 @@ struct QualitySettings {
     int msaaSamples = 0;
     // Shadows reach at most this far from the camera, nearer when the sun asks for it.
     float shadowDistance = 60.0f;
+    // Small props (SMALL_PROP_SIZE across at most) further than this from the camera are left
+    // out of both passes; 0 draws them at any distance.
+    float smallPropDistance = 0.0f;
+
+    static constexpr float SMALL_PROP_SIZE = 2.0f;
 
     // Levels 0 (low), 1 (medium), 2 (high); others are clamped.
     static QualitySettings ForLevel(int level);
@@ -119,9 +124,14 @@ struct RenderStats {
     int programChanges = 0;
     int materialChanges = 0;
     int textureBinds = 0;
-    // Items outside the camera's frustum, and shadow casters that could shade nothing in view.
+    // Items outside the camera's frustum or too far, and shadow casters that could shade nothing
+    // in view or are too far.
     int culledItems = 0;
     int culledCasters = 0;
+    // Of those, the small props left out for their distance.
+    int distanceCulled = 0;
+    // Items of both passes drawn as instances, several to a draw call.
+    int instancedItems = 0;
     // Made by Render(), on the calling thread; 0 unless the binary counts (AllocationCounter).
     int heapAllocations = 0;
 

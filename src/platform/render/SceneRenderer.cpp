@@ -7,7 +7,6 @@
 #include <cstdint>    // std::uint64_t
 #include <memory>     // std::shared_ptr, std::weak_ptr, std::unique_ptr
 #include <unordered_map>
-#include <utility>  // std::swap
 #include <vector>
 
 #include "platform/render/AllocationCounter.h"
@@ -21,6 +20,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/ScreenSurface.h"
 #include "platform/render/detail/SceneLists.h"
+#include "platform/render/detail/StaticBatches.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
@@ -86,6 +86,7 @@ struct State {
     bool rendererFailed = false;
     std::uint64_t generation = NextGeneration();
     std::unordered_map<const Mesh*, CachedMesh> meshes;
+    detail::StaticBatches statics;
     int uploads = 0;
     int framesSinceSweep = 0;
 
@@ -96,6 +97,7 @@ struct State {
 
     void ReleaseGpu() {
         meshes.clear();
+        statics.Clear();
         renderer.reset();
         rendererFailed = false;
         generation = NextGeneration();
@@ -125,15 +127,9 @@ const GpuMesh* Upload(State& state, const std::shared_ptr<const Mesh>& mesh) {
     if (found != state.meshes.end() && !found->second.mesh.expired()) {
         return found->second.gpu.get();
     }
-    // The view of a left-handed world mirrors it, so a front face reaches the screen clockwise;
-    // the renderer keeps counter-clockwise faces, hence the reversed triangles.
-    Mesh mirrored = *mesh;
-    for (std::size_t i = 0; i + 2 < mirrored.indices.size(); i += 3) {
-        std::swap(mirrored.indices[i + 1], mirrored.indices[i + 2]);
-    }
     CachedMesh& entry = state.meshes[mesh.get()];
     entry.mesh = mesh;
-    entry.gpu = GpuMesh::Upload(mirrored);
+    entry.gpu = detail::UploadForWorld(*mesh);
     ++state.uploads;
     return entry.gpu.get();
 }
@@ -246,7 +242,11 @@ void PrepareShared(RenderFrame& frame) {
 
 void CollectItems(State& state, const Camera& camera, std::vector<DrawItem>& items) {
     items.clear();
+    state.statics.Collect(camera.cullingMask, items);
     for (MeshRenderer* renderer : detail::Lists().renderers.Items()) {
+        if (renderer->isStatic) {
+            continue;
+        }
         const int layer = renderer->gameObject().layer;
         if (layer < 0 || layer >= GameObject::LayerCount ||
             ((camera.cullingMask >> layer) & 1U) == 0) {
@@ -318,6 +318,9 @@ void DrawFrame(State& state) {
         return;
     }
     SweepExpiredMeshes(state);
+    state.statics.Update(detail::Lists().renderers.Items());
+    state.last.staticBatches = state.statics.BatchCount();
+    state.last.staticCellBuilds = state.statics.CellBuilds();
     state.cameras.assign(cameras.begin(), cameras.end());
     // Into textures first, then the screen; within each, by depth (ties in enabling order). An
     // insertion sort: stable for the few cameras without the buffer std::stable_sort allocates.

@@ -17,6 +17,10 @@ public:
         int camerasDrawn = 0;
         // Submitted to the Renderer over all cameras (before its frustum culling).
         int drawItems = 0;
+        // The merged meshes of the static renderers, and the cells built since the start (it
+        // grows only when static content comes, goes or moves).
+        int staticBatches = 0;
+        int staticCellBuilds = 0;
         // The renderer's figures summed over the cameras.
         RenderStats render;
         // Made by the whole frame, collecting the items included; 0 unless the binary counts

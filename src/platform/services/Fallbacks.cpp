@@ -2,6 +2,7 @@
 // runs, with the service's plainest behaviour.
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "platform/runtime/Log.h"
 #include "platform/services/AdMediationSdk.h"
@@ -9,6 +10,7 @@
 #include "platform/services/ConsentSdk.h"
 #include "platform/services/GameServicesClient.h"
 #include "platform/services/ServiceSlot.h"
+#include "platform/services/UrlOpener.h"
 
 namespace velmora {
 
@@ -69,7 +71,22 @@ private:
     std::atomic<bool> warned_ = false;
 };
 
+// A headless run or a test opens nothing outside the game; the log shows what would have opened.
+class LoggingUrlOpener final : public UrlOpener {
+public:
+    bool OpenURL(std::string_view url) override {
+        Log::Info("UrlOpener | OpenURL | no system opener in this run: " + std::string(url));
+        return false;
+    }
+};
+
 }  // namespace
+
+UrlOpener& UrlOpener::Current() {
+    static LoggingUrlOpener fallback;
+    UrlOpener* installed = ServiceSlot<UrlOpener>::Installed();
+    return installed ? *installed : fallback;
+}
 
 ConsentSdk& ConsentSdk::Current() {
     static ImmediateConsent fallback;
@@ -87,6 +104,29 @@ AnalyticsSdk& AnalyticsSdk::Current() {
     static DroppingAnalytics fallback;
     AnalyticsSdk* installed = ServiceSlot<AnalyticsSdk>::Installed();
     return installed ? *installed : fallback;
+}
+
+void GameServicesClient::SetLocalUserName(const std::string&, DoneCallback onDone) {
+    onDone(NOT_AVAILABLE);
+}
+
+void GameServicesClient::FetchAllSavedGames(FetchCallback onFetched) {
+    onFetched({}, NOT_AVAILABLE);
+}
+
+void GameServicesClient::OpenWithManualConflictResolution(const std::string& name,
+                                                          OpenCallback onOpened) {
+    onOpened(SavedGame::Named(name), NOT_AVAILABLE);
+}
+
+void GameServicesClient::ReadSavedGameData(const SavedGame& game, ReadCallback onRead) {
+    onRead(game, {}, NOT_AVAILABLE);
+}
+
+void GameServicesClient::WriteSavedGameData(const SavedGame& game, const std::string&,
+                                            const SavedGameMetadataUpdate&,
+                                            WriteCallback onWritten) {
+    onWritten(game, NOT_AVAILABLE, std::nullopt);
 }
 
 GameServicesClient& GameServicesClient::Current() {

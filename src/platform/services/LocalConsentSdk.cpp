@@ -1,5 +1,5 @@
 // The local consent service: the stored choice, the worker that delivers every callback, and the
-// full-screen consent form built from the interface factory and theme.
+// full-screen consent form, described in content/ui/platform/ConsentForm.json.
 //
 // Sections: constants, the choice file, the core (shared with the form and the worker), the
 // form, the service.
@@ -31,31 +31,21 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "platform/ui/UiFactory.h"
-#include "platform/ui/UiTheme.h"
+#include "platform/ui/ViewBinding.h"
+#include "platform/ui/ViewLibrary.h"
 
 namespace velmora {
 
 namespace {
 
 using ui::RectTransform;
-using ui::TextAnchor;
-using ui::UiFactory;
-using ui::UiTheme;
 
 constexpr const char* FILE_HEADER = "# Velmora consent choice";
 constexpr int FILE_VERSION = 1;
 
-// The form's card and rows, in canvas units of the 1920x1080 reference.
-constexpr float CARD_WIDTH = 1320.0F;
-constexpr float CARD_HEIGHT = 1000.0F;
-constexpr float ROW_WIDTH = 1220.0F;
-constexpr float ROW_HEIGHT = 160.0F;
-constexpr float SWITCH_WIDTH = 150.0F;
-constexpr float SWITCH_HEIGHT = 76.0F;
-constexpr float KNOB_SIZE = 60.0F;
-constexpr float BUTTON_WIDTH = 520.0F;
-constexpr float BUTTON_HEIGHT = 110.0F;
+constexpr std::string_view FORM_SCREEN = "platform/ConsentForm";
+// The switch's knob stops this far inside its track.
+constexpr float KNOB_MARGIN = 8.0F;
 
 // --- The choice file ---
 
@@ -126,23 +116,27 @@ bool WriteChoice(const std::filesystem::path& file, const ConsentChoice& choice)
     return true;
 }
 
-// The term in the current language, upper-cased when it is a label, marked right to left when
-// the language reads that way.
-std::string Label(std::string_view term, bool upperCase) {
-    LocalizationService& localization = LocalizationService::Instance();
-    std::string text = localization.GetTranslation(term);
-    if (upperCase) {
-        text = ToUpper(text);
+// Mirrors a described tree for a language that reads right to left: every place and anchor
+// left for right, texts aligned to the other side and marked for right-to-left shaping.
+void ReadRightToLeft(Transform& parent) {
+    for (int index = 0; index < parent.childCount(); ++index) {
+        Transform& child = *parent.GetChild(index);
+        if (auto* rect = child.gameObject().GetComponent<RectTransform>()) {
+            const Vector2 min = rect->anchorMin();
+            const Vector2 max = rect->anchorMax();
+            rect->SetAnchors({1.0F - max.x, min.y}, {1.0F - min.x, max.y});
+            rect->SetPivot({1.0F - rect->pivot().x, rect->pivot().y});
+            rect->SetAnchoredPosition({-rect->anchoredPosition().x, rect->anchoredPosition().y});
+        }
+        if (auto* text = child.gameObject().GetComponent<ui::Text>()) {
+            const ui::TextAnchor alignment = text->alignment();
+            const int column = static_cast<int>(alignment) % 3;
+            text->SetAlignment(
+                static_cast<ui::TextAnchor>(static_cast<int>(alignment) - column + (2 - column)));
+            text->SetText(LocalizationService::FixRTL(text->text()));
+        }
+        ReadRightToLeft(child);
     }
-    return localization.IsCurrentLanguageRightToLeft() ? LocalizationService::FixRTL(text) : text;
-}
-
-RectTransform& Place(RectTransform& rect, float x, float y, float width, float height) {
-    rect.SetAnchors({0.5F, 0.5F}, {0.5F, 0.5F});
-    rect.SetPivot({0.5F, 0.5F});
-    rect.SetAnchoredPosition({x, y});
-    rect.SetSizeDelta({width, height});
-    return rect;
 }
 
 }  // namespace
@@ -325,21 +319,38 @@ struct ConsentCore {
 
 namespace {
 
-// The consent form on its own canvas: a title, a short text, a switch each for personalised ads
-// and analytics, and "Accept all" / "Save choices". The backdrop takes every pointer, so nothing
-// under the form reacts while it is open.
+// The consent form on its own canvas, described in content/ui/platform/ConsentForm.json: a
+// title, a short text, a switch each for personalised ads and analytics, and "Accept all" /
+// "Save choices". The backdrop takes every pointer, so nothing under the form reacts while it is
+// open.
 class ConsentFormView final : public Component {
 public:
     static void Open(std::weak_ptr<detail::ConsentCore> core, ConsentChoice shown,
                      bool privacyOptions) {
-        ui::Canvas& canvas = UiFactory::CreateCanvas(LocalConsentSdk::FORM_OBJECT_NAME,
-                                                     LocalConsentSdk::FORM_SORTING_ORDER);
-        GameObject::DontDestroyOnLoad(canvas.gameObject());
-        auto& view = canvas.gameObject().AddComponent<ConsentFormView>();
+        GameObject* root = ui::ViewLibrary::Instantiate(FORM_SCREEN, nullptr);
+        const auto description = ui::ViewLibrary::Load(FORM_SCREEN);
+        if (root == nullptr || !description) {
+            // Without its form the step cannot be answered: it ends at once, without an answer.
+            Log::Error(
+                "LocalConsentSdk | ShowForm | the consent form could not be built; the "
+                "consent step ends without an answer");
+            if (auto locked = core.lock()) {
+                locked->ReleaseWaiters(ConsentError{LocalConsentSdk::ERROR_FORM_CLOSED,
+                                                    "the consent form could not be built"});
+            }
+            return;
+        }
+        GameObject::DontDestroyOnLoad(*root);
+        auto& view = root->AddComponent<ConsentFormView>();
         view.core_ = std::move(core);
-        view.Build(shown, privacyOptions);
+        ui::ViewBinding binding(*root, *description);
+        if (!view.Bind(binding, shown, privacyOptions)) {
+            // Its destruction answers the waiting requests with "closed without an answer".
+            GameObject::Destroy(*root);
+            return;
+        }
         if (auto locked = view.core_.lock()) {
-            locked->form = &canvas.gameObject();
+            locked->form = root;
         }
     }
 
@@ -356,120 +367,64 @@ public:
     }
 
 private:
-    void Build(ConsentChoice shown, bool privacyOptions) {
-        const UiTheme::Palette& palette = UiTheme::palette();
-        const UiTheme::TypeScale& type = UiTheme::type();
-        Transform& root = transform();
-        rightToLeft_ = LocalizationService::Instance().IsCurrentLanguageRightToLeft();
-
-        ui::Image& backdrop = UiFactory::CreateImage("Backdrop", root, palette.background);
-        backdrop.rectTransform().Stretch();
-
-        ui::Image& card = UiFactory::CreatePanel("Card", root, palette.surface);
-        card.raycastTarget = false;
-        Place(card.rectTransform(), 0.0F, 0.0F, CARD_WIDTH, CARD_HEIGHT);
-        Transform& at = card.transform();
-
-        ui::Image& shield = UiFactory::CreateImage("Icon", at, palette.accent);
-        shield.raycastTarget = false;
-        shield.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Lock));
-        Place(shield.rectTransform(), 0.0F, 438.0F, 64.0F, 64.0F);
-
-        ui::Text& title = UiFactory::CreateText(
-            "Title", at, Label(privacyOptions ? "Privacy options" : "Your privacy", true),
-            type.heading);
-        title.SetFontStyle(ui::Text::FontStyle::Bold);
-        Place(title.rectTransform(), 0.0F, 350.0F, ROW_WIDTH, 92.0F);
-
-        ui::Text& message =
-            UiFactory::CreateText("Message", at,
-                                  Label("Velmora is free thanks to ads. Choose whether the ads may "
-                                        "be picked for you and whether the game "
-                                        "may record anonymous statistics on how it is played. You "
-                                        "can change this at any time under "
-                                        "Privacy options in the settings.",
-                                        false),
-                                  type.body);
-        message.SetColor(palette.textMuted);
-        Place(message.rectTransform(), 0.0F, 175.0F, ROW_WIDTH, 260.0F);
-
-        adsSwitch_ = &BuildRow(at, "PersonalisedAds", "Personalised ads",
-                               "Ads chosen from what you play. Without this you still see ads, "
-                               "just not picked for you.",
-                               -40.0F, shown.personalisedAds);
-        analyticsSwitch_ = &BuildRow(
-            at, "Analytics", "Analytics",
-            "Anonymous statistics, such as which levels are played, that help us improve the game.",
-            -210.0F, shown.analytics);
-
-        ui::Button& save =
-            UiFactory::CreateButton("SaveChoicesButton", at, Label("Save choices", true));
-        save.GetComponent<ui::Image>()->SetColor(palette.surfaceRaised);
-        if (auto* text = save.GetComponentInChildren<ui::Text>()) {
-            text->SetColor(palette.text);
+    bool Bind(ui::ViewBinding& view, ConsentChoice shown, bool privacyOptions) {
+        Ref<ui::Text> title;
+        Ref<ui::Button> save;
+        Ref<ui::Button> accept;
+        view.Bind("ConsentForm/Card/Title", title)
+            .Bind("PersonalisedAdsSwitch", adsSwitch_)
+            .Bind("AnalyticsSwitch", analyticsSwitch_)
+            .Bind("SaveChoicesButton", save)
+            .Bind("AcceptAllButton", accept);
+        if (!view.ok()) {
+            return false;
         }
-        const float buttonX = (ROW_WIDTH - BUTTON_WIDTH) / 2.0F;
-        Place(*save.GetComponent<RectTransform>(), rightToLeft_ ? buttonX : -buttonX, -390.0F,
-              BUTTON_WIDTH, BUTTON_HEIGHT);
-        save.onClick.Add([this] {
+        if (privacyOptions) {
+            title->SetText(
+                ToUpper(LocalizationService::Instance().GetTranslation("Privacy options")));
+        }
+        const bool rightToLeft = LocalizationService::Instance().IsCurrentLanguageRightToLeft();
+        if (rightToLeft) {
+            ReadRightToLeft(transform());
+        }
+        if (!BindSwitch(view, "PersonalisedAdsSwitch", adsSwitch_, shown.personalisedAds,
+                        rightToLeft) ||
+            !BindSwitch(view, "AnalyticsSwitch", analyticsSwitch_, shown.analytics, rightToLeft)) {
+            return false;
+        }
+        save->onClick.Add([this] {
             Choose(
                 {adsSwitch_ && adsSwitch_->isOn(), analyticsSwitch_ && analyticsSwitch_->isOn()});
         });
-
-        ui::Button& accept =
-            UiFactory::CreateButton("AcceptAllButton", at, Label("Accept all", true));
-        Place(*accept.GetComponent<RectTransform>(), rightToLeft_ ? -buttonX : buttonX, -390.0F,
-              BUTTON_WIDTH, BUTTON_HEIGHT);
-        accept.onClick.Add([this] { Choose({true, true}); });
+        accept->onClick.Add([this] { Choose({true, true}); });
+        return true;
     }
 
-    // One row: the name, a line on what it means, and a switch at the reading end.
-    ui::Toggle& BuildRow(Transform& card, const std::string& name, std::string_view term,
-                         std::string_view description, float y, bool on) {
-        const UiTheme::Palette& palette = UiTheme::palette();
-        const UiTheme::TypeScale& type = UiTheme::type();
-        ui::Image& row = UiFactory::CreatePanel(name + "Row", card, palette.surfaceRaised);
-        row.raycastTarget = false;
-        Place(row.rectTransform(), 0.0F, y, ROW_WIDTH, ROW_HEIGHT);
-        Transform& at = row.transform();
-        const float side = rightToLeft_ ? -1.0F : 1.0F;
-        const TextAnchor anchor = rightToLeft_ ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft;
-        const float textWidth = ROW_WIDTH - SWITCH_WIDTH - 120.0F;
-        const float textX = -side * (ROW_WIDTH - textWidth) / 2.0F + side * 40.0F;
-
-        ui::Text& label = UiFactory::CreateText("Label", at, Label(term, true), type.title, anchor);
-        label.SetFontStyle(ui::Text::FontStyle::Bold);
-        Place(label.rectTransform(), textX, 40.0F, textWidth, 72.0F);
-        ui::Text& detail = UiFactory::CreateText("Description", at, Label(description, false),
-                                                 type.caption, anchor);
-        detail.SetColor(palette.textMuted);
-        Place(detail.rectTransform(), textX, -36.0F, textWidth, 84.0F);
-
-        ui::Image& track = UiFactory::CreatePanel(name + "Switch", at, palette.background);
-        Place(track.rectTransform(), side * (ROW_WIDTH / 2.0F - SWITCH_WIDTH / 2.0F - 40.0F), 0.0F,
-              SWITCH_WIDTH, SWITCH_HEIGHT);
-        auto& toggle = track.gameObject().AddComponent<ui::Toggle>();
-        toggle.SetTargetGraphic(&track);
-        ui::Image& fill = UiFactory::CreatePanel("Fill", track.transform(), palette.accent);
-        fill.raycastTarget = false;
-        fill.rectTransform().Stretch();
-        ui::Image& knob = UiFactory::CreateImage("Knob", track.transform(), palette.text);
-        knob.raycastTarget = false;
-        knob.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
-        Place(knob.rectTransform(), 0.0F, 0.0F, KNOB_SIZE, KNOB_SIZE);
-        Ref<RectTransform> knobRect = &knob.rectTransform();
-        // On is towards the reading end: right, or left in a right-to-left language.
-        const auto placeKnob = [knobRect, side](bool isOn) {
-            if (knobRect) {
-                const float travel = side * ((SWITCH_WIDTH - KNOB_SIZE) / 2.0F - 8.0F);
-                knobRect->SetAnchoredPosition({isOn ? travel : -travel, 0.0F});
+    // A switch shows its state by its fill and by its knob, which stands towards the reading end
+    // (right, or left in a right-to-left language) when on.
+    static bool BindSwitch(ui::ViewBinding& view, const std::string& name,
+                           const Ref<ui::Toggle>& toggle, bool on, bool rightToLeft) {
+        Ref<ui::Image> fill;
+        Ref<RectTransform> knob;
+        view.Bind(name + "/Fill", fill).Bind(name + "/Knob", knob);
+        if (!toggle || !fill || !knob) {
+            return false;
+        }
+        const float side = rightToLeft ? -1.0F : 1.0F;
+        const float travel =
+            side *
+            ((toggle->GetComponent<RectTransform>()->sizeDelta().x - knob->sizeDelta().x) / 2.0F -
+             KNOB_MARGIN);
+        const auto placeKnob = [knob, travel](bool isOn) {
+            if (knob) {
+                knob->SetAnchoredPosition({isOn ? travel : -travel, 0.0F});
             }
         };
-        toggle.SetIsOnWithoutNotify(on);
-        toggle.SetGraphic(&fill);
+        toggle->SetIsOnWithoutNotify(on);
+        toggle->SetGraphic(fill.get());
         placeKnob(on);
-        toggle.onValueChanged.Add(placeKnob);
-        return toggle;
+        toggle->onValueChanged.Add(placeKnob);
+        return true;
     }
 
     void Choose(ConsentChoice choice) {
@@ -487,7 +442,6 @@ private:
     Ref<ui::Toggle> adsSwitch_;
     Ref<ui::Toggle> analyticsSwitch_;
     bool answered_ = false;
-    bool rightToLeft_ = false;
 };
 
 // Opens the form in the next frame, on the main thread, whatever thread asked for it.

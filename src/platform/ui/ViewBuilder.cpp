@@ -89,7 +89,7 @@ public:
 
     GameObject& Create(const ViewNode& node, Transform* parent) {
         GameObject& object = CreateWidget(node, parent);
-        Apply(node, object);
+        Apply(node, object, true);
         CreateChildren(node, object);
         return object;
     }
@@ -116,7 +116,7 @@ public:
     }
 
     void Reapply(const ViewNode& node, GameObject& object) {
-        Apply(node, object);
+        Apply(node, object, node.placed);
         ReapplyChildren(node, object);
     }
 
@@ -130,6 +130,25 @@ public:
                 } else {
                     Create(placed, &object.transform());
                 }
+            }
+        }
+    }
+
+    // Only the texts of the nodes that name a term, in the current language: nothing else the
+    // behaviour may have changed since the build is touched.
+    void Retranslate(const ViewNode& node, GameObject& object) {
+        if (!node.term.empty()) {
+            if (Text* label = LabelOf(node, object)) {
+                label->SetText(Label(node));
+            }
+        }
+        RetranslateChildren(node, object);
+    }
+
+    void RetranslateChildren(const ViewNode& node, GameObject& object) {
+        for (const ViewNode& child : node.children) {
+            for (GameObject* existing : Children(object, child.name)) {
+                Retranslate(child, *existing);
             }
         }
     }
@@ -271,12 +290,16 @@ private:
         return child != nullptr ? child->GetComponent<Text>() : nullptr;
     }
 
-    void Apply(const ViewNode& node, GameObject& object) {
+    // `place`: set the anchors, pivot and offset too (a new node, or one whose description places
+    // it).
+    void Apply(const ViewNode& node, GameObject& object, bool place) {
         if (auto* rect = object.GetComponent<RectTransform>();
             rect != nullptr && node.kind != ViewNode::Kind::Canvas) {
-            rect->SetAnchors(node.anchorMin, node.anchorMax);
-            rect->SetPivot(node.pivot);
-            rect->SetAnchoredPosition(node.offset);
+            if (place) {
+                rect->SetAnchors(node.anchorMin, node.anchorMax);
+                rect->SetPivot(node.pivot);
+                rect->SetAnchoredPosition(node.offset);
+            }
             if (node.size) {
                 rect->SetSizeDelta(*node.size);
             }
@@ -493,6 +516,14 @@ void ViewBuilder::BuildInto(const ViewDescription& description, GameObject& obje
 
 void ViewBuilder::ReapplyInto(const ViewDescription& description, GameObject& object) {
     Applier(description.name).ReapplyChildren(description.root, object);
+}
+
+void ViewBuilder::Retranslate(const ViewDescription& description, GameObject& root) {
+    Applier(description.name).Retranslate(description.root, root);
+}
+
+void ViewBuilder::RetranslateInto(const ViewDescription& description, GameObject& object) {
+    Applier(description.name).RetranslateChildren(description.root, object);
 }
 
 bool ViewBuilder::ResolveColour(std::string_view token, Color& out) {

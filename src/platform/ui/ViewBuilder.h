@@ -33,6 +33,10 @@ public:
     static void BuildInto(const ViewDescription& description, GameObject& object);
     static void ReapplyInto(const ViewDescription& description, GameObject& object);
 
+    // Sets again, in the current language, every text of the tree whose node names a term.
+    static void Retranslate(const ViewDescription& description, GameObject& root);
+    static void RetranslateInto(const ViewDescription& description, GameObject& object);
+
     // The theme's palette colour by name, or a "#RRGGBB[AA]" literal; false when neither.
     static bool ResolveColour(std::string_view token, Color& out);
     // A type scale step by name ("caption", "body", "title", "heading", "display"); 0 when unknown.

@@ -169,6 +169,7 @@ ViewNode ReadNode(const json& object, const std::string& parentPath) {
     // Keys are read in name order; a stretch goes first, so an offset or size beside it refines it.
     if (const auto stretch = object.find("stretch"); stretch != object.end()) {
         ReadStretch(*stretch, path, node);
+        node.placed = true;
     }
     for (const auto& [key, value] : object.items()) {
         if (!NODE_KEYS.contains(key)) {
@@ -183,14 +184,19 @@ ViewNode ReadNode(const json& object, const std::string& parentPath) {
             }
         } else if (key == "anchor") {
             node.anchorMin = node.anchorMax = ReadPair(value, path, key);
+            node.placed = true;
         } else if (key == "anchorMin") {
             node.anchorMin = ReadPair(value, path, key);
+            node.placed = true;
         } else if (key == "anchorMax") {
             node.anchorMax = ReadPair(value, path, key);
+            node.placed = true;
         } else if (key == "pivot") {
             node.pivot = ReadPair(value, path, key);
+            node.placed = true;
         } else if (key == "offset") {
             node.offset = ReadPair(value, path, key);
+            node.placed = true;
         } else if (key == "size") {
             node.size = ReadPair(value, path, key);
         } else if (key == "rotation") {
@@ -254,6 +260,7 @@ ViewNode ReadNode(const json& object, const std::string& parentPath) {
             node.repeat = static_cast<int>(count);
         } else if (key == "step") {
             node.step = ReadPair(value, path, key);
+            node.placed = true;
         } else if (key == "layout") {
             node.layout = ReadEither<ViewNode::Layout>(value, path, key,
                                                        {"horizontal", ViewNode::Layout::Horizontal},

@@ -52,6 +52,9 @@ struct ViewNode {
     Vector2 offset;
     // Unset keeps the widget's own size (a button's 360x96, a bare rect's 100x100).
     std::optional<Vector2> size;
+    // Whether the node gave an anchor, pivot, offset or stretch: a part the widget made itself (a
+    // button's label) keeps the place the widget gave it unless its node places it.
+    bool placed = false;
     // Degrees counter-clockwise.
     float rotation = 0.0F;
 

@@ -9,6 +9,7 @@
 #include <utility>  // std::move
 #include <vector>
 
+#include "platform/localization/LocalizationService.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
@@ -29,8 +30,11 @@ struct OpenView {
 };
 
 // Screens built since the start of the run; entries whose root was destroyed are dropped on reload.
+// Made with the first screen, which also starts following the language.
 std::vector<OpenView>& OpenViews() {
     static std::vector<OpenView> views;
+    static const auto languageFollowed = LocalizationService::OnLanguageChanged.Subscribe(
+        [](const std::string&) { ViewLibrary::Retranslate(); });
     return views;
 }
 
@@ -118,6 +122,23 @@ int ViewLibrary::Reload() {
     }
     Log::Info("[ViewLibrary] reloaded " + std::to_string(applied) + " open screens from " +
               Folder().string());
+    return applied;
+}
+
+int ViewLibrary::Retranslate() {
+    std::vector<OpenView>& views = OpenViews();
+    std::erase_if(views, [](const OpenView& view) { return !view.root; });
+    int applied = 0;
+    for (const OpenView& view : views) {
+        if (const auto description = Load(view.name)) {
+            if (view.into) {
+                ViewBuilder::RetranslateInto(*description, *view.root);
+            } else {
+                ViewBuilder::Retranslate(*description, *view.root);
+            }
+            ++applied;
+        }
+    }
     return applied;
 }
 

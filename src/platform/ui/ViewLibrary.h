@@ -3,7 +3,8 @@
 // found in the content folder (Application::contentPath()/ui) or, when none is set, in the
 // build's own content folder. Reload() reads every file again and applies each to the screens
 // built from it that are still open: the development key of the desktop host calls it, so a
-// screen's layout can be changed while the game runs.
+// screen's layout can be changed while the game runs. When the player picks another language,
+// the texts of every open screen that name a term are set again in it (Retranslate).
 #pragma once
 
 #include <filesystem>
@@ -36,6 +37,9 @@ public:
     // it; returns how many screens were applied. A file that no longer reads keeps the old
     // description (the error is logged).
     static int Reload();
+
+    // The term texts of every open screen in the current language; returns how many screens.
+    static int Retranslate();
 
     static std::filesystem::path Folder();
 };

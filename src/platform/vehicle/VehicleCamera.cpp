@@ -73,7 +73,8 @@ float VehicleCamera::ClosedShare(const Vector3& pivot, const Vector3& wanted) co
     return Mathf::Clamp01(1.0F - hit.distance / full);
 }
 
-Vector3 VehicleCamera::ChasePlace(const Vector3& pivot, const Quaternion& heading) const {
+VehicleCamera::ChaseTarget VehicleCamera::ChasePlace(const Vector3& pivot,
+                                                     const Quaternion& heading) const {
     const Vector3 behind{0.0F, tpsHeight - CHASE_PIVOT.y, -tpsDistance};
     const float reach = behind.Length();
     const float level = std::atan2(behind.y, -behind.z);
@@ -90,10 +91,11 @@ Vector3 VehicleCamera::ChasePlace(const Vector3& pivot, const Quaternion& headin
             bestClosed = closed;
         }
     }
-    return best;
+    return {best, bestClosed <= 0.0F};
 }
 
-Vector3 VehicleCamera::ClearOfScenery(const Vector3& pivot, const Vector3& wanted, float dt) {
+Vector3 VehicleCamera::ClearOfScenery(const Vector3& pivot, const Vector3& wanted, bool clear,
+                                      float dt) {
     const Vector3 offset = wanted - pivot;
     const float full = offset.Length();
     if (full <= 1e-4F) {
@@ -104,8 +106,8 @@ Vector3 VehicleCamera::ClearOfScenery(const Vector3& pivot, const Vector3& wante
     RaycastHit hit;
     // The sphere's centre stops one radius short of the surface it meets, so the near plane
     // stays out of it.
-    if (Physics::SphereCastStatic(pivot, tpsCollisionRadius, outward, hit, full, tpsCollisionMask,
-                                  QueryTriggerInteraction::Ignore)) {
+    if (!clear && Physics::SphereCastStatic(pivot, tpsCollisionRadius, outward, hit, full,
+                                            tpsCollisionMask, QueryTriggerInteraction::Ignore)) {
         allowed = std::max(std::min(tpsMinDistance, full), hit.distance);
     }
     if (!placed_) {
@@ -137,10 +139,11 @@ void VehicleCamera::LateUpdate() {
             // Heading only, so the view does not pitch and roll with the body.
             const Quaternion heading = Quaternion::Euler(0.0F, car.eulerAngles().y, 0.0F);
             const Vector3 pivot = carPosition + CHASE_PIVOT;
-            const Vector3 wanted = ChasePlace(pivot, heading);
-            chasePosition_ =
-                placed_ ? Vector3::Lerp(chasePosition_, wanted, dt * tpsFollowRate) : wanted;
-            transform().SetPosition(ClearOfScenery(pivot, chasePosition_, dt));
+            const ChaseTarget wanted = ChasePlace(pivot, heading);
+            chasePosition_ = placed_
+                                 ? Vector3::Lerp(chasePosition_, wanted.place, dt * tpsFollowRate)
+                                 : wanted.place;
+            transform().SetPosition(ClearOfScenery(pivot, chasePosition_, wanted.clear, dt));
             transform().LookAt(pivot);
             break;
         }

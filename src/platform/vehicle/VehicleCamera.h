@@ -5,7 +5,9 @@
 //
 // The chase view keeps out of the scenery: a sphere swept from the point it looks at to where it
 // wants to be, against static colliders only (not the cars, nor triggers), pulls it in quickly in
-// front of what is in the way, and it eases back out slowly once the way is clear.
+// front of what is in the way, and it eases back out slowly once the way is clear. When the way to
+// the place behind the car is clear, the trailing position on its way there is taken as clear too:
+// one sweep a frame in open space.
 //
 // A locked mode (LockMode) holds whatever asks for another one, every input alike.
 #pragma once
@@ -65,12 +67,18 @@ public:
     void LateUpdate() override;
 
 private:
-    // The chase position pulled in front of the scenery between `pivot` and `wanted`.
-    Vector3 ClearOfScenery(const Vector3& pivot, const Vector3& wanted, float dt);
+    // The chase place behind the car, swung up over it as far as the scenery asks, and whether
+    // the way to it is clear.
+    struct ChaseTarget {
+        Vector3 place;
+        bool clear = false;
+    };
+    // The chase position pulled in front of the scenery between `pivot` and `wanted`; with
+    // `clear` the way is taken as open without a sweep of its own.
+    Vector3 ClearOfScenery(const Vector3& pivot, const Vector3& wanted, bool clear, float dt);
     // The share (0 to 1) of the way from `pivot` to `wanted` that the scenery closes.
     float ClosedShare(const Vector3& pivot, const Vector3& wanted) const;
-    // The chase place behind the car, swung up over it as far as the scenery asks.
-    Vector3 ChasePlace(const Vector3& pivot, const Quaternion& heading) const;
+    ChaseTarget ChasePlace(const Vector3& pivot, const Quaternion& heading) const;
 
     Ref<VehicleController> target_;
     Vector3 chasePosition_;

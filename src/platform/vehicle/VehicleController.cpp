@@ -217,6 +217,7 @@ void VehicleController::FixedUpdate() {
     UpdateSteering(dt);
     ApplyForces(dt);
     ApplyWheelSettings();
+    raycaster_->BeginRays();
     vehicle_->updateVehicle(dt);
     HoldStill(dt);
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
@@ -225,8 +226,10 @@ void VehicleController::FixedUpdate() {
         wheels_[i].isGrounded = info.m_raycastInfo.m_isInContact;
         wheels_[i].rpm = dt > 0.0F ? info.m_deltaRotation / dt * RPM_PER_RADIAN_PER_SECOND : 0.0F;
     }
-    // Placed after every step too, so that what follows a wheel in Update sees it where it is.
+    // Placed after every step, so that what follows a wheel in Update sees it where it is: the
+    // models hang under the car, which the step then carries with them.
     PlaceWheelModels();
+    wheelModelsPlacedInStep_ = true;
 }
 
 void VehicleController::ApplyWheelSettings() {
@@ -579,13 +582,21 @@ float VehicleController::TyreScreech() const {
 }
 
 void VehicleController::LateUpdate() {
-    PlaceWheelModels();
+    // A frame with steps has placed the wheels already; one without places them only when the
+    // car was moved otherwise (a teleport, a kinematic move).
+    if (wheelModelsPlacedInStep_) {
+        wheelModelsPlacedInStep_ = false;
+        wheelModelsPlacedAt_ = transform().changeCount();
+    } else if (transform().changeCount() != wheelModelsPlacedAt_) {
+        PlaceWheelModels();
+    }
 }
 
 void VehicleController::PlaceWheelModels() {
     if (!vehicle_) {
         return;
     }
+    wheelModelsPlacedAt_ = transform().changeCount();
     const Quaternion body = transform().rotation();
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
         Transform* model = wheels_[i].wheelModel.get();
@@ -720,6 +731,7 @@ void VehicleController::Transport(const Vector3& position, const Quaternion& rot
             vehicle_->setSteeringValue(0.0F, i);
             vehicle_->updateWheelTransform(i, false);
         }
+        PlaceWheelModels();
     }
 }
 

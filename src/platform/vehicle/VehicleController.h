@@ -19,7 +19,8 @@
 // drives the scene's player vehicle while its keys are held, unless `externalController` is set.
 #pragma once
 
-#include <memory>  // std::unique_ptr, std::shared_ptr
+#include <cstdint>  // std::uint64_t
+#include <memory>   // std::unique_ptr, std::shared_ptr
 #include <string>
 #include <vector>
 
@@ -50,7 +51,9 @@ public:
     enum class IndicatorsOn { Off, Right, Left, All };
 
     struct Wheel {
-        // The visible model, placed at the wheel's pose after every step (may be empty).
+        // The visible model, placed at the wheel's pose after every step, and in a frame without
+        // one when the car was moved (may be empty). It should hang under the car, which carries
+        // it between placements.
         Ref<Transform> wheelModel;
         // The wheel's object on the body, whose settings the wheel takes (may be empty).
         Ref<WheelCollider> wheelCollider;
@@ -217,6 +220,10 @@ private:
     bool idleHolding_ = false;
     bool keyboardDriving_ = false;
     bool lastLit_ = false;
+    // The wheel models were placed by a step of this frame; the car's change count when they
+    // were last placed.
+    bool wheelModelsPlacedInStep_ = false;
+    std::uint64_t wheelModelsPlacedAt_ = 0;
 };
 
 }  // namespace velmora

@@ -22,6 +22,7 @@
 #include "career/LevelsMenu.h"
 #include "core/GameLoader.h"
 #include "core/StaticVariables.h"
+#include "garage/CarSelectionMenu.h"
 #include "meta/GameSettingsMenu.h"
 #include "meta/MainSceneController.h"
 #include "platform/host/HeadlessHost.h"
@@ -199,6 +200,8 @@ public:
         host = std::make_unique<HeadlessHost>(runtime, size.width, size.height);
         scenes::RegisterGameScenes();
         QUARVEN::UISystem::RegisterUiTemplates();
+        // Every gift is claimed: the daily calendar opens over the main menu only in its own case.
+        store.SetInt("LAST_REWARD", 28);
     }
     void TearDown() override {
         ad.reset();
@@ -265,6 +268,14 @@ public:
         button->Press();
     }
 
+    // The garage screen from the main menu's Cars button, its pictures loaded.
+    GameObject* OpenCarSelection() {
+        OpenScene("main", 1.0);
+        Press("Cars Button");
+        Run(1.5);
+        return Named(CarSelectionMenu::SCREEN_NAME);
+    }
+
     MemoryPreferenceStore store;
     ScopedPreferenceStore storeScope{store};
     Runtime runtime;
@@ -321,6 +332,47 @@ const ScreenCase CASES[] = {
          t.Run(0.4);
          return ScreenLayoutTest::Named("Sign In Required View");
      }},
+    {"Settings",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         t.Press("Settings Button");
+         t.Run(0.6);
+         return ScreenLayoutTest::Named("Settings Screen");
+     }},
+    {"SettingsGraphics",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         t.Press("Settings Button");
+         t.Run(0.6);
+         t.Press("General Settings Button");
+         t.Run(0.3);
+         return ScreenLayoutTest::Named("Settings Screen");
+     }},
+    {"SettingsLanguage",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         t.Press("Settings Button");
+         t.Run(0.6);
+         t.Press("Language Button");
+         t.Run(0.6);
+         return ScreenLayoutTest::Named("Language Settings Popup");
+     }},
+    {"DailyRewards",
+     [](ScreenLayoutTest& t) {
+         t.store.SetInt("LAST_REWARD", 0);
+         // The calendar comes a second after the scene and fades in over one more.
+         t.OpenScene("main", 3.5);
+         return ScreenLayoutTest::Named("CanvasDailyRewards");
+     }},
+    {"DailyRewardsLastWeek",
+     [](ScreenLayoutTest& t) {
+         t.store.SetInt("LAST_REWARD", 27);
+         for (int day = 1; day <= 27; ++day) {
+             t.store.SetInt("PRIZE_" + std::to_string(day), 1);
+         }
+         t.OpenScene("main", 3.5);
+         return ScreenLayoutTest::Named("CanvasDailyRewards");
+     }},
     {"CareerModes",
      [](ScreenLayoutTest& t) {
          t.OpenScene("main", 1.0);
@@ -328,7 +380,53 @@ const ScreenCase CASES[] = {
          t.Run(0.6);
          return ScreenLayoutTest::Named("CareerGameModeScreen");
      }},
+    {"Store",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         t.Press("Store Button");
+         t.Run(0.8);
+         return ScreenLayoutTest::Named("Store Screen");
+     }},
+    {"GarageThemes",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         t.Press("Themes Button");
+         t.Run(0.8);
+         // A locked theme previewed: its scenery and the unlock button.
+         t.Press("Theme 2");
+         t.Run(0.5);
+         return ScreenLayoutTest::Named("Garage Themes Screen");
+     }},
     {"LevelList", [](ScreenLayoutTest& t) { return t.OpenLevelList(0); }},
+    {"CarSelection", [](ScreenLayoutTest& t) { return t.OpenCarSelection(); }},
+    {"CarPurchase",
+     [](ScreenLayoutTest& t) {
+         GameObject* screen = t.OpenCarSelection();
+         t.Press("Car 1/Card");
+         t.Run(0.5);
+         t.Press("Action Button");
+         t.Run(0.6);
+         return screen;
+     }},
+    {"CarShortOfMoney",
+     [](ScreenLayoutTest& t) {
+         GameObject* screen = t.OpenCarSelection();
+         t.Press("Car 1/Card");
+         t.Run(0.5);
+         t.Press("Action Button");
+         t.Run(0.3);
+         // 7,000 of a fresh install for a car of 8,000.
+         t.Press("Confirm Button");
+         t.Run(0.6);
+         return screen;
+     }},
+    {"CarPaint",
+     [](ScreenLayoutTest& t) {
+         GameObject* screen = t.OpenCarSelection();
+         t.Press("Paint Button");
+         t.Run(0.8);
+         return screen;
+     }},
     {"LevelListClosedMode", [](ScreenLayoutTest& t) { return t.OpenLevelList(3); }},
     {"DrivingView",
      [](ScreenLayoutTest& t) {

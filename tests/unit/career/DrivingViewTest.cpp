@@ -1,12 +1,17 @@
-// The driving view as the template builds it: the objects the settings and scripts look for,
-// and its buttons reaching the car and camera when tapped with a finger.
+// The driving view as the template builds it from its description: the objects the settings and
+// scripts look for, its buttons reaching the car and camera when tapped with a finger, and the
+// HUD components showing the car on the widgets the player sees.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
 
 #include "career/DrivingHud.h"
 #include "career/DrivingView.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Resources.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiQuery.h"
 #include "platform/vehicle/VehicleCamera.h"
@@ -48,6 +53,12 @@ protected:
         Input::FeedTouch(7, TouchPhase::Began, at);
         Input::FeedTouch(7, TouchPhase::Ended, at);
         Steps(3);
+    }
+
+    // The text the visible widget `selector` shows.
+    static std::string Shown(std::string_view selector) {
+        const auto widget = ui::UiQuery::Find(selector);
+        return widget.has_value() ? widget->text : "(" + std::string(selector) + " not shown)";
     }
 
     const VehicleSettings saved = VehicleSettings::Instance();
@@ -100,6 +111,45 @@ TEST_F(DrivingViewTest, TheCameraButtonGoesToTheNextMode) {
         Tap("CameraButton");
         EXPECT_EQ(camera->cameraMode, next);
     }
+}
+
+TEST_F(DrivingViewTest, TheDescribedWidgetsShowTheCar) {
+    // The horn sounds while a finger is on its button only.
+    const auto horn = ui::UiQuery::Find("HornButton");
+    ASSERT_TRUE(horn.has_value());
+    const Vector2 at = ui::UiQuery::ScreenCenter(*horn);
+    Input::FeedTouch(3, TouchPhase::Began, at);
+    Steps(2);
+    EXPECT_TRUE(car->hornOn);
+    Input::FeedTouch(3, TouchPhase::Ended, at);
+    Steps(2);
+    EXPECT_FALSE(car->hornOn);
+
+    DriveTo(*car, 30.0F, 6.0F);
+    car->throttleInput = 1.0F;
+    Steps(1);
+    ASSERT_GT(car->speed, 20.0F);
+    EXPECT_EQ(Shown("SpeedText"), RPMDashboard::FormatSpeed(car->speed));
+    EXPECT_EQ(Shown("GearText"), RPMDashboard::GearDisplay(*car));
+    const Transform* needle = view->transform().Find("RPMDashboard/Needle");
+    ASSERT_NE(needle, nullptr);
+    EXPECT_NEAR(needle->localEulerAngles().z,
+                360.0F - view->dashboard->NeedleDegrees(car->engineRPM), 0.5F);
+
+    // The left arrow lights with the blink, the right one stays off.
+    Tap("LeftIndicatorButton");
+    const auto colour = [this](std::string_view path) {
+        const Transform* arrow = view->transform().Find(path);
+        return arrow != nullptr ? arrow->gameObject().GetComponent<ui::Image>()->color() : Color{};
+    };
+    bool sawLit = false;
+    for (int frame = 0; frame < 60 && !sawLit; ++frame) {
+        Steps(1);
+        sawLit = car->IndicatorsLit();
+    }
+    ASSERT_TRUE(sawLit);
+    EXPECT_EQ(colour("Indicators/LeftIndicatorButton/Arrow"), view->indicators->colorON);
+    EXPECT_EQ(colour("Indicators/RightIndicatorButton/Arrow"), view->indicators->colorOFF);
 }
 
 }  // namespace

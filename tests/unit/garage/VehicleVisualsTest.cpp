@@ -128,6 +128,20 @@ TEST_F(ShadowTest, KeepsItsLastHeightWhereTheGroundIsMoreThanTwentyBelow) {
     EXPECT_NEAR(positioner->transform().position().y, -21.0F + 0.02F, 1e-3F);
 }
 
+// A standing car's shadow casts no ray: what appears under it is seen once the car moves.
+TEST_F(ShadowTest, IsPlacedAgainOnlyWhenTheCarMoves) {
+    StaticBox("Ground", {0.0F, -0.5F, 0.0F}, {40.0F, 1.0F, 40.0F});
+    Steps(2);
+    ASSERT_NEAR(positioner->transform().position().y, 0.02F, 1e-4F);
+    StaticBox("Blocker", {0.0F, 1.5F, 0.0F}, {6.0F, 1.0F, 6.0F});
+    Steps(3);
+    EXPECT_NEAR(positioner->transform().position().y, 0.02F, 1e-4F);
+    car->transform().SetPosition({0.5F, 5.0F, 0.0F});
+    Steps(1);
+    EXPECT_NEAR(positioner->transform().position().y, 2.02F, 1e-4F);
+    EXPECT_NEAR(positioner->transform().position().x, 0.5F, 1e-4F);
+}
+
 // --- Reflection rig --------------------------------------------------------------------------
 
 TEST(ReflectionPositionTest, MirrorsTheCameraBelowTheGround) {

@@ -18,6 +18,7 @@
 #include "meta/VehicleAudioMute.h"
 #include "persistence/GameServicesManager.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/content/AssetLoader.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -65,10 +66,11 @@ protected:
         velmora::LocalClock::Pin(TODAY);
         GameServicesManager::hasCompletedTasks = false;
         // A stand-in calendar: an object that counts how often it was made.
-        velmora::Templates::Register(CALENDAR, [this](velmora::Transform* parent) -> GameObject& {
-            ++calendarsMade;
-            return GameObject::Create("Daily Rewards Calendar", parent);
-        });
+        velmora::AssetLoader::RegisterInstance(
+            CALENDAR, [this](velmora::Transform* parent) -> GameObject& {
+                ++calendarsMade;
+                return GameObject::Create("Daily Rewards Calendar", parent);
+            });
     }
     void TearDown() override {
         velmora::LocalClock::Unpin();
@@ -130,7 +132,10 @@ TEST_F(MainSceneControllerTest, TheCalendarIsOfferedWhenADayIsLeftAndTodayIsUncl
         {28, "04032024", false},             // the calendar is complete
         {5, TODAY_STAMP, false},             // today's gift is claimed
         {0, TODAY_STAMP, false},
-        {3, "06032024", true},  // a clock moved back: only equality counts
+        {3, "06032024", false},  // the clock went back a day: nothing until the 6th has passed
+        {3, "05032025", false},  // the last claim was made under a clock set a year ahead
+        {3, "damaged", true},    // a stored date that names no day
+        {-4, "04032024", true},  // a damaged count starts the calendar again at day 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastReward.value_or(-1));
@@ -147,9 +152,8 @@ TEST_F(MainSceneControllerTest, TheCalendarIsOfferedWhenADayIsLeftAndTodayIsUncl
         EXPECT_EQ(calendarsMade, 0) << "the calendar waits one second";
         Seconds(0.2);
         EXPECT_EQ(calendarsMade, c.offered ? 1 : 0);
-        EXPECT_EQ(static_cast<bool>(controller.dailyRewardsLoaderAsync), c.offered);
+        EXPECT_EQ(controller.dailyRewardsLoaderAsync.Result() != nullptr, c.offered);
         GameObject::Destroy(controller.gameObject());
-        GameObject::Destroy(controller.dailyRewardsLoaderAsync.get());
         Seconds(FRAME);
     }
 }
@@ -168,7 +172,7 @@ TEST_F(MainSceneControllerTest, ASecondSyncReplacesTheCalendarInsteadOfAddingOne
     Seconds(FRAME);
     GameServicesManager::OnGameServicesCompletedTasks.Raise(true);
     Seconds(1.1);
-    const Ref<GameObject> first = controller.dailyRewardsLoaderAsync;
+    const Ref<GameObject> first = controller.dailyRewardsLoaderAsync.Result();
     ASSERT_TRUE(first);
     // What each frame draws: never two calendars, not even in the frame of the replacement.
     std::size_t mostDrawn = 0;
@@ -180,8 +184,28 @@ TEST_F(MainSceneControllerTest, ASecondSyncReplacesTheCalendarInsteadOfAddingOne
     EXPECT_EQ(mostDrawn, 1U);
     EXPECT_EQ(calendarsMade, 2);
     EXPECT_FALSE(first);
-    EXPECT_TRUE(controller.dailyRewardsLoaderAsync);
+    EXPECT_NE(controller.dailyRewardsLoaderAsync.Result(), nullptr);
     EXPECT_EQ(LiveCalendars().size(), 1U);
+}
+
+// A build without game services has no synchronisation to wait for: the gate opens at start.
+TEST(MainSceneControllerWithoutGameServices, OffersTheCalendarAtStart) {
+    velmora::LocalClock::Pin(TODAY);
+    velmora::MemoryPreferenceStore store;
+    velmora::ScopedPreferenceStore scope{store};
+    velmora::Runtime runtime;
+    int made = 0;
+    velmora::AssetLoader::RegisterInstance(CALENDAR,
+                                           [&made](velmora::Transform* parent) -> GameObject& {
+                                               ++made;
+                                               return GameObject::Create("Calendar", parent);
+                                           });
+    GameObject::Create("Main Scene Controller").AddComponent<MainSceneController>();
+    for (int frame = 0; frame < 70; ++frame) {
+        runtime.Tick(FRAME);
+    }
+    EXPECT_EQ(made, 1);
+    velmora::LocalClock::Unpin();
 }
 
 TEST_F(MainSceneControllerTest, ADisabledControllerIgnoresTheSyncCallback) {

@@ -5,7 +5,9 @@
 #include <optional>
 #include <unordered_set>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>  // btDbvtProxy
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>  // btRayAabb2
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/detail/PhysicsWorld.h"
@@ -59,6 +61,32 @@ bool MakeRay(const Vector3& origin, const Vector3& direction, float maxDistance,
     ray.to = ToBullet(origin + unit * ray.length);
     return true;
 }
+
+// The broadphase's own test of a ray against an entry's volume, computed as its ray query does,
+// so a ray tests exactly the entries that query would.
+struct BroadphaseRay {
+    explicit BroadphaseRay(const Ray& ray) : from(ray.from) {
+        btVector3 direction = ray.to - ray.from;
+        direction.normalize();
+        for (int axis = 0; axis < 3; ++axis) {
+            inverse[axis] = direction[axis] == 0.0F ? BT_LARGE_FLOAT : 1.0F / direction[axis];
+            signs[axis] = inverse[axis] < 0.0F ? 1U : 0U;
+        }
+        lambdaMax = direction.dot(ray.to - ray.from);
+    }
+
+    bool Meets(const btBroadphaseProxy& proxy) const {
+        const btDbvtVolume& volume = static_cast<const btDbvtProxy&>(proxy).leaf->volume;
+        const btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
+        btScalar enter = 1.0F;
+        return btRayAabb2(from, inverse, signs, bounds, enter, 0.0F, lambdaMax);
+    }
+
+    btVector3 from;
+    btVector3 inverse;
+    unsigned int signs[3] = {};
+    btScalar lambdaMax = 0.0F;
+};
 
 // What the two ray callbacks share: the layer filter, and turning one of Bullet's results into
 // a hit (null when the filter refuses its collider).
@@ -267,6 +295,58 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     world_->convexSweepTest(&sphere, btTransform(identity, ray.from), btTransform(identity, ray.to),
                             callback);
     if (!callback.found) {
+        return false;
+    }
+    if (hit != nullptr) {
+        *hit = callback.hit;
+    }
+    return true;
+}
+
+void PhysicsWorld::GatherNear(const btVector3& boxMin, const btVector3& boxMax,
+                              std::vector<const btBroadphaseProxy*>& near) {
+    struct Gather final : btBroadphaseAabbCallback {
+        explicit Gather(std::vector<const btBroadphaseProxy*>& found) : near(found) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            near.push_back(proxy);
+            return true;
+        }
+        std::vector<const btBroadphaseProxy*>& near;
+    };
+    Flush();
+    near.clear();
+    Gather gather(near);
+    broadphase_->aabbTest(boxMin, boxMax, gather);
+}
+
+bool PhysicsWorld::RaycastAmong(const std::vector<const btBroadphaseProxy*>& near,
+                                const Vector3& origin, const Vector3& direction, float maxDistance,
+                                const QueryFilter& filter, RaycastHit* hit) {
+    Ray ray;
+    if (!MakeRay(origin, direction, maxDistance, ray)) {
+        return false;
+    }
+    ClosestRay callback(filter, ray);
+    btTransform from;
+    from.setIdentity();
+    from.setOrigin(ray.from);
+    btTransform to;
+    to.setIdentity();
+    to.setOrigin(ray.to);
+    const BroadphaseRay culling(ray);
+    // As the world's ray query does, entry by entry in the broadphase's order; it stops testing
+    // once a hit at the very start is found.
+    for (const btBroadphaseProxy* proxy : near) {
+        if (callback.m_closestHitFraction == 0.0F) {
+            break;
+        }
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (culling.Meets(*proxy) && callback.needsCollision(object->getBroadphaseHandle())) {
+            btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), callback);
+        }
+    }
+    if (!callback.hasHit()) {
         return false;
     }
     if (hit != nullptr) {

@@ -164,6 +164,15 @@ public:
                     float maxDistance, const QueryFilter& filter, RaycastHit* hit);
     std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose,
                                    const QueryFilter& filter);
+    // Rays cast together while nothing in the world changes (a car's wheel rays within one
+    // vehicle update): the broadphase entries whose bounds meet the box are gathered once, in
+    // the order a ray query visits them, and each ray tests only those. A ray inside the box
+    // finds exactly what Raycast finds; the world must not change between gathering and casting.
+    void GatherNear(const btVector3& boxMin, const btVector3& boxMax,
+                    std::vector<const btBroadphaseProxy*>& near);
+    bool RaycastAmong(const std::vector<const btBroadphaseProxy*>& near, const Vector3& origin,
+                      const Vector3& direction, float maxDistance, const QueryFilter& filter,
+                      RaycastHit* hit);
 
     // The record behind a collision object, by its kind.
     static ColliderProxy* ColliderProxyOf(const btCollisionObject& object);

@@ -27,17 +27,18 @@ layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
 layout(location = 2) in vec2 a_Uv;
 layout(location = 3) in vec4 a_Color;
-uniform mat4 u_Model;
+// Per instance, or one value for a whole draw.
+layout(location = 4) in mat4 a_Model;
+layout(location = 8) in mat3 a_NormalMatrix;
 uniform mat4 u_ViewProjection;
-uniform mat3 u_NormalMatrix;
 out vec3 v_WorldPosition;
 out vec3 v_Normal;
 out vec2 v_Uv;
 out vec4 v_Color;
 void main() {
-    vec4 world = u_Model * vec4(a_Position, 1.0);
+    vec4 world = a_Model * vec4(a_Position, 1.0);
     v_WorldPosition = world.xyz;
-    v_Normal = u_NormalMatrix * a_Normal;
+    v_Normal = a_NormalMatrix * a_Normal;
     v_Uv = a_Uv;
     v_Color = a_Color;
     gl_Position = u_ViewProjection * world;
@@ -261,10 +262,10 @@ void main() {
 
 const char* const DEPTH_VERTEX_SHADER = R"(
 layout(location = 0) in vec3 a_Position;
-uniform mat4 u_Model;
+layout(location = 4) in mat4 a_Model;
 uniform mat4 u_ViewProjection;
 void main() {
-    gl_Position = u_ViewProjection * (u_Model * vec4(a_Position, 1.0));
+    gl_Position = u_ViewProjection * (a_Model * vec4(a_Position, 1.0));
 }
 )";
 

@@ -11,6 +11,14 @@
 
 namespace velmora::detail {
 
+namespace {
+
+// How far (metres) around the first wheel's ray the entries are gathered: the other wheels of a
+// car fall inside.
+constexpr float NEAR_REACH = 3.0F;
+
+}  // namespace
+
 WheelRaycaster::WheelRaycaster(PhysicsWorld& world, const btRigidBody& chassis) : world_(&world) {
     filter_ = world.MakeFilter(Physics::AllLayers, QueryTriggerInteraction::Ignore);
     filter_.ignore = PhysicsWorld::BodyProxyOf(chassis);
@@ -39,6 +47,23 @@ void WheelRaycaster::SetIgnoresVehicles(const btRaycastVehicle& vehicle, int whe
     ignoresVehicles_[static_cast<std::size_t>(wheel)] = ignores;
 }
 
+void WheelRaycaster::GatherAround(const btVector3& from, const btVector3& to) {
+    btVector3 low = from;
+    low.setMin(to);
+    btVector3 high = from;
+    high.setMax(to);
+    if (gathered_ && low.x() >= nearMin_.x() && low.y() >= nearMin_.y() &&
+        low.z() >= nearMin_.z() && high.x() <= nearMax_.x() && high.y() <= nearMax_.y() &&
+        high.z() <= nearMax_.z()) {
+        return;
+    }
+    const btVector3 reach(NEAR_REACH, NEAR_REACH, NEAR_REACH);
+    nearMin_ = low - reach;
+    nearMax_ = high + reach;
+    world_->GatherNear(nearMin_, nearMax_, near_);
+    gathered_ = true;
+}
+
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to,
                               btVehicleRaycasterResult& result) {
     const btVector3 delta = to - from;
@@ -60,8 +85,10 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to,
             }
         }
     }
+    GatherAround(from, to);
     RaycastHit hit;
-    if (!world_->Raycast(origin, direction, length, filter, &hit) || hit.collider == nullptr) {
+    if (!world_->RaycastAmong(near_, origin, direction, length, filter, &hit) ||
+        hit.collider == nullptr) {
         return nullptr;
     }
     result.m_hitPointInWorld.setValue(hit.point.x, hit.point.y, hit.point.z);

@@ -2,7 +2,8 @@
 // world's own query so that wheels see the layers of the collision matrix, ignore triggers and
 // never hit their own car's colliders. Wheels can be told to pass through the car's own layer
 // (other cars); each ray is matched to its wheel by the wheel's mount point, where Bullet starts
-// it.
+// it. The rays of one vehicle update share one look into the broadphase: the entries around the
+// first ray are gathered, and the others test only those while they fall inside the gathered box.
 #pragma once
 
 #include <BulletDynamics/Vehicle/btVehicleRaycaster.h>  // btVehicleRaycaster
@@ -27,15 +28,25 @@ public:
     // through the car's own layer.
     void SetIgnoresVehicles(const btRaycastVehicle& vehicle, int wheel, bool ignores);
 
+    // Called before each vehicle update: what was gathered for the last one is out of date.
+    void BeginRays() { gathered_ = false; }
+
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override;
 
 private:
+    // Gathers the entries around the ray from `from` to `to` unless the gathered box holds it.
+    void GatherAround(const btVector3& from, const btVector3& to);
+
     PhysicsWorld* world_;
     PhysicsWorld::QueryFilter filter_;
     std::uint32_t vehicleLayerBit_ = 0;
     const btRaycastVehicle* vehicle_ = nullptr;
     std::vector<bool> ignoresVehicles_;
+    std::vector<const btBroadphaseProxy*> near_;
+    btVector3 nearMin_;
+    btVector3 nearMax_;
+    bool gathered_ = false;
 };
 
 }  // namespace velmora::detail

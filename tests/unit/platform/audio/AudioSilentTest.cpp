@@ -60,6 +60,32 @@ TEST_F(AudioSilentTest, TheGameRunsSilentAndSaysSoOnce) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 1U);
 }
 
+// An engine made and given its group in one frame starts its loops through that group only.
+TEST_F(AudioSilentTest, AnEngineStartsAtTheEndOfItsFirstFrameThroughTheGroupItWasGiven) {
+    const auto cars = AudioMixer::Create("Cars");
+    EngineSound& engine = object.AddComponent<EngineSound>();
+    engine.outputAudioMixerGroup = cars->master();
+    const auto sources = object.GetComponents<AudioSource>();
+    ASSERT_FALSE(sources.empty());
+    for (const AudioSource* source : sources) {
+        EXPECT_FALSE(source->isPlaying());
+    }
+    Advance(1);
+    for (const AudioSource* source : sources) {
+        EXPECT_TRUE(source->isPlaying());
+        EXPECT_EQ(source->outputAudioMixerGroup, cars->master());
+    }
+    object.SetActive(false);
+    object.SetActive(true);
+    for (const AudioSource* source : sources) {
+        EXPECT_FALSE(source->isPlaying());
+    }
+    Advance(1);
+    for (const AudioSource* source : sources) {
+        EXPECT_TRUE(source->isPlaying());
+    }
+}
+
 TEST_F(AudioSilentTest, SourcesKeepTheirStateAndTimeOnTheFrameClock) {
     AudioSource& source = object.AddComponent<AudioSource>();
     source.clip = testing::SineClip(440.0F, 1.0F);

@@ -390,7 +390,9 @@ TEST_F(RendererTest, ItemsAreDrawnInStateOrderAndCulledOutsideTheView) {
     frame.items.push_back({box.get(), &flat, Matrix4x4::Translate({0, 0, 20})});
     renderer->Render(frame);
     const RenderStats& stats = renderer->LastStats();
-    EXPECT_EQ(stats.drawCalls, 6);
+    // The three boxes of each material are copies of one mesh, drawn as instances.
+    EXPECT_EQ(stats.drawCalls, 2);
+    EXPECT_EQ(stats.instancedItems, 6);
     EXPECT_EQ(stats.culledItems, 2);
     EXPECT_EQ(stats.programChanges, 2);
     EXPECT_EQ(stats.materialChanges, 2);
@@ -399,6 +401,73 @@ TEST_F(RendererTest, ItemsAreDrawnInStateOrderAndCulledOutsideTheView) {
     // without its keyword); the unlit one's main map is the same white in unit 0, not bound again.
     EXPECT_EQ(stats.textureBinds, 2);
     EXPECT_EQ(stats.shadowDrawCalls + stats.shadowTriangles, 0);
+}
+
+TEST_F(RendererTest, SmallPropsFarAwayAreLeftOutBelowTheHighestQuality) {
+    Material flat(Material::ShaderKind::Unlit);
+    RenderFrame frame = FrontFrame();
+    frame.sun.shadows = false;
+    // Unit boxes (small props) 40, 70 and 90 m from the camera, and a large box 90 m away.
+    for (const float z : {-30.0f, -60.0f, -80.0f}) {
+        frame.items.push_back({box.get(), &flat, Matrix4x4::Translate({z / 20.0f, 0, z})});
+    }
+    frame.items.push_back(
+        {box.get(), &flat, Matrix4x4::Translate({3, 0, -80}) * Matrix4x4::Scale({3, 3, 3})});
+    struct Case {
+        int level;
+        int drawn;
+        int tooFar;
+    };
+    for (const Case& c : {Case{0, 2, 2}, Case{1, 3, 1}, Case{2, 4, 0}}) {
+        SCOPED_TRACE(c.level);
+        renderer->SetQualityLevel(c.level);
+        renderer->Render(frame);
+        // Copies of one box, drawn as instances: the triangles tell how many.
+        EXPECT_EQ(renderer->LastStats().triangles,
+                  c.drawn * static_cast<int>(box->IndexCount() / 3));
+        EXPECT_EQ(renderer->LastStats().distanceCulled, c.tooFar);
+    }
+}
+
+TEST_F(RendererTest, CopiesOfAMeshDrawnAsInstancesLookAsDrawnOneByOne) {
+    const Matrix4x4 placements[] = {
+        Matrix4x4::Translate({-2.5f, 0.5f, 0}),
+        Matrix4x4::Translate({-1, 0.5f, 1}) * Matrix4x4::AxisRotation({0, 1, 0}, 0.6f),
+        Matrix4x4::Translate({0.5f, 0.8f, -1}) * Matrix4x4::Scale({0.6f, 1.6f, 0.6f}),
+        Matrix4x4::Translate({2, 0.5f, 0.5f}) * Matrix4x4::AxisRotation({1, 0, 1}, 0.9f),
+        Matrix4x4::Translate({3, 0.4f, -2}) * Matrix4x4::Scale({-0.8f, 0.8f, 0.8f}),
+    };
+    Material floor(Material::ShaderKind::Standard);
+    Material shared(Material::ShaderKind::Standard);
+    shared.SetColor("_Color", {0.8f, 0.3f, 0.2f, 1});
+    shared.SetFloat("_Glossiness", 0.7f);
+    // The same look once per box, so that no two boxes can share a draw.
+    std::vector<Material> own(std::size(placements), shared);
+    const auto draw = [&](bool instanced) {
+        RenderFrame frame = FrontFrame();
+        frame.camera.view = Matrix4x4::LookAt({0, 6, 8}, {0, 0, 0}, {0, 1, 0});
+        frame.camera.projection = Matrix4x4::Perspective(50.0f, 1.0f, 0.1f, 100.0f);
+        frame.sun.direction = {-0.5f, -1, -0.4f};
+        frame.items.push_back({ground.get(), &floor, Matrix4x4::Scale({0.2f, 1, 0.2f})});
+        for (std::size_t i = 0; i < std::size(placements); ++i) {
+            frame.items.push_back({box.get(), instanced ? &shared : &own[i], placements[i]});
+        }
+        return Draw(frame);
+    };
+    renderer->SetQualityLevel(2);
+    const Image oneByOne = draw(false);
+    EXPECT_EQ(renderer->LastStats().drawCalls, 6);
+    EXPECT_EQ(renderer->LastStats().instancedItems, 4);
+    const Image instanced = draw(true);
+    // The mirrored box faces the other way round, so it is drawn on its own.
+    EXPECT_EQ(renderer->LastStats().drawCalls, 3);
+    int largest = 0;
+    for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x < SIZE; ++x) {
+            largest = std::max(largest, ColorDistance(oneByOne.At(x, y), instanced.At(x, y)));
+        }
+    }
+    EXPECT_LE(largest, 2);
 }
 
 TEST_F(RendererTest, AFrameLikeTheLastAllocatesNothing) {

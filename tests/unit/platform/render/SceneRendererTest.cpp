@@ -575,6 +575,157 @@ TEST_F(SceneRendererTest, EachMeshIsUploadedOnceAndOnlyInPresentedFrames) {
     EXPECT_EQ(SceneRenderer::LastFrameStats().drawItems, 4);
 }
 
+// The largest colour distance between two pictures of one size.
+int LargestDifference(const Image& a, const Image& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            largest = std::max(largest, ColorDistance(a.At(x, y), b.At(x, y)));
+        }
+    }
+    return largest;
+}
+
+TEST_F(SceneRendererTest, StaticRenderersAreDrawnInFewCallsAndLookAsOnTheirOwn) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<MeshRenderer*>&)> vary;
+        int draws;
+        int castingDraws;
+    };
+    const Case cases[] = {
+        {"alike but for their colours", [](std::vector<MeshRenderer*>&) {}, 1, 1},
+        {"one mirrored",
+         [](std::vector<MeshRenderer*>& r) {
+             r[1]->transform().SetLocalScale({-1, 1, 1});
+         },
+         1, 1},
+        {"one of another shader",
+         [](std::vector<MeshRenderer*>& r) {
+             r[2]->SetSharedMaterial(Unlit({1, 1, 0, 1}));
+         },
+         2, 2},
+        {"one shinier",
+         [](std::vector<MeshRenderer*>& r) {
+             r[0]->sharedMaterial()->SetFloat("_Glossiness", 0.9F);
+         },
+         2, 2},
+        {"one on another layer",
+         [](std::vector<MeshRenderer*>& r) { r[3]->gameObject().layer = 3; }, 2, 2},
+        {"one casting no shadow", [](std::vector<MeshRenderer*>& r) { r[1]->castShadows = false; },
+         2, 1},
+    };
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0.2F, 0.4F, 1, 1}, {1, 1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto draw = [&](bool isStatic) {
+            Restart();
+            AddLight(Light::Type::Directional, {0, 10, 0}, {50, 30, 0}, 1.0F)
+                .GetComponent<Light>()
+                ->shadows = true;
+            // Away from the origin, so that every box falls into one cell of the grid.
+            AddCamera({16, 3, -4}, {25, 0, 0});
+            AddObject({16, -0.5F, 6}, Matte(),
+                      std::make_shared<const Mesh>(MeshBuilder::Plane({12, 12})));
+            std::vector<MeshRenderer*> boxes;
+            for (int i = 0; i < 4; ++i) {
+                auto material = Matte();
+                material->SetColor("_Color", colours[i]);
+                boxes.push_back(&AddObject({13.0F + 2.0F * static_cast<float>(i), 0, 6}, material));
+            }
+            c.vary(boxes);
+            for (MeshRenderer* box : boxes) {
+                box->isStatic = isStatic;
+            }
+            return Frame();
+        };
+        const Image apart = draw(false);
+        const SceneRenderer::FrameStats apartStats = SceneRenderer::LastFrameStats();
+        const Image together = draw(true);
+        const SceneRenderer::FrameStats stats = SceneRenderer::LastFrameStats();
+        EXPECT_LE(LargestDifference(apart, together), 3);
+        // The ground is drawn on its own.
+        EXPECT_EQ(apartStats.render.drawCalls, 5);
+        EXPECT_EQ(stats.render.drawCalls, c.draws + 1);
+        EXPECT_EQ(stats.staticBatches, c.draws);
+        EXPECT_EQ(stats.render.shadowDrawCalls, c.castingDraws + 1);
+    }
+}
+
+TEST_F(SceneRendererTest, AStaticRendererMovedOrGoneLeavesNoGhost) {
+    struct Case {
+        const char* what;
+        std::function<void(MeshRenderer&)> change;
+        // Where the red box is seen afterwards: 0 nowhere, -1 left, 1 right.
+        int redSide;
+    };
+    const Case cases[] = {
+        {"left alone", [](MeshRenderer&) {}, -1},
+        {"moved",
+         [](MeshRenderer& r) {
+             r.transform().SetLocalPosition({2, 0, 8});
+         },
+         1},
+        {"its parent moved",
+         [this](MeshRenderer& r) {
+             GameObject& parent = GameObject::Create("Parent");
+             r.transform().SetParent(&parent.transform());
+             Frame();
+             parent.transform().SetLocalPosition({4, 0, 0});
+         },
+         1},
+        {"destroyed", [](MeshRenderer& r) { Object::Destroy(r.gameObject()); }, 0},
+        {"disabled", [](MeshRenderer& r) { r.SetEnabled(false); }, 0},
+        {"on a layer not seen", [](MeshRenderer& r) { r.gameObject().layer = 5; }, 0},
+        {"its mesh taken away",
+         [](MeshRenderer& r) { r.GetComponent<MeshFilter>()->SetSharedMesh(nullptr); }, 0},
+        {"no longer static and moved",
+         [](MeshRenderer& r) {
+             r.isStatic = false;
+             r.transform().SetLocalPosition({2, 0, 8});
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        Camera& camera = AddCamera({0, 0, 0});
+        camera.cullingMask = ~(1U << 5);
+        MeshRenderer& red = AddObject({-2, 0, 8}, Unlit({1, 0, 0, 1}));
+        MeshRenderer& green = AddObject({0, 1.5F, 8}, Unlit({0, 1, 0, 1}));
+        red.isStatic = true;
+        green.isStatic = true;
+        Frame();
+        c.change(red);
+        Frame();
+        const Image image = Frame();
+        const Blob seen = Find(image, RED);
+        EXPECT_EQ(seen.count > 0, c.redSide != 0);
+        if (c.redSide != 0 && seen.count > 0) {
+            EXPECT_EQ(seen.centerX > WIDTH / 2.0F, c.redSide > 0);
+        }
+        EXPECT_GT(Find(image, GREEN).count, 0);
+    }
+}
+
+TEST_F(SceneRendererTest, AnUnchangedStaticSceneIsBuiltOnceAndAllocatesNothing) {
+    ASSERT_TRUE(AllocationCounter::Active());
+    AddCamera({6, 0, 0});
+    for (int i = 0; i < 6; ++i) {
+        AddObject({1.0F + 2.0F * static_cast<float>(i), 0, 8}, Unlit({1, 0, 0, 1})).isStatic = true;
+    }
+    // Far enough from the others to be merged apart from them.
+    AddObject({0, 0, 108}, Unlit({0, 1, 0, 1})).isStatic = true;
+    Frame();
+    const int builds = SceneRenderer::LastFrameStats().staticCellBuilds;
+    EXPECT_EQ(builds, 2);
+    Frame();
+    Frame();
+    EXPECT_EQ(SceneRenderer::LastFrameStats().staticCellBuilds, builds);
+    EXPECT_EQ(SceneRenderer::LastFrameStats().staticBatches, 2);
+    EXPECT_EQ(SceneRenderer::LastFrameStats().heapAllocations, 0);
+}
+
 TEST(SceneHeadlessTest, OnlyACapturedHeadlessFrameMakesTheRendererAndDraws) {
     RenderSettings::Reset();
     Runtime runtime;

@@ -24,10 +24,13 @@
 
 #include "../ui/UiTestFixture.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Resources.h"
 #include "platform/services/LocalConsentSdk.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiQuery.h"
+#include "platform/ui/ViewDescription.h"
+#include "platform/ui/ViewLibrary.h"
 
 namespace velmora {
 namespace {
@@ -370,6 +373,37 @@ INSTANTIATE_TEST_SUITE_P(Faults, ConsentFaultModeTest,
                              }
                              return name;
                          });
+
+// The form's description without one of its buttons: the form cannot be answered, so it is not
+// shown and the step ends at once with an error, instead of leaving the boot waiting on it.
+TEST_F(LocalConsentSdkTest, AFormWhoseDescriptionLacksAButtonEndsTheStepWithoutAnAnswer) {
+    constexpr const char* DESCRIPTION = "UI/Views/platform/ConsentForm";
+    const auto original = ui::ViewLibrary::Load("platform/ConsentForm");
+    ASSERT_TRUE(original);
+    // Every later test of the run builds the form from the real description again.
+    struct Restore {
+        std::shared_ptr<const ui::ViewDescription> description;
+        ~Restore() { Resources::Register<ui::ViewDescription>(DESCRIPTION, description); }
+    } restore{original};
+    ui::ViewDescription broken = *original;
+    for (ui::ViewNode& node : broken.root.children) {
+        std::erase_if(node.children,
+                      [](const ui::ViewNode& child) { return child.name == "AcceptAllButton"; });
+    }
+    Resources::Register<ui::ViewDescription>(
+        DESCRIPTION, std::make_shared<const ui::ViewDescription>(std::move(broken)));
+    LogCapture log;
+    Make();
+    Gather();
+    Advance(0.5);
+
+    ASSERT_EQ(forms.size(), 1U);
+    ASSERT_TRUE(forms.at(0).error.has_value());
+    EXPECT_EQ(forms.at(0).error->code, LocalConsentSdk::ERROR_FORM_CLOSED);
+    EXPECT_FALSE(Widget("SaveChoicesButton")) << "a form that cannot be answered stays shown";
+    EXPECT_FALSE(sdk->choice().has_value());
+    EXPECT_EQ(log.Count(LogLevel::Error, "AcceptAllButton"), 1U);
+}
 
 TEST_F(LocalConsentSdkTest, ShuttingDownWithCallbacksPendingDropsThemCleanly) {
     // An update in its delay, one held by the never fault, and a form open with a waiter: each

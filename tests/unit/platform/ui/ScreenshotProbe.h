@@ -86,7 +86,7 @@ struct ReferenceDifference {
     double mean = 0.0;
     int farPixels = 0;
     int pixels = 0;
-    bool Close() const { return mean < 2.0 && farPixels < pixels / 100; }
+    bool Close() const { return mean < 1.0 && farPixels < pixels / 5000; }
 };
 
 // Compares two pictures of the same size channel by channel (colour, not alpha).

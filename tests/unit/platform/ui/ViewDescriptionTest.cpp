@@ -252,6 +252,34 @@ TEST_F(ViewBuilderTest, PartsRepeatsAndRowsAreBuiltAsDescribed) {
     EXPECT_EQ(ChildrenNamed(save->gameObject(), "Text").size(), 1U);
 }
 
+// A restyled part keeps the place its widget gave it; one that names a place takes it.
+TEST_F(ViewBuilderTest, APartMovesOnlyWhenItsNodePlacesIt) {
+    auto parsed = ParseViewDescription(R"({"screen": "parts", "root": {"name": "Root", "children": [
+        {"name": "Kept", "kind": "button", "size": [400, 100], "children": [
+          {"name": "Text", "text": "KEPT", "colour": "text"}]},
+        {"name": "Moved", "kind": "button", "size": [400, 100], "children": [
+          {"name": "Text", "text": "MOVED", "anchor": [0, 0.5], "offset": [30, 0]}]}]}})",
+                                       "parts");
+    ASSERT_TRUE(parsed.description.has_value()) << parsed.error;
+    GameObject& root = ViewBuilder::Build(*parsed.description, nullptr);
+    const auto label = [&root](const char* button) {
+        return root.transform()
+            .Find(button)
+            ->Find("Text")
+            ->gameObject()
+            .GetComponent<RectTransform>();
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "built" : "reloaded");
+        EXPECT_EQ(label("Kept")->anchorMin(), Vector2::Zero);
+        EXPECT_EQ(label("Kept")->anchorMax(), Vector2::One);
+        EXPECT_GT(label("Kept")->rect().width, 300.0F);
+        EXPECT_EQ(label("Moved")->anchorMin(), (Vector2{0.0F, 0.5F}));
+        EXPECT_EQ(label("Moved")->anchoredPosition(), (Vector2{30.0F, 0.0F}));
+        ViewBuilder::Reapply(*parsed.description, root);
+    }
+}
+
 TEST_F(ViewBuilderTest, ABareButtonDrawsItsOwnPictureAndTextsShrinkWithinTheirSizes) {
     auto parsed = ParseViewDescription(
         R"({"screen": "Bare", "bindings": ["Close", "Ring", "Headline"], "root": {"name": "Root", "kind": "canvas", "children": [

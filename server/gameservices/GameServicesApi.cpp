@@ -1,0 +1,373 @@
+// The game-services API's routes and handlers.
+//
+// Sections: helpers, routing, sign-in and the player, slots, the version document.
+#include "gameservices/GameServicesApi.h"
+
+#include <cmath>  // std::ceil
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <system_error>  // std::error_code
+#include <utility>       // std::move
+#include <variant>
+
+#include <sodium.h>  // crypto_generichash, randombytes_buf, sodium_bin2hex
+#include <nlohmann/json.hpp>
+
+#include "gameservices/ApiResponse.h"
+#include "gameservices/GameServicesStore.h"
+#include "gameservices/RequestParsing.h"
+#include "gameservices/ServerLog.h"
+
+namespace velmora::server {
+
+// --- Helpers ---
+
+struct GameServicesApi::Caller {
+    Account account;
+};
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view SLOTS_PREFIX = "/v1/slots/";
+constexpr std::string_view OPEN_SUFFIX = "/open";
+
+json SlotJson(const SlotInfo& slot) {
+    return {{"name", slot.name},
+            {"revision", slot.revision},
+            {"description", slot.description},
+            {"playedTimeSeconds", slot.playedTimeSeconds},
+            {"size", slot.size}};
+}
+
+ApiResponse Refused(const RequestError& error) {
+    return ErrorResponse(error.status, error.code, error.message);
+}
+
+ApiResponse StorageFailed() {
+    return ErrorResponse(503, "storage_unavailable", "the server could not reach its storage");
+}
+
+ApiResponse RateLimited(double retryAfterSeconds) {
+    ApiResponse response =
+        ErrorResponse(429, "rate_limited", "too many requests; wait before the next one");
+    response.headers.emplace_back(
+        "Retry-After",
+        std::to_string(static_cast<long>(std::ceil(std::max(retryAfterSeconds, 1.0)))));
+    return response;
+}
+
+std::string NewToken() {
+    unsigned char bytes[TOKEN_HEX_LENGTH / 2];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[TOKEN_HEX_LENGTH + 1];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    return std::string(hex, TOKEN_HEX_LENGTH);
+}
+
+// The account of the request's token, or the refusal.
+std::variant<Account, ApiResponse> Authenticate(const ApiRequest& request, GameServicesStore& store,
+                                                RateLimiter& limiter) {
+    auto token = ParseAuthorization(request.authorization);
+    if (auto* error = std::get_if<RequestError>(&token)) {
+        return Refused(*error);
+    }
+    const std::string hash = HashToken(std::get<std::string>(token));
+    if (!limiter.Allow(hash)) {
+        return RateLimited(limiter.RetryAfterSeconds(hash));
+    }
+    auto account = store.FindAccount(hash);
+    if (!account) {
+        return ErrorResponse(401, "invalid_token", "the token is not one this server issues");
+    }
+    return *account;
+}
+
+}  // namespace
+
+std::string HashToken(const std::string& token) {
+    unsigned char hash[crypto_generichash_BYTES];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(token.data()),
+                       token.size(), nullptr, 0);
+    return std::string(reinterpret_cast<const char*>(hash), sizeof hash);
+}
+
+GameServicesApi::GameServicesApi(GameServicesStore& store, Definition definition)
+    : store_(store),
+      definition_(std::move(definition)),
+      perToken_({definition_.limits.requestsPerSecond, definition_.limits.requestBurst, 100000,
+                 definition_.clock}),
+      signIns_({definition_.signInsPerSecond, definition_.signInBurst, 100000, definition_.clock}) {
+    if (sodium_init() < 0) {
+        ServerLog::Error("GameServicesApi | Start | libsodium cannot be initialised");
+    }
+}
+
+GameServicesApi::~GameServicesApi() = default;
+
+// --- Routing ---
+
+ApiResponse GameServicesApi::Handle(const ApiRequest& request) {
+    std::string route = "unknown";
+    ApiResponse response;
+    try {
+        response = Dispatch(request, route);
+    } catch (const std::exception& error) {
+        // Nothing a client sends may take the server down; a fault here is ours, and logged.
+        ServerLog::Error("GameServicesApi | " + route + " | " + error.what());
+        response = ErrorResponse(500, "internal_error", "the server failed on this request");
+    }
+    if (response.status >= 500) {
+        ServerLog::Warning("GameServicesApi | " + route + " | answered " +
+                           std::to_string(response.status));
+    }
+    if (definition_.onAnswered) {
+        definition_.onAnswered(route, response.status);
+    }
+    return response;
+}
+
+ApiResponse GameServicesApi::Dispatch(const ApiRequest& request, std::string& route) {
+    const std::string& path = request.path;
+    const std::string& method = request.method;
+    const auto only = [&](std::string_view allowed) -> std::optional<ApiResponse> {
+        route = std::string(allowed) + " " + path;
+        if (method != allowed) {
+            return ErrorResponse(405, "method_not_allowed", method + " is not served at " + path);
+        }
+        return std::nullopt;
+    };
+
+    if (path == "/v1/health") {
+        if (auto refused = only("GET")) {
+            return *refused;
+        }
+        return JsonResponse(200, {{"status", "ok"}});
+    }
+    if (path == "/v1/version") {
+        if (auto refused = only("GET")) {
+            return *refused;
+        }
+        return VersionDocument();
+    }
+    if (path == "/v1/sign-in") {
+        if (auto refused = only("POST")) {
+            return *refused;
+        }
+        return SignIn(request);
+    }
+
+    const bool player = path == "/v1/player";
+    const bool name = path == "/v1/player/name";
+    const bool slots = path == "/v1/slots";
+    const bool slot = path.compare(0, SLOTS_PREFIX.size(), SLOTS_PREFIX) == 0;
+    if (!player && !name && !slots && !slot) {
+        route = "unknown";
+        return ErrorResponse(404, "not_found", "nothing is served at " + path);
+    }
+
+    std::string slotName;
+    bool open = false;
+    if (slot) {
+        slotName = path.substr(SLOTS_PREFIX.size());
+        open = slotName.size() > OPEN_SUFFIX.size() &&
+               slotName.compare(slotName.size() - OPEN_SUFFIX.size(), OPEN_SUFFIX.size(),
+                                OPEN_SUFFIX) == 0;
+        if (open) {
+            slotName.resize(slotName.size() - OPEN_SUFFIX.size());
+        }
+        route = method + (open ? " /v1/slots/*/open" : " /v1/slots/*");
+        if (!IsValidSlotName(slotName)) {
+            return ErrorResponse(400, "invalid_slot_name",
+                                 "a slot name is 1 to 64 of A-Z, a-z, 0-9, _ and -");
+        }
+    } else {
+        route = method + " " + path;
+    }
+    const bool allowed = (player && method == "GET") || (name && method == "PUT") ||
+                         (slots && method == "GET") || (open && method == "POST") ||
+                         (slot && !open && (method == "GET" || method == "PUT"));
+    if (!allowed) {
+        return ErrorResponse(405, "method_not_allowed", method + " is not served at " + path);
+    }
+
+    auto authenticated = Authenticate(request, store_, perToken_);
+    if (auto* refusal = std::get_if<ApiResponse>(&authenticated)) {
+        return std::move(*refusal);
+    }
+    const Caller caller{std::get<Account>(std::move(authenticated))};
+    if (player) {
+        return Player(caller);
+    }
+    if (name) {
+        return SetName(caller, request);
+    }
+    if (slots) {
+        return ListSlots(caller);
+    }
+    if (open) {
+        return OpenSlot(caller, slotName);
+    }
+    return method == "GET" ? ReadSlot(caller, slotName) : WriteSlot(caller, slotName, request);
+}
+
+// --- Sign-in and the player ---
+
+ApiResponse GameServicesApi::SignIn(const ApiRequest& request) {
+    auto parsed = ParseSignIn(request.body);
+    if (auto* error = std::get_if<RequestError>(&parsed)) {
+        return Refused(*error);
+    }
+    const SignInRequest& signIn = std::get<SignInRequest>(parsed);
+    if (signIn.token) {
+        const std::string hash = HashToken(*signIn.token);
+        if (!perToken_.Allow(hash)) {
+            return RateLimited(perToken_.RetryAfterSeconds(hash));
+        }
+        const auto account = store_.FindAccount(hash);
+        if (!account) {
+            return ErrorResponse(401, "invalid_token", "the token is not one this server issues");
+        }
+        return JsonResponse(200, {{"playerId", std::to_string(account->playerId)},
+                                  {"displayName", account->displayName},
+                                  {"created", false}});
+    }
+    const std::string key = "address " + request.remoteAddress;
+    if (!signIns_.Allow(key)) {
+        return RateLimited(signIns_.RetryAfterSeconds(key));
+    }
+    const std::string token = NewToken();
+    const auto account = store_.CreateAccount(HashToken(token));
+    if (!account) {
+        return StorageFailed();
+    }
+    ServerLog::Info("[GameServicesApi] New account " + std::to_string(account->playerId));
+    return JsonResponse(201, {{"playerId", std::to_string(account->playerId)},
+                              {"displayName", account->displayName},
+                              {"token", token},
+                              {"created", true}});
+}
+
+ApiResponse GameServicesApi::Player(const Caller& caller) {
+    return JsonResponse(200, {{"playerId", std::to_string(caller.account.playerId)},
+                              {"displayName", caller.account.displayName}});
+}
+
+ApiResponse GameServicesApi::SetName(const Caller& caller, const ApiRequest& request) {
+    auto parsed = ParseDisplayName(request.body, definition_.limits);
+    if (auto* error = std::get_if<RequestError>(&parsed)) {
+        return Refused(*error);
+    }
+    const std::string& displayName = std::get<DisplayNameRequest>(parsed).displayName;
+    if (!store_.SetDisplayName(caller.account.playerId, displayName)) {
+        return StorageFailed();
+    }
+    return JsonResponse(
+        200, {{"playerId", std::to_string(caller.account.playerId)}, {"displayName", displayName}});
+}
+
+// --- Slots ---
+
+ApiResponse GameServicesApi::ListSlots(const Caller& caller) {
+    const auto slots = store_.ListSlots(caller.account.playerId);
+    if (!slots) {
+        return StorageFailed();
+    }
+    json list = json::array();
+    for (const SlotInfo& slot : *slots) {
+        list.push_back(SlotJson(slot));
+    }
+    return JsonResponse(200, {{"slots", std::move(list)}});
+}
+
+ApiResponse GameServicesApi::OpenSlot(const Caller& caller, const std::string& name) {
+    auto opened = store_.OpenSlot(caller.account.playerId, name, definition_.limits.slotsPerPlayer);
+    if (const auto* failure = std::get_if<GameServicesStore::Failure>(&opened)) {
+        if (*failure == GameServicesStore::Failure::SlotLimit) {
+            return ErrorResponse(403, "slot_limit",
+                                 "a player keeps at most " +
+                                     std::to_string(definition_.limits.slotsPerPlayer) + " slots");
+        }
+        return StorageFailed();
+    }
+    const auto& slot = std::get<GameServicesStore::OpenedSlot>(opened);
+    return JsonResponse(slot.created ? 201 : 200,
+                        {{"slot", SlotJson(slot.info)}, {"created", slot.created}});
+}
+
+ApiResponse GameServicesApi::ReadSlot(const Caller& caller, const std::string& name) {
+    auto read = store_.ReadSlot(caller.account.playerId, name);
+    if (const auto* failure = std::get_if<GameServicesStore::Failure>(&read)) {
+        return *failure == GameServicesStore::Failure::NotFound
+                   ? ErrorResponse(404, "slot_not_found", "no slot \"" + name + "\"; open it first")
+                   : StorageFailed();
+    }
+    const SlotContent& slot = std::get<SlotContent>(read);
+    return JsonResponse(200, {{"slot", SlotJson(slot.info)}, {"data", EncodeBase64(slot.data)}});
+}
+
+ApiResponse GameServicesApi::WriteSlot(const Caller& caller, const std::string& name,
+                                       const ApiRequest& request) {
+    auto parsed = ParseSlotWrite(request.body, definition_.limits);
+    if (auto* error = std::get_if<RequestError>(&parsed)) {
+        return Refused(*error);
+    }
+    const SlotWriteRequest& write = std::get<SlotWriteRequest>(parsed);
+    const auto outcome = store_.WriteSlot(
+        caller.account.playerId, name,
+        {write.baseRevision, write.data, write.description, write.playedTimeSeconds});
+    switch (outcome.failure) {
+        case GameServicesStore::Failure::None:
+            return JsonResponse(200, {{"slot", SlotJson(outcome.slot.info)}});
+        case GameServicesStore::Failure::Conflict:
+            return ErrorResponse(409, "revision_conflict",
+                                 "the slot is at revision " +
+                                     std::to_string(outcome.slot.info.revision) + ", not " +
+                                     std::to_string(write.baseRevision) + "; merge and write again",
+                                 {{"current",
+                                   {{"slot", SlotJson(outcome.slot.info)},
+                                    {"data", EncodeBase64(outcome.slot.data)}}}});
+        case GameServicesStore::Failure::NotFound:
+            return ErrorResponse(404, "slot_not_found", "no slot \"" + name + "\"; open it first");
+        case GameServicesStore::Failure::SlotLimit:
+        case GameServicesStore::Failure::Storage:
+            break;
+    }
+    return StorageFailed();
+}
+
+// --- The version document ---
+
+ApiResponse GameServicesApi::VersionDocument() {
+    const auto unavailable = [] {
+        return ErrorResponse(503, "version_unavailable", "no version document is published");
+    };
+    if (definition_.versionDocument.empty()) {
+        return unavailable();
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(definition_.versionDocument, ec);
+    if (ec || size > definition_.limits.maxVersionDocumentBytes) {
+        ServerLog::Warning("GameServicesApi | Version | " + definition_.versionDocument.string() +
+                           (ec ? " cannot be read" : " is too large"));
+        return unavailable();
+    }
+    std::ifstream in(definition_.versionDocument, std::ios::binary);
+    std::string text(size, '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
+        return unavailable();
+    }
+    // Published as written, but never a broken document.
+    if (!json::accept(text)) {
+        ServerLog::Warning("GameServicesApi | Version | " + definition_.versionDocument.string() +
+                           " is not valid JSON");
+        return unavailable();
+    }
+    ApiResponse response;
+    response.body = std::move(text);
+    return response;
+}
+
+}  // namespace velmora::server

@@ -1,0 +1,85 @@
+// The server's storage: accounts (a display name and the hash of the one token a device holds)
+// and each player's saved-game slots with their revision, in one SQLite file (WAL, synchronous
+// FULL: a write that was answered survives a killed process and a lost power supply). Every write
+// is one transaction. Any thread: calls are serialised on one connection.
+#pragma once
+
+#include <cstdint>  // std::int64_t
+#include <filesystem>
+#include <memory>  // std::unique_ptr
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "gameservices/ApiTypes.h"
+
+struct sqlite3;
+
+namespace velmora::server {
+
+struct Account {
+    std::int64_t playerId = 0;
+    std::string displayName;
+};
+
+struct SlotContent {
+    SlotInfo info;
+    std::string data;
+};
+
+class GameServicesStore {
+public:
+    // What a store call that may fail returns beside its value.
+    enum class Failure { None, NotFound, SlotLimit, Conflict, Storage };
+
+    struct OpenedSlot {
+        SlotInfo info;
+        bool created = false;
+    };
+
+    struct WriteOutcome {
+        Failure failure = Failure::None;
+        // The slot after the write; on a conflict the slot as it is, with its content.
+        SlotContent slot;
+    };
+
+    // Opens (creating when missing) the database at `path`; ":memory:" for a private one.
+    // Nothing when it cannot be opened or set up, with the reason logged.
+    static std::unique_ptr<GameServicesStore> Open(const std::filesystem::path& path);
+    ~GameServicesStore();
+    GameServicesStore(const GameServicesStore&) = delete;
+    GameServicesStore& operator=(const GameServicesStore&) = delete;
+
+    // A new account for `tokenHash`; nothing on a storage failure.
+    std::optional<Account> CreateAccount(std::string_view tokenHash);
+    std::optional<Account> FindAccount(std::string_view tokenHash);
+    bool SetDisplayName(std::int64_t playerId, std::string_view displayName);
+
+    std::optional<std::vector<SlotInfo>> ListSlots(std::int64_t playerId);
+    // The slot, created empty at revision 0 when the player has fewer than `slotLimit`.
+    std::variant<OpenedSlot, Failure> OpenSlot(std::int64_t playerId, std::string_view name,
+                                               std::size_t slotLimit);
+    std::variant<SlotContent, Failure> ReadSlot(std::int64_t playerId, std::string_view name);
+    // Stores the content as the next revision when the slot is still at `baseRevision`;
+    // otherwise stores nothing and returns the slot as it is (Conflict).
+    struct SlotWrite {
+        std::int64_t baseRevision = 0;
+        std::string_view data;
+        std::string_view description;
+        std::int64_t playedTimeSeconds = 0;
+    };
+    WriteOutcome WriteSlot(std::int64_t playerId, std::string_view name, const SlotWrite& write);
+
+    std::int64_t AccountCount();
+
+private:
+    explicit GameServicesStore(sqlite3* db);
+
+    sqlite3* db_;
+    std::mutex mutex_;
+};
+
+}  // namespace velmora::server

@@ -1,0 +1,19 @@
+// SettingsMenuSprites: the pictures both settings menus draw by code: the radio mark, the frame
+// rate's outlined choice, and the driving-control pictures offered to the descriptions as
+// "Control<Kind>" sprites.
+#pragma once
+
+#include <memory>  // std::shared_ptr
+
+namespace velmora::ui {
+struct Sprite;
+}  // namespace velmora::ui
+
+struct SettingsMenuSprites {
+    // A ring, with a dot in it when on; drawn once per kind.
+    static std::shared_ptr<const velmora::ui::Sprite> RadioButton(bool on);
+    // The theme's rounded panel as an outline only, sliced like the panel.
+    static std::shared_ptr<const velmora::ui::Sprite> OutlinedRectangle();
+    // Registers the driving-control pictures as "UI/Sprites/Control<Kind>" (once).
+    static void RegisterControlSprites();
+};

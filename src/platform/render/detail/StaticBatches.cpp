@@ -1,0 +1,326 @@
+// Static batching. Sections: looks (materials alike but for their colour); merging a part into a
+// batch's mesh; the per-frame check of the members; building cells.
+#include "platform/render/detail/StaticBatches.h"
+
+#include <cmath>  // std::floor
+#include <utility>
+
+#include "platform/render/GpuMesh.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Transform.h"
+
+namespace velmora {
+namespace detail {
+
+namespace {
+
+const char* const COLOR_PROPERTY = "_Color";
+
+std::uint64_t NextSetId() {
+    static std::uint64_t id = 0;
+    return ++id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Looks
+// ---------------------------------------------------------------------------------------------
+
+bool SameValue(const Material::Property& a, const Material::Property& b) {
+    if (a.kind != b.kind) {
+        return false;
+    }
+    if (const auto* slot = std::get_if<Material::TextureSlot>(&a.value)) {
+        const auto& other = std::get<Material::TextureSlot>(b.value);
+        return slot->texture == other.texture && slot->scale == other.scale &&
+               slot->offset == other.offset;
+    }
+    if (const auto* value = std::get_if<float>(&a.value)) {
+        return *value == std::get<float>(b.value);
+    }
+    if (const auto* color = std::get_if<Color>(&a.value)) {
+        return *color == std::get<Color>(b.value);
+    }
+    return std::get<Vector4>(a.value) == std::get<Vector4>(b.value);
+}
+
+// Whether one merged mesh may be drawn with either material, its colour baked into the vertices.
+bool SameLook(const Material& a, const Material& b) {
+    if (&a == &b) {
+        return true;
+    }
+    if (a.Kind() != b.Kind() || a.Mode() != b.Mode() || a.Keywords() != b.Keywords() ||
+        a.Properties().size() != b.Properties().size()) {
+        return false;
+    }
+    auto other = b.Properties().begin();
+    for (const auto& [name, property] : a.Properties()) {
+        if (name != other->first ||
+            (name != COLOR_PROPERTY && !SameValue(property, other->second))) {
+            return false;
+        }
+        ++other;
+    }
+    return true;
+}
+
+// The material a batch is drawn with: the look, its colour white.
+std::shared_ptr<Material> WhiteCopy(const Material& source) {
+    auto copy = std::make_shared<Material>(source.Kind());
+    copy->SetRenderMode(source.Mode());
+    for (const auto& [name, property] : source.Properties()) {
+        if (const auto* slot = std::get_if<Material::TextureSlot>(&property.value)) {
+            copy->SetTexture(name, slot->texture);
+            copy->SetTextureScale(name, slot->scale);
+            copy->SetTextureOffset(name, slot->offset);
+        } else if (const auto* value = std::get_if<float>(&property.value)) {
+            copy->SetFloat(name, *value);
+        } else if (const auto* color = std::get_if<Color>(&property.value)) {
+            copy->SetColor(name, name == COLOR_PROPERTY ? Color{1, 1, 1, 1} : *color);
+        } else {
+            copy->SetVector(name, std::get<Vector4>(property.value));
+        }
+    }
+    for (const std::string& keyword : source.Keywords()) {
+        copy->EnableKeyword(keyword);
+    }
+    return copy;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Merging
+// ---------------------------------------------------------------------------------------------
+
+// Adds `part` placed by `model` and tinted by `tint`. A mirroring model turns the triangles round
+// so that their fronts still face out. The bounds are left for the caller to compute once.
+void AppendPart(Mesh& merged, const Mesh& part, const Matrix4x4& model, const Color& tint) {
+    const auto base = static_cast<std::uint32_t>(merged.positions.size());
+    const Matrix4x4 normalMatrix = model.TryInverse().value_or(Matrix4x4::Identity).Transpose();
+    for (std::size_t i = 0; i < part.positions.size(); ++i) {
+        merged.positions.push_back(model.MultiplyPoint(part.positions[i]));
+        merged.normals.push_back(normalMatrix.MultiplyVector(part.normals[i]).Normalized());
+        merged.uvs.push_back(part.uvs[i]);
+        const Color own = part.colors.empty() ? Color{1, 1, 1, 1} : part.colors[i];
+        merged.colors.push_back({own.r * tint.r, own.g * tint.g, own.b * tint.b, own.a * tint.a});
+    }
+    const bool mirrors = Vector3::Dot(Vector3::Cross(model.MultiplyVector({1, 0, 0}),
+                                                     model.MultiplyVector({0, 1, 0})),
+                                      model.MultiplyVector({0, 0, 1})) < 0.0f;
+    for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+        merged.indices.push_back(base + part.indices[i]);
+        merged.indices.push_back(base + part.indices[mirrors ? i + 2 : i + 1]);
+        merged.indices.push_back(base + part.indices[mirrors ? i + 1 : i + 2]);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<GpuMesh> UploadForWorld(Mesh mesh) {
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
+    }
+    return GpuMesh::Upload(mesh);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The set
+// ---------------------------------------------------------------------------------------------
+
+struct StaticBatches::Batch {
+    int layer = 0;
+    bool castShadows = true;
+    // The first member's material, which the others are compared with while the cell is built.
+    std::shared_ptr<const Material> look;
+    std::shared_ptr<Material> material;
+    Mesh merged;
+    // Null when empty or when the upload failed (logged by GpuMesh).
+    std::unique_ptr<GpuMesh> gpu;
+};
+
+struct StaticBatches::Cell {
+    int x = 0;
+    int z = 0;
+    // Renderers batched here, and how many of them were found unchanged this frame.
+    int members = 0;
+    int seen = 0;
+    bool dirty = true;
+    std::vector<Batch> batches;
+};
+
+StaticBatches::StaticBatches() : id_(NextSetId()) {}
+StaticBatches::~StaticBatches() = default;
+
+int StaticBatches::BatchCount() const {
+    int count = 0;
+    for (const auto& cell : cells_) {
+        for (const Batch& batch : cell->batches) {
+            count += batch.gpu ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+int StaticBatches::CellAt(int x, int z) {
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        if (cells_[i]->x == x && cells_[i]->z == z) {
+            return static_cast<int>(i);
+        }
+    }
+    auto cell = std::make_unique<Cell>();
+    cell->x = x;
+    cell->z = z;
+    cells_.push_back(std::move(cell));
+    return static_cast<int>(cells_.size()) - 1;
+}
+
+namespace {
+
+const std::shared_ptr<Material> NO_MATERIAL;
+
+// As MeshRenderer::MaterialFor, kept alive by the batch it starts.
+const std::shared_ptr<Material>& MaterialOf(const MeshRenderer& renderer, int index) {
+    const auto& materials = renderer.sharedMaterials;
+    if (materials.size() == 1) {
+        return materials.front();
+    }
+    return index < static_cast<int>(materials.size()) ? materials[static_cast<std::size_t>(index)]
+                                                      : NO_MATERIAL;
+}
+
+struct CellCoordinates {
+    int x;
+    int z;
+};
+
+CellCoordinates CellOf(const MeshRenderer& renderer) {
+    const Vector3 position = renderer.transform().position();
+    return {static_cast<int>(std::floor(position.x / StaticBatches::CELL_SIZE_M)),
+            static_cast<int>(std::floor(position.z / StaticBatches::CELL_SIZE_M))};
+}
+
+}  // namespace
+
+void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers) {
+    for (const auto& cell : cells_) {
+        cell->seen = 0;
+    }
+    for (MeshRenderer* renderer : renderers) {
+        if (!renderer->isStatic) {
+            continue;
+        }
+        const MeshRenderer::StaticRecord& record = renderer->batched_;
+        if (record.set == id_ && record.pose == renderer->transform().changeCount() &&
+            record.meshes == renderer->MeshRevision() &&
+            record.layer == renderer->gameObject().layer &&
+            record.castShadows == renderer->castShadows) {
+            ++cells_[static_cast<std::size_t>(record.cell)]->seen;
+            continue;
+        }
+        const CellCoordinates at = CellOf(*renderer);
+        cells_[static_cast<std::size_t>(CellAt(at.x, at.z))]->dirty = true;
+    }
+    bool anyDirty = false;
+    for (const auto& cell : cells_) {
+        // A member not seen unchanged went, moved or changed: its old cell loses it.
+        cell->dirty = cell->dirty || cell->seen != cell->members;
+        anyDirty = anyDirty || cell->dirty;
+    }
+    if (!anyDirty) {
+        return;
+    }
+    for (const auto& cell : cells_) {
+        if (cell->dirty) {
+            cell->members = 0;
+            cell->batches.clear();
+        }
+    }
+    for (MeshRenderer* renderer : renderers) {
+        if (!renderer->isStatic) {
+            continue;
+        }
+        const CellCoordinates at = CellOf(*renderer);
+        const int cell = CellAt(at.x, at.z);
+        if (cells_[static_cast<std::size_t>(cell)]->dirty) {
+            Add(cell, *renderer);
+        }
+    }
+    for (const auto& cell : cells_) {
+        if (!cell->dirty) {
+            continue;
+        }
+        for (Batch& batch : cell->batches) {
+            batch.merged.RecalculateBounds();
+            if (!batch.merged.indices.empty()) {
+                batch.gpu = UploadForWorld(std::move(batch.merged));
+            }
+            batch.merged = {};
+        }
+        cell->dirty = false;
+        ++cellBuilds_;
+    }
+}
+
+void StaticBatches::Add(int cellIndex, MeshRenderer& renderer) {
+    Cell& cell = *cells_[static_cast<std::size_t>(cellIndex)];
+    MeshRenderer::StaticRecord& record = renderer.batched_;
+    record.set = id_;
+    record.pose = renderer.transform().changeCount();
+    record.meshes = renderer.MeshRevision();
+    record.layer = renderer.gameObject().layer;
+    record.castShadows = renderer.castShadows;
+    record.cell = cellIndex;
+    ++cell.members;
+    const MeshFilter* filter = renderer.Filter();
+    if (filter == nullptr) {
+        return;
+    }
+    const Matrix4x4& model = renderer.transform().localToWorldMatrix();
+    for (int i = 0; i < filter->subMeshCount(); ++i) {
+        const std::shared_ptr<const Mesh>& mesh = filter->subMeshes()[static_cast<std::size_t>(i)];
+        const std::shared_ptr<Material>& material = MaterialOf(renderer, i);
+        if (!mesh || !material || material->Kind() == Material::ShaderKind::Sky ||
+            !mesh->IsValid()) {
+            continue;
+        }
+        Batch* target = nullptr;
+        for (Batch& batch : cell.batches) {
+            if (batch.layer == record.layer && batch.castShadows == record.castShadows &&
+                SameLook(*batch.look, *material)) {
+                target = &batch;
+                break;
+            }
+        }
+        if (target == nullptr) {
+            Batch& batch = cell.batches.emplace_back();
+            batch.layer = record.layer;
+            batch.castShadows = record.castShadows;
+            batch.look = material;
+            batch.material = WhiteCopy(*material);
+            target = &batch;
+        }
+        AppendPart(target->merged, *mesh, model, material->GetColor(COLOR_PROPERTY, {1, 1, 1, 1}));
+    }
+}
+
+void StaticBatches::Collect(std::uint32_t cullingMask, std::vector<DrawItem>& items) const {
+    for (const auto& cell : cells_) {
+        for (const Batch& batch : cell->batches) {
+            if (batch.gpu && batch.layer >= 0 && batch.layer < GameObject::LayerCount &&
+                ((cullingMask >> batch.layer) & 1U) != 0) {
+                items.push_back({batch.gpu.get(), batch.material.get(), Matrix4x4::Identity,
+                                 batch.castShadows});
+            }
+        }
+    }
+}
+
+void StaticBatches::Clear() {
+    cells_.clear();
+    id_ = NextSetId();
+}
+
+}  // namespace detail
+}  // namespace velmora
