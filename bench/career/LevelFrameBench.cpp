@@ -5,8 +5,9 @@
 // difference is the level's own work. Two baselines take the level's own Bullet world directly,
 // with no components around it: the level frame should cost little more than the first.
 // Baseline BM_LevelBulletFrame: one frame (1/60 s) of btDiscreteDynamicsWorld::stepSimulation at
-// the game's fixed step, 0.83 steps a frame, with the player's car as a btRaycastVehicle of
-// Bullet's own (its own ray caster, same chassis, wheels and suspension) cruising as the frame's.
+// the game's fixed step (0.83 steps a frame) with the player's car as Bullet's btRaycastVehicle, an
+// action of the world (same chassis, wheels, mounts, radii and suspension, Bullet's closest
+// ray test past the chassis and triggers), cruising as BM_LevelFrame's car does.
 // Baseline BM_LevelBulletStepWithoutCar: one fixed step of stepSimulation of the same world with
 // no vehicle at all: no wheel rays, suspension or tyre forces; the chassis slides as a box.
 //
