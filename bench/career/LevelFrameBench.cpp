@@ -6,7 +6,7 @@
 // with no components around it: the level frame should cost little more than the first.
 // Baseline BM_LevelBulletFrame: one frame (1/60 s) of btDiscreteDynamicsWorld::stepSimulation at
 // the game's fixed step (0.83 steps a frame) with the player's car as Bullet's btRaycastVehicle, an
-// action of the world (same chassis, wheels, mounts, radii and suspension, Bullet's closest
+// action of the world (same chassis, wheels, mounts, radii and suspension, Bullet's closest GJK
 // ray test past the chassis and triggers), cruising as BM_LevelFrame's car does.
 // Baseline BM_LevelBulletStepWithoutCar: one fixed step of stepSimulation of the same world with
 // no vehicle at all: no wheel rays, suspension or tyre forces; the chassis slides as a box.

@@ -1,7 +1,8 @@
 // Cost of one fixed physics step with 8 cars circling on a lot of 500 static box tiles: through
 // VehicleController (the whole frame: the cars' FixedUpdate, the world's step, Update and
 // LateUpdate), beside the baseline of the same world in Bullet directly, with 8 raw
-// btRaycastVehicles on Bullet's default raycaster and no game components.
+// btRaycastVehicles casting Bullet's closest ray in the game's GJK ray mode (ContactRaycaster) and
+// no game components.
 #include <benchmark/benchmark.h>
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
