@@ -2,12 +2,14 @@
 // hard mode (three bays, two gates, 34 parked cars), the player's car cruising down its first
 // lane, the driving view, physics and the level's components. The baseline is the same scene
 // and car with the level content, the driving view and the level's managers removed, so the
-// difference is the level's own work. A second baseline is one step of the level's own Bullet world
-// taken directly, with no components around it: the level frame should cost little more.
-// Baseline of BM_LevelFrame: BM_LevelBulletStep, btDiscreteDynamicsWorld::stepSimulation of the
-// same world alone; the car's raycast vehicle is no action of that world, so its wheel rays,
-// suspension and tyre forces are not in the baseline, and a frame of 1/60 s holds 0.83 steps of
-// 0.02 s.
+// difference is the level's own work. Two baselines take the level's own Bullet world directly,
+// with no components around it: the level frame should cost little more than the first.
+// Baseline BM_LevelBulletFrame: one frame (1/60 s) of btDiscreteDynamicsWorld::stepSimulation at
+// the game's fixed step (0.83 steps a frame) with the player's car as Bullet's btRaycastVehicle, an
+// action of the world (same chassis, wheels, mounts, radii and suspension, Bullet's closest GJK
+// ray test past the chassis and triggers), cruising as BM_LevelFrame's car does.
+// Baseline BM_LevelBulletStepWithoutCar: one fixed step of stepSimulation of the same world with
+// no vehicle at all: no wheel rays, suspension or tyre forces; the chassis slides as a box.
 //
 // The mirrors: the level as it starts (mirrors hidden) against the same level with every car's
 // mirror views taken off, which shows what hidden mirrors cost; the level with the mirrors shown;
@@ -17,20 +19,18 @@
 
 #include <epoxy/gl.h>  // glFinish, so the GPU's work is inside the timing
 
-#include <cstdint>  // std::int32_t
-#include <memory>   // std::unique_ptr
+#include <algorithm>  // std::max
+#include <memory>     // std::unique_ptr
 #include <optional>
 
 #include "career/GameSceneManager.h"
 #include "career/ParkingManager.h"
 #include "core/StaticVariables.h"
 #include "garage/MirrorViews.h"
-#include "platform/audio/AudioDevice.h"
-#include "platform/audio/AudioMixer.h"
-#include "platform/audio/SoundSynth.h"
+#include "platform/host/FrameStepper.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/ScreenFrame.h"
-#include "platform/localization/LocalizationService.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/PhysicsWorld.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/RenderTarget.h"
@@ -38,26 +38,18 @@
 #include "platform/render/ScreenSurface.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/runtime/Random.h"
-#include "platform/runtime/Resources.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
-#include "platform/store/MemoryPreferenceStore.h"
-#include "platform/store/PreferenceStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/vehicle/VehicleController.h"
-#include "platform/vehicle/VehicleSceneRegistry.h"
-#include "platform/vehicle/VehicleSettings.h"
-#include "scenes/GameScenes.h"
+#include "support/BulletCar.h"
+#include "support/ParkingLevelGame.h"
 
 namespace {
 
 using namespace velmora;
 
-constexpr std::int32_t HARD_MODE = 2;
-constexpr std::int32_t LEVEL_SIX = 5;
 constexpr int MAX_LOAD_FRAMES = 600;
 constexpr int SETTLE_FRAMES = 120;
 // The start lane is about 30 m long: the car is put back at the start before it gets to its end.
@@ -70,40 +62,13 @@ constexpr float THROTTLE = 0.35F;
 constexpr int DRAWN_WARM_UP_FRAMES = 3;
 constexpr int DRAWN_FRAMES = 12;
 
-// The game's process state as main() sets it up: a store, the built content, the catalogues, the
-// sound mixers, a seeded random state and the scene table.
-class Game {
+using bench::PlayerCar;
+
+// The parking scene with level 6 of hard mode chosen.
+class Game : public bench::ParkingLevelGame {
 public:
-    Game() {
-        Application::SetHeadless(true);
-        Application::SetContentPath(VELMORA_BUILT_CONTENT);
-        LocalizationService::Instance().Initialize(
-            (Application::contentPath() / "localisation").string());
-        Random::InitState(1);
-        SoundSynth::RegisterAll();
-        AudioMixer::RegisterStandardMixers();
-        if (const auto cars = Resources::Load<AudioMixer>("Audio/Mixers/Cars")) {
-            VehicleSettings::Instance().audioMixer = cars->master();
-        }
-        scenes::RegisterGameScenes();
-        store_.SetInt(StaticVariables::PLAYER_SELECTED_LEVEL_TYPE, HARD_MODE);
-        store_.SetInt(StaticVariables::PLAYER_SELECTED_LEVEL, LEVEL_SIX);
-    }
-
-    HeadlessHost& host() { return host_; }
-
-private:
-    MemoryPreferenceStore store_;
-    ScopedPreferenceStore currentStore_{store_};
-    Runtime runtime_;
-    AudioDevice audio_;
-    HeadlessHost host_{runtime_};
+    Game() : ParkingLevelGame(bench::HARD_MODE, bench::LEVEL_SIX) {}
 };
-
-VehicleController* PlayerCar() {
-    VehicleSceneRegistry* registry = VehicleSceneRegistry::Instance();
-    return registry != nullptr ? registry->activePlayerVehicle() : nullptr;
-}
 
 // Loads the parking scene and runs frames until the level has placed the car; nullptr on failure.
 VehicleController* OpenLevel(Game& game) {
@@ -156,8 +121,21 @@ void Step(Game& game, const RenderTarget* screen) {
     glFinish();
 }
 
+// The driving of every case: the throttle at THROTTLE below CRUISE_KMH, off above, no steering.
+bool CruiseThrottleOn(float speedKmh) {
+    return speedKmh < CRUISE_KMH;
+}
+
 void Cruise(VehicleController& car) {
-    car.throttleInput = car.speed < CRUISE_KMH ? THROTTLE : 0.0F;
+    car.throttleInput = CruiseThrottleOn(car.speed) ? THROTTLE : 0.0F;
+    car.steerInput = 0.0F;
+}
+
+// What the car's engine gives at the wheels at THROTTLE in first gear at its launch revolutions.
+float CruiseDriveForce(const VehicleDefinition& car) {
+    const float firstGear = car.gearRatios.empty() ? 1.0F : car.gearRatios.front();
+    return car.EngineTorqueAt(car.launchRPM) * THROTTLE * firstGear * car.finalDriveRatio *
+           car.drivetrainEfficiency / std::max(0.05F, car.wheelRadius);
 }
 
 // Cruises the car down the lane, putting it back at its start pose (outside the timing) before
@@ -212,25 +190,79 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
-// The baseline of the level frame: one fixed step of the level's own Bullet world called
-// directly, with no components, transforms or events around it (the car's raycast vehicle is
-// updated by its controller, not by the world's step, so it is not included).
-// The car starts it cruising, and goes on with the engine force of its last frame.
-void BM_LevelBulletStep(benchmark::State& state) {
-    Game game;
+// Opens the level and lets the player's car cruise for a while; nullptr (the state skipped) on
+// failure.
+VehicleController* CruisingCar(benchmark::State& state, Game& game) {
     VehicleController* car = OpenLevel(game);
     if (car == nullptr) {
         state.SkipWithError("level 6 of hard mode placed no car");
-        return;
+        return nullptr;
     }
-    const Vector3 start = car->transform().position();
-    const Quaternion heading = car->transform().rotation();
     car->SetEngine(true);
     car->SetControl(true);
     for (int i = 0; i < SETTLE_FRAMES; ++i) {
         Cruise(*car);
         game.host().StepFrame();
     }
+    return car;
+}
+
+// Baseline of BM_LevelFrame: the level's own Bullet world run by Bullet alone for one frame of
+// the host, with the player's car as Bullet's own raycast vehicle driven as the frame drives it.
+// Our controller's vehicle is no action of the world, so only Bullet's is stepped.
+void BM_LevelBulletFrame(benchmark::State& state) {
+    Game game;
+    VehicleController* car = CruisingCar(state, game);
+    if (car == nullptr) {
+        return;
+    }
+    const auto world = detail::PhysicsWorld::Acquire(false);
+    btRigidBody* chassis = world != nullptr && car->rigidbody() != nullptr
+                               ? world->BodyOf(*car->rigidbody())
+                               : nullptr;
+    if (chassis == nullptr) {
+        state.SkipWithError("the level has no physics world or the car no chassis");
+        return;
+    }
+    btDiscreteDynamicsWorld& bullet = world->dynamicsWorld();
+    bench::BulletCar bulletCar(bullet, *chassis, car->definition, car->rigidbody()->centerOfMass());
+    const Vector3 start = car->transform().position();
+    const Quaternion heading = car->transform().rotation();
+    const float driveForce = CruiseDriveForce(car->definition);
+    const auto frame = static_cast<btScalar>(FrameStepper::FrameSeconds);
+    const float step = Time::fixedDeltaTime();
+    int frames = 0;
+    double speedSum = 0.0;
+    for (auto _ : state) {
+        if (++frames == FRAMES_PER_RUN) {
+            state.PauseTiming();
+            car->Transport(start, heading);
+            bulletCar.ResetSuspension();
+            frames = 0;
+            state.ResumeTiming();
+        }
+        const float speed = bulletCar.SpeedKmh();
+        bulletCar.Drive(CruiseThrottleOn(speed) ? driveForce : 0.0F, 0.0F);
+        bullet.stepSimulation(frame, 2, step);
+        speedSum += speed;
+        benchmark::ClobberMemory();
+    }
+    state.counters["objects"] = bullet.getNumCollisionObjects();
+    state.counters["meanKmh"] =
+        state.iterations() > 0 ? speedSum / static_cast<double>(state.iterations()) : 0.0;
+}
+BENCHMARK(BM_LevelBulletFrame)->Unit(benchmark::kMicrosecond);
+
+// The older, lighter baseline: one fixed step of the level's own Bullet world called directly,
+// with no vehicle in it; the chassis goes on as a box with the speed of its last frame.
+void BM_LevelBulletStepWithoutCar(benchmark::State& state) {
+    Game game;
+    VehicleController* car = CruisingCar(state, game);
+    if (car == nullptr) {
+        return;
+    }
+    const Vector3 start = car->transform().position();
+    const Quaternion heading = car->transform().rotation();
     const auto world = detail::PhysicsWorld::Acquire(false);
     if (world == nullptr) {
         state.SkipWithError("the level has no physics world");
@@ -251,7 +283,7 @@ void BM_LevelBulletStep(benchmark::State& state) {
     }
     state.counters["objects"] = bullet.getNumCollisionObjects();
 }
-BENCHMARK(BM_LevelBulletStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelBulletStepWithoutCar)->Unit(benchmark::kMicrosecond);
 
 void BM_CarOnTheGroundFrame(benchmark::State& state) {
     Game game;

@@ -1,7 +1,8 @@
 // Cost of one fixed physics step with 8 cars circling on a lot of 500 static box tiles: through
 // VehicleController (the whole frame: the cars' FixedUpdate, the world's step, Update and
 // LateUpdate), beside the baseline of the same world in Bullet directly, with 8 raw
-// btRaycastVehicles on Bullet's default raycaster and no game components.
+// btRaycastVehicles casting Bullet's closest ray in the game's GJK ray mode (ContactRaycaster) and
+// no game components.
 #include <benchmark/benchmark.h>
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -15,6 +16,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/vehicle/VehicleController.h"
+#include "support/ContactRaycaster.h"
 #include "support/TileLot.h"
 
 namespace velmora {
@@ -36,39 +38,6 @@ constexpr float CRUISE_KMH = 20.0F;
 float Throttle(float speedKmh) {
     return speedKmh < CRUISE_KMH ? THROTTLE : 0.0F;
 }
-
-// Bullet's default vehicle raycaster, minus the car's own chassis (which the default one can
-// hit, as the wheel mounts sit inside the body box).
-class ChassisExcludingRaycaster final : public btVehicleRaycaster {
-public:
-    ChassisExcludingRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis)
-        : world_(&world), chassis_(&chassis) {}
-
-    void* castRay(const btVector3& from, const btVector3& to,
-                  btVehicleRaycasterResult& result) override {
-        struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& a, const btVector3& b, const btCollisionObject* skip)
-                : ClosestRayResultCallback(a, b), skip_(skip) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                return proxy->m_clientObject != skip_ &&
-                       ClosestRayResultCallback::needsCollision(proxy);
-            }
-            const btCollisionObject* skip_;
-        } callback(from, to, chassis_);
-        world_->rayTest(from, to, callback);
-        if (!callback.hasHit()) {
-            return nullptr;
-        }
-        result.m_hitPointInWorld = callback.m_hitPointWorld;
-        result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
-        result.m_distFraction = callback.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(callback.m_collisionObject);
-    }
-
-private:
-    btDynamicsWorld* world_;
-    const btCollisionObject* chassis_;
-};
 
 Vector3 CarPosition(int car) {
     return {static_cast<float>(car % 4) * 20.0F - 30.0F, 0.3F,
@@ -151,7 +120,7 @@ void BM_RawBulletVehicleStep(benchmark::State& state) {
                               definition.drivetrainEfficiency / definition.wheelRadius / 2.0F;
 
     std::vector<std::unique_ptr<btRigidBody>> bodies;
-    std::vector<std::unique_ptr<ChassisExcludingRaycaster>> raycasters;
+    std::vector<std::unique_ptr<bench::ContactRaycaster>> raycasters;
     std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
     for (int car = 0; car < CAR_COUNT; ++car) {
         const Vector3 at = CarPosition(car) + definition.centerOfMass;
@@ -162,7 +131,7 @@ void BM_RawBulletVehicleStep(benchmark::State& state) {
         auto body = std::make_unique<btRigidBody>(info);
         body->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(body.get());
-        auto raycaster = std::make_unique<ChassisExcludingRaycaster>(world, *body);
+        auto raycaster = std::make_unique<bench::ContactRaycaster>(world, *body);
         auto vehicle = std::make_unique<btRaycastVehicle>(tuning, body.get(), raycaster.get());
         vehicle->setCoordinateSystem(0, 1, 2);
         for (const VehicleDefinition::WheelDefinition& wheel : definition.wheels) {

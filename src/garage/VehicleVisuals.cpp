@@ -97,6 +97,8 @@ void WheelBrakesCalliper::Update() {
 void ShadowPositioner::Start() {
     if (VehicleController* controller = VehicleAbove(transform())) {
         vehicle = controller->transform();
+    } else if (!vehicle) {
+        SetEnabled(false);
     }
 }
 

@@ -45,7 +45,9 @@ public:
 
 // The car's ground shadow: under the car at the ground's height (0.02 above it), turned with the
 // car's heading only. The ray ignores the car bodies (layer 8) and layer 12. It is cast, and the
-// shadow placed, only when the car's pose has changed since: a standing car costs nothing.
+// shadow placed, only when the car's pose has changed since: a standing car costs nothing. A
+// shadow with no car above it at start and none given (a parked car's) turns itself off, so it is
+// never visited.
 class ShadowPositioner final : public velmora::Component {
 public:
     static constexpr float RAY_LENGTH = 20.0F;

@@ -142,6 +142,25 @@ TEST_F(ShadowTest, IsPlacedAgainOnlyWhenTheCarMoves) {
     EXPECT_NEAR(positioner->transform().position().x, 0.5F, 1e-4F);
 }
 
+// A parked car's shadow (no controller above it) turns itself off and is no longer visited; one
+// given its car keeps following it.
+TEST_F(ShadowTest, WithoutACarTurnsItselfOffUnlessGivenOne) {
+    StaticBox("Ground", {0.0F, -0.5F, 0.0F}, {40.0F, 1.0F, 40.0F});
+    GameObject& parked = GameObject::Create("Parked");
+    parked.transform().SetPosition({8.0F, 3.0F, 0.0F});
+    auto& parkedShadow =
+        GameObject::Create("GroundShadow", &parked.transform()).AddComponent<ShadowPositioner>();
+    auto& givenShadow =
+        GameObject::Create("GroundShadow", &parked.transform()).AddComponent<ShadowPositioner>();
+    givenShadow.vehicle = car->transform();
+    Steps(2);
+    EXPECT_FALSE(parkedShadow.enabled());
+    EXPECT_TRUE(givenShadow.enabled());
+    EXPECT_NEAR(givenShadow.transform().position().x, car->transform().position().x, 1e-4F);
+    EXPECT_NEAR(givenShadow.transform().position().y, 0.02F, 1e-4F);
+    EXPECT_TRUE(positioner->enabled());
+}
+
 // --- Reflection rig --------------------------------------------------------------------------
 
 TEST(ReflectionPositionTest, MirrorsTheCameraBelowTheGround) {
