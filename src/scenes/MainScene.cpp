@@ -23,9 +23,11 @@
 #include "garage/GarageCamera.h"
 #include "garage/PatternTexture.h"
 #include "meta/GameModeView.h"
+#include "meta/GameUpdateChecker.h"
 #include "meta/MainMenuScreen.h"
 #include "meta/MainSceneController.h"
 #include "meta/MainSceneMainMenu.h"
+#include "meta/MoreOptionsMenu.h"
 #include "meta/SignInFeedback.h"
 #include "openworld/VehicleSpawner.h"
 #include "persistence/GameServicesManager.h"
@@ -609,6 +611,9 @@ void BuildMenus(MainSceneController& controller) {
         if (auto* cars = view.Get<ui::Button>("Cars Button")) {
             CarSelectionMenu::BindEntry(*cars);
         }
+        if (auto* more = view.Get<ui::Button>("More Button")) {
+            MoreOptionsMenu::BindEntry(*more, MoreOptionsMenu::Build(nullptr));
+        }
         // The career's screen: the modes overview and the level list of one mode (LevelsMenu).
         if (GameObject* career = view.Find("CareerGameModeScreen")) {
             UIScreen& careerScreen = career->AddComponent<UIScreen>();
@@ -668,6 +673,7 @@ void BuildMainScene() {
 
     BuildCamera(*garage.cameraTarget);
     BuildMenus(controller);
+    GameObject::Create("Game Update Checker").AddComponent<GameUpdateChecker>();
 }
 
 }  // namespace velmora::scenes
