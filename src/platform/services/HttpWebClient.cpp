@@ -12,8 +12,10 @@ HttpWebClient::HttpWebClient(HttpWebClientSettings settings) : settings_(setting
 HttpWebClient::~HttpWebClient() = default;
 
 bool HttpWebClient::Split(std::string_view url, Address& address) {
-    constexpr std::string_view scheme = "http://";
-    if (url.substr(0, scheme.size()) != scheme) {
+    const std::string_view scheme = url.substr(0, 7) == "http://"    ? "http://"
+                                    : url.substr(0, 8) == "https://" ? "https://"
+                                                                     : "";
+    if (scheme.empty()) {
         return false;
     }
     const std::size_t pathAt = url.find_first_of("/?", scheme.size());
@@ -35,7 +37,7 @@ std::shared_ptr<const WebRequest> HttpWebClient::Get(std::string_view url) {
     Address address;
     if (!Split(url, address)) {
         request->result = WebRequest::Result::DataProcessingError;
-        request->error = "not an http address: " + std::string(url);
+        request->error = "not a web address: " + std::string(url);
         return request;
     }
     auto& queue = queues_[address.origin];

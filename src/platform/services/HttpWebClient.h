@@ -32,7 +32,7 @@ public:
     HttpWebClient(const HttpWebClient&) = delete;
     HttpWebClient& operator=(const HttpWebClient&) = delete;
 
-    // An address that is not "http://host[:port]/path" fails at once as a data error.
+    // An address that is not "http[s]://host[:port]/path" fails at once as a data error.
     std::shared_ptr<const WebRequest> Get(std::string_view url) override;
 
     struct Address {
@@ -40,7 +40,7 @@ public:
         std::string path;
     };
     // "http://host:port/a/b?c" as its origin and its path ("/" when it has none); false when
-    // the address is not an http one.
+    // the address is not a web one.
     static bool Split(std::string_view url, Address& address);
 
 private:
