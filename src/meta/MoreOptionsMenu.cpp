@@ -194,6 +194,9 @@ void MoreOptionsMenu::OpenPage(std::int32_t page) {
             velmora::ShareResult::CopiedToClipboard) {
             // A desktop has no share sheet: the player is told where the text went.
             if (AlertManager::Instance() == nullptr) {
+                if (!velmora::Templates::Has(QUARVEN::UISystem::ALERT_BANNER)) {
+                    QUARVEN::UISystem::RegisterUiTemplates();
+                }
                 velmora::Object::Instantiate(QUARVEN::UISystem::ALERT_BANNER);
             }
             if (AlertManager* alerts = AlertManager::Instance()) {

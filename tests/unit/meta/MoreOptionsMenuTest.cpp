@@ -21,7 +21,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTheme.h"
 #include "ui/AlertManager.h"
-#include "ui/UiTemplates.h"
 #include "unit/meta/MetaViewTest.h"
 
 namespace {
@@ -30,11 +29,6 @@ using velmora::GameObject;
 
 class MoreOptionsMenuTest : public MetaViewTest {
 protected:
-    void SetUp() override {
-        MetaViewTest::SetUp();
-        QUARVEN::UISystem::RegisterUiTemplates();
-    }
-
     // The panel built and started.
     MoreOptionsMenu& Open() {
         state = &MoreOptionsMenu::Build(nullptr);
