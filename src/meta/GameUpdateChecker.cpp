@@ -3,7 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>  // std::int64_t
 #include <limits>
+#include <memory>  // std::shared_ptr
 
 #include "meta/BuildInfo.h"
 #include "meta/GameUpdateScreen.h"

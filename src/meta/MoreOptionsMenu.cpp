@@ -2,7 +2,9 @@
 // with their one-time rewards, and the rating link. Sections: the build; tabs; options; rating.
 #include "meta/MoreOptionsMenu.h"
 
+#include <functional>  // std::function
 #include <string>
+#include <utility>  // std::move
 
 #include "garage/Currency.h"
 #include "meta/MoreOptionsArt.h"

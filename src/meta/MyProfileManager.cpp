@@ -1,8 +1,10 @@
 // The profile page: its build, the figures and their formats.
 #include "meta/MyProfileManager.h"
 
-#include <cmath>   // std::floor, std::round
-#include <cstdio>  // std::snprintf
+#include <algorithm>  // std::max
+#include <cmath>      // std::floor, std::round
+#include <cstdint>    // std::int64_t
+#include <cstdio>     // std::snprintf
 
 #include "core/StaticVariables.h"
 #include "platform/localization/LocalizationService.h"
