@@ -16,12 +16,14 @@
 
 #include "gameservices/GameServicesServer.h"
 #include "gameservices/ServerLog.h"
+#include "meta/GameUpdateChecker.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/SoundSynth.h"
 #include "platform/host/DesktopHost.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/ScriptDriver.h"
+#include "platform/host/SdlShareSheet.h"
 #include "platform/host/SdlUrlOpener.h"
 #include "platform/localization/LocalizationService.h"
 #include "platform/runtime/Application.h"
@@ -32,6 +34,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/services/HttpGameServicesClient.h"
+#include "platform/services/HttpWebClient.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/LocalConsentSdk.h"
 #include "platform/services/ServiceSlot.h"
@@ -128,6 +131,10 @@ std::unique_ptr<server::GameServicesServer> StartEmbeddedGameServices(
     });
     server::GameServicesServerDefinition definition;
     definition.database = dataDir / "gameservices.db";
+    // A version document in the data folder is the one the embedded server publishes.
+    if (std::error_code ec; std::filesystem::is_regular_file(dataDir / "version.json", ec)) {
+        definition.versionDocument = dataDir / "version.json";
+    }
     definition.workerThreads = 2;
     auto started = server::GameServicesServer::Start(definition);
     if (!started) {
@@ -257,7 +264,14 @@ int main(int argc, char** argv) {
         }
         gameServices = std::make_unique<HttpGameServicesClient>(servicesSettings);
         gameServicesService.emplace(*gameServices);
+        // The update check reads the version document these game services publish.
+        GameUpdateChecker::configuredVersionURL =
+            HttpGameServicesClient::NormaliseUrl(servicesSettings.serverUrl) + "/v1/version";
     }
+    HttpWebClientSettings webSettings;
+    webSettings.lockstep = Application::isHeadless();
+    HttpWebClient webClient(webSettings);
+    ScopedService<WebClient> webService(webClient);
     // Without a sound device the game runs silent and says so once.
     AudioDevice audio;
     SoundSynth::RegisterAll();
@@ -286,11 +300,15 @@ int main(int argc, char** argv) {
             Application::SetHeadless(true);
         }
     }
-    // Only a window opens pages and mails outside the game; a headless run logs them.
+    // Only a window opens pages and mails outside the game and shares through the clipboard; a
+    // headless run logs them.
     SdlUrlOpener urlOpener;
     std::optional<ScopedService<UrlOpener>> urlService;
+    SdlShareSheet shareSheet;
+    std::optional<ScopedService<ShareSheet>> shareService;
     if (desktop) {
         urlService.emplace(urlOpener);
+        shareService.emplace(shareSheet);
     }
     std::optional<HeadlessHost> headless;
     if (!desktop) {

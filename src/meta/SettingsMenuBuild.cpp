@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "meta/MyProfileManager.h"
 #include "meta/SettingsMenu.h"
 #include "meta/SettingsMenuSprites.h"
 #include "meta/SettingsMenuViews.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Transform.h"
-#include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -25,8 +25,6 @@
 namespace {
 
 constexpr std::string_view SCREEN = "Settings";
-constexpr std::string_view NICKNAME_KEY = "USER_NICKNAME";
-constexpr std::string_view DEFAULT_NICKNAME = "Player";
 
 using velmora::GameObject;
 using velmora::ui::Button;
@@ -91,10 +89,9 @@ void SettingsMenu::Bind(ViewBinding& view) {
     if (auto* version = view.Get<velmora::ui::Text>("Version Text")) {
         version->SetText(std::string(velmora::Application::version()));
     }
-    if (auto* nickname = view.Get<velmora::ui::Text>("My Profile Content/Nickname")) {
-        nickname->SetText(velmora::PreferenceStore::Current()
-                              .GetString(NICKNAME_KEY, std::string(DEFAULT_NICKNAME))
-                              .value_or(std::string(DEFAULT_NICKNAME)));
+    // The profile page: the nickname and the lifetime figures, inside the settings' own panel.
+    if (MyProfileContent) {
+        MyProfileManager::Build(MyProfileContent->transform());
     }
     if (fogToggle) {
         fogChanged_ = fogToggle->onValueChanged.Subscribe([this](bool) { FogToggleClicked(); });

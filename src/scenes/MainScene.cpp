@@ -24,9 +24,11 @@
 #include "garage/MainScenePromotionView.h"
 #include "garage/PatternTexture.h"
 #include "meta/GameModeView.h"
+#include "meta/GameUpdateChecker.h"
 #include "meta/MainMenuScreen.h"
 #include "meta/MainSceneController.h"
 #include "meta/MainSceneMainMenu.h"
+#include "meta/MoreOptionsMenu.h"
 #include "meta/SettingsMenu.h"
 #include "meta/SignInFeedback.h"
 #include "openworld/VehicleSpawner.h"
@@ -545,6 +547,9 @@ void BuildMenus(MainSceneController& controller) {
                 }
             });
         }
+        if (auto* more = view.Get<ui::Button>("More Button")) {
+            MoreOptionsMenu::BindEntry(*more, MoreOptionsMenu::Build(nullptr));
+        }
         // The career's screen: the modes overview and the level list of one mode (LevelsMenu).
         if (GameObject* career = view.Find("CareerGameModeScreen")) {
             UIScreen& careerScreen = career->AddComponent<UIScreen>();
@@ -552,7 +557,8 @@ void BuildMenus(MainSceneController& controller) {
             if (mainMenu != nullptr) {
                 mainMenu->GetComponent<MainMenuScreen>()->CareerGameModeScreen = careerScreen;
             }
-        }  // The free-rewards store and the garage themes, each opened by its entry on the menu.
+        }
+        // The free-rewards store and the garage themes, each opened by its entry on the menu.
         if (GameObject* store = view.Find("Store Screen")) {
             store->AddComponent<UIScreen>();
             GameStoreManager::Build(*store);
@@ -637,6 +643,7 @@ void BuildMainScene() {
 
     BuildCamera(*garage.cameraTarget);
     BuildMenus(controller);
+    GameObject::Create("Game Update Checker").AddComponent<GameUpdateChecker>();
 }
 
 }  // namespace velmora::scenes

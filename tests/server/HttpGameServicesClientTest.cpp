@@ -1,10 +1,6 @@
 // The game's client of the game-services API against a real server on loopback: sign-in and the
 // device's sealed token, the slots with their revisions and conflicts, no server at all, broken
 // answers; in lockstep every answer lands in the frame after it was asked for.
-#include <arpa/inet.h>   // htonl, ntohs
-#include <netinet/in.h>  // sockaddr_in
-#include <sys/socket.h>  // socket, bind, getsockname
-#include <unistd.h>      // close
 
 #include <atomic>
 #include <fstream>
@@ -33,6 +29,7 @@ using velmora::HttpGameServicesClient;
 using velmora::HttpGameServicesSettings;
 using velmora::SavedGame;
 using velmora::SavedGameVersion;
+using velmora::testing::RefusingPort;
 
 constexpr double FRAME = 1.0 / 60.0;
 
@@ -219,31 +216,6 @@ TEST_F(HttpGameServicesClientTest, SlotStepsWhileSignedOutFailAtTheNextFrame) {
     runtime.Tick(FRAME);
     EXPECT_EQ(error, velmora::GameServicesClient::NOT_SIGNED_IN);
 }
-
-// A loopback port bound and never listened on: connecting is refused at once, and no other
-// program can take the port while the test runs.
-class RefusingPort {
-public:
-    RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port_ = ntohs(address.sin_port);
-        }
-    }
-    ~RefusingPort() { ::close(fd_); }
-    RefusingPort(const RefusingPort&) = delete;
-    RefusingPort& operator=(const RefusingPort&) = delete;
-
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-private:
-    int fd_;
-    int port_ = 0;
-};
 
 TEST_F(HttpGameServicesClientTest, NoServerAtAllIsASignInFailureAfterTheRetries) {
     RefusingPort nobody;

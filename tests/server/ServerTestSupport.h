@@ -2,7 +2,11 @@
 // (the stores' test folder), the rate limiters on a clock the test moves, and a small JSON client.
 #pragma once
 
+#include <arpa/inet.h>  // htonl, ntohs
 #include <httplib.h>
+#include <netinet/in.h>  // sockaddr_in
+#include <sys/socket.h>  // socket, bind, getsockname
+#include <unistd.h>      // close
 
 #include <atomic>
 #include <filesystem>
@@ -19,6 +23,31 @@
 namespace velmora::testing {
 
 using ServerTestFolder = StoreTestFolder;
+
+// A loopback port bound and never listened on: connecting is refused at once, and no other
+// program can take the port while the test runs.
+class RefusingPort {
+public:
+    RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~RefusingPort() { ::close(fd_); }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
 
 // What came back: the status and the body read as JSON (null when it is not JSON).
 struct Reply {

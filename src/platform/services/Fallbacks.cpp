@@ -10,7 +10,9 @@
 #include "platform/services/ConsentSdk.h"
 #include "platform/services/GameServicesClient.h"
 #include "platform/services/ServiceSlot.h"
+#include "platform/services/ShareSheet.h"
 #include "platform/services/UrlOpener.h"
+#include "platform/services/WebClient.h"
 
 namespace velmora {
 
@@ -80,11 +82,44 @@ public:
     }
 };
 
+// Without a system share sheet nothing leaves the game; the log shows what would have.
+class LoggingShareSheet final : public ShareSheet {
+public:
+    ShareResult Share(const ShareRequest& request) override {
+        Log::Info("ShareSheet | Share | no system share sheet in this run: \"" + request.subject +
+                  "\" " + request.text);
+        return ShareResult::NotShared;
+    }
+};
+
+// Without a web client every request fails as an unreachable server would.
+class NoWebClient final : public WebClient {
+public:
+    std::shared_ptr<const WebRequest> Get(std::string_view) override {
+        auto request = std::make_shared<WebRequest>();
+        request->result = WebRequest::Result::ConnectionError;
+        request->error = "no web client in this run";
+        return request;
+    }
+};
+
 }  // namespace
 
 UrlOpener& UrlOpener::Current() {
     static LoggingUrlOpener fallback;
     UrlOpener* installed = ServiceSlot<UrlOpener>::Installed();
+    return installed ? *installed : fallback;
+}
+
+ShareSheet& ShareSheet::Current() {
+    static LoggingShareSheet fallback;
+    ShareSheet* installed = ServiceSlot<ShareSheet>::Installed();
+    return installed ? *installed : fallback;
+}
+
+WebClient& WebClient::Current() {
+    static NoWebClient fallback;
+    WebClient* installed = ServiceSlot<WebClient>::Installed();
     return installed ? *installed : fallback;
 }
 

@@ -24,7 +24,9 @@
 #include "core/StaticVariables.h"
 #include "garage/CarSelectionMenu.h"
 #include "meta/GameSettingsMenu.h"
+#include "meta/GameUpdateScreen.h"
 #include "meta/MainSceneController.h"
+#include "meta/MyProfileManager.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/localization/LocalizationService.h"
 #include "platform/render/Image.h"
@@ -38,11 +40,15 @@
 #include "platform/services/LocalConsentSdk.h"
 #include "platform/store/MemoryPreferenceStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFactory.h"
 #include "platform/ui/UiQuery.h"
+#include "platform/ui/UiTheme.h"
 #include "scenes/GameScenes.h"
+#include "services/AnalyticsManager.h"
 #include "ui/AlertManager.h"
 #include "ui/InputPopup.h"
 #include "ui/PopupManager.h"
@@ -359,6 +365,56 @@ const ScreenCase CASES[] = {
          t.Press("Language Button");
          t.Run(0.6);
          return ScreenLayoutTest::Named("Language Settings Popup");
+     }},
+    {"MoreOptions",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         t.Press("More Button");
+         t.Run(0.8);
+         return ScreenLayoutTest::Named("More Options Menu");
+     }},
+    {"MoreOptionsRate",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("main", 1.0);
+         t.Press("More Button");
+         t.Run(0.8);
+         t.Press("Rate Tab");
+         t.Run(0.2);
+         return ScreenLayoutTest::Named("More Options Menu");
+     }},
+    {"Profile",
+     [](ScreenLayoutTest& t) -> GameObject* {
+         // The page in a place the size of the settings menu's, with a year of play behind it.
+         t.store.SetString("USER_NICKNAME", "Night Driver");
+         t.store.SetInt("ANALYTICS_TOTAL_CASH_EARNED", 1250000);
+         t.store.SetFloat("ANALYTICS_TOTAL_DRIVEN_DISTANCE", 842650.0F);
+         t.store.SetFloat("ANALYTICS_TOTAL_TIME_SPENT_ON_GAME", 362000.0F);
+         GameObject::Create("Analytics").AddComponent<AnalyticsManager>();
+         ui::Canvas& canvas = ui::UiFactory::CreateCanvas("Profile Canvas");
+         ui::Image& well = ui::UiFactory::CreateImage("Well", canvas.transform(),
+                                                      ui::UiTheme::palette().background);
+         well.rectTransform().Stretch();
+         ui::RectTransform& place = ui::UiFactory::CreateRect("Profile Place", canvas.transform());
+         place.SetSizeDelta({1520.0F, 700.0F});
+         MyProfileManager::Build(place.transform());
+         t.Run(0.2);
+         return &canvas.gameObject();
+     }},
+    {"GameUpdateForced",
+     [](ScreenLayoutTest& t) -> GameObject* {
+         GameUpdateScreen::RegisterTemplate("Game Update Screen");
+         GameObject* screen = Object::Instantiate("Game Update Screen");
+         screen->GetComponent<GameUpdateScreen>()->SetCanSkipUpdate(false);
+         t.Run(0.2);
+         return screen;
+     }},
+    {"GameUpdateOptional",
+     [](ScreenLayoutTest& t) -> GameObject* {
+         GameUpdateScreen::RegisterTemplate("Game Update Screen");
+         GameObject* screen = Object::Instantiate("Game Update Screen");
+         screen->GetComponent<GameUpdateScreen>()->SetCanSkipUpdate(true);
+         t.Run(0.2);
+         return screen;
      }},
     {"DailyRewards",
      [](ScreenLayoutTest& t) {

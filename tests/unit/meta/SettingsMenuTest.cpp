@@ -282,7 +282,7 @@ TEST_F(SettingsMenuTest, TheProfileWhileSignedOutStartsSignInAndStaysOnTheFirstP
     Press("Profile Button");
     EXPECT_EQ(menu->getCurrentMenu(), SettingsMenu::ABOUT_OR_PROFILE);
     EXPECT_TRUE(Shown(menu->MyProfileContent));
-    EXPECT_EQ(TextOf("My Profile Content/Nickname"), "Player");
+    EXPECT_EQ(TextOf("My Profile Content/My Profile/Player Nick Name"), "Player");
 }
 
 TEST_F(SettingsMenuTest, ThePrivacyOptionsEntryFollowsTheConsentServiceAndLogsAFormError) {
