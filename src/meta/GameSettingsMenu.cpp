@@ -23,7 +23,6 @@
 #include "platform/render/Image.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
-#include "platform/runtime/Resources.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
@@ -372,31 +371,12 @@ std::shared_ptr<const velmora::ui::Sprite> RadioSprite(bool on) {
     return sprite;
 }
 
-// The driving-control pictures, offered to the description as "Control<Kind>".
-void RegisterControlSprites() {
-    using Kind = ControlSprites::Kind;
-    constexpr std::array<std::pair<std::string_view, Kind>, 7> CONTROLS{{
-        {"SteeringWheel", Kind::SteeringWheel},
-        {"Horn", Kind::Horn},
-        {"Reverse", Kind::Reverse},
-        {"SteerRight", Kind::SteerRight},
-        {"Tilt", Kind::Tilt},
-        {"GasPedal", Kind::GasPedal},
-        {"BrakePedal", Kind::BrakePedal},
-    }};
-    for (const auto& [name, kind] : CONTROLS) {
-        const std::string path = "UI/Sprites/Control" + std::string(name);
-        if (!velmora::Resources::Has(path)) {
-            velmora::Resources::Register<velmora::ui::Sprite>(path, ControlSprites::Get(kind));
-        }
-    }
-}
-
 }  // namespace
 
 GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
                                           GameObject* drivingView) {
-    RegisterControlSprites();
+    // The description names the driving-control pictures.
+    ControlSprites::Offer();
     GameObject* described = ViewLibrary::Instantiate(SCREEN, parent);
     // Without its file the menu is an empty canvas: the settings are still applied.
     GameObject& root =
