@@ -2,19 +2,16 @@
 // standard touch controls under it, the bindings of its HUD components and its button actions.
 #include "career/DrivingView.h"
 
-#include <array>
 #include <string>
-#include <utility>  // std::pair
 
 #include "career/DrivingHud.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/runtime/Resources.h"
+#include "platform/runtime/Resources.h"  // velmora::Templates
 #include "platform/runtime/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTheme.h"
@@ -46,29 +43,6 @@ constexpr std::string_view SCREEN = "DrivingView";
 
 const Color ICON_OFF{1.0F, 1.0F, 1.0F, 0.55F};
 
-// The control pictures the description names, offered to it as "Control<Kind>".
-void RegisterHudSprites() {
-    using Kind = Sprites::Kind;
-    constexpr std::array<std::pair<std::string_view, Kind>, 10> HUD{{
-        {"IndicatorLeftOff", Kind::IndicatorLeftOff},
-        {"IndicatorRightOff", Kind::IndicatorRightOff},
-        {"Hazard", Kind::Hazard},
-        {"DialTicks", Kind::DialTicks},
-        {"DialRedZone", Kind::DialRedZone},
-        {"Needle", Kind::Needle},
-        {"Horn", Kind::Horn},
-        {"Camera", Kind::Camera},
-        {"Headlights", Kind::Headlights},
-        {"Mirror", Kind::Mirror},
-    }};
-    for (const auto& [name, kind] : HUD) {
-        const std::string path = "UI/Sprites/Control" + std::string(name);
-        if (!velmora::Resources::Has(path)) {
-            velmora::Resources::Register<velmora::ui::Sprite>(path, Sprites::Get(kind));
-        }
-    }
-}
-
 // A tap on `button` calls `action` on `target` while it lives.
 template <typename T>
 velmora::Event<>::Subscription OnClick(Button* button, const Ref<T>& target, void (T::*action)()) {
@@ -89,7 +63,7 @@ void DrivingView::RegisterTemplate() {
 }
 
 GameObject& DrivingView::Build(Transform* parent) {
-    RegisterHudSprites();
+    velmora::VehicleControlSprites::Offer();
     GameObject* root = ViewLibrary::Instantiate(SCREEN, parent);
     if (root == nullptr) {
         // Without its file the view keeps the touch controls: the level can still be driven.

@@ -1,10 +1,11 @@
 // ParkTargetPointer: the clamp of the bay's projected arrow to the free area, and the pointer
-// that stands in for the arrow's model outside it.
+// that stands in for the arrow's model outside it (its look: content/ui/BayPointer.json).
 #include "career/ParkTargetPointer.h"
 
 #include <algorithm>  // std::min
 #include <cmath>      // std::abs, std::atan2, std::isfinite
 #include <limits>
+#include <string_view>
 
 #include "career/ParkTarget.h"
 #include "career/ParkingManager.h"
@@ -12,10 +13,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UiFactory.h"
-#include "platform/ui/UiTheme.h"
+#include "platform/ui/ViewLibrary.h"
 
 using velmora::GameObject;
 using velmora::Mathf;
@@ -25,7 +24,7 @@ namespace ui = velmora::ui;
 
 namespace {
 
-constexpr float POINTER_SIZE = 120.0F;
+constexpr std::string_view POINTER_VIEW = "BayPointer";
 // Pointing down at the bay, in degrees counter-clockwise from the right.
 constexpr float POINTING_DOWN = -90.0F;
 
@@ -80,20 +79,14 @@ ParkTargetPointer::Placement ParkTargetPointer::Place(Vector3 screenPoint,
 }
 
 ParkTargetPointer& ParkTargetPointer::Build(velmora::Transform& drivingView) {
-    const ui::UiTheme::Palette& palette = ui::UiTheme::palette();
-    ui::Image& arrow = ui::UiFactory::CreateImage("Bay Pointer", drivingView, palette.warning);
-    arrow.SetSprite(ui::UiTheme::IconSprite(ui::UiTheme::Icon::Play));
-    arrow.SetPreserveAspect(true);
-    arrow.raycastTarget = false;
-    ui::RectTransform& rect = arrow.rectTransform();
-    rect.SetAnchors(Vector2::Zero, Vector2::Zero);
-    rect.SetPivot({0.5F, 0.5F});
-    rect.SetSizeDelta({POINTER_SIZE, POINTER_SIZE});
-    arrow.gameObject().SetActive(false);
-
+    GameObject* arrow = ui::ViewLibrary::Instantiate(POINTER_VIEW, &drivingView);
     GameObject& holder = GameObject::Create("ParkTargetPointer", &drivingView);
     auto& component = holder.AddComponent<ParkTargetPointer>();
-    component.pointer = rect;
+    if (arrow != nullptr) {
+        // Shown by LateUpdate once a bay is out of sight.
+        arrow->SetActive(false);
+        component.pointer = arrow->GetComponent<ui::RectTransform>();
+    }
     return component;
 }
 
@@ -126,6 +119,7 @@ void ParkTargetPointer::LateUpdate() {
         shown->gameObject().SetActive(!placement.inside);
     }
     if (!placement.inside) {
+        // Its description anchors it at the view's bottom left, where canvas positions start.
         shown->SetAnchoredPosition(canvas->ScreenToCanvas(placement.position));
         shown->transform().SetLocalEulerAngles({0.0F, 0.0F, placement.angleDegrees});
     }

@@ -45,7 +45,8 @@ public:
     // behind the camera projects mirrored through the centre, so its direction is turned round.
     static Placement Place(velmora::Vector3 screenPoint, const velmora::ui::Rect& freeArea);
 
-    // The pointer on `drivingView` (hidden until a bay is off the free area).
+    // The pointer of content/ui/BayPointer.json on `drivingView` (hidden until a bay is off the
+    // free area).
     static ParkTargetPointer& Build(velmora::Transform& drivingView);
 
     velmora::Ref<ParkingManager> parking;

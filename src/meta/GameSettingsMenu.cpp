@@ -35,6 +35,7 @@
 #include "platform/ui/UiTheme.h"
 #include "platform/ui/ViewBinding.h"
 #include "platform/ui/ViewLibrary.h"
+#include "platform/vehicle/VehicleControlSprites.h"
 #include "platform/vehicle/VehicleMobileControls.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "ui/UITab.h"
@@ -324,7 +325,8 @@ void GameSettingsMenu::SetDrivingControllerTypeToKeyboard() {
 
 GameSettingsMenu& GameSettingsMenu::Build(Transform* parent, int sceneNumber,
                                           GameObject* drivingView) {
-    SettingsMenuSprites::RegisterControlSprites();
+    // The description names the driving-control pictures.
+    velmora::VehicleControlSprites::Offer();
     GameObject* described = ViewLibrary::Instantiate(SCREEN, parent);
     // Without its file the menu is an empty canvas: the settings are still applied.
     GameObject& root =

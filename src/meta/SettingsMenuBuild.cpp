@@ -20,6 +20,7 @@
 #include "platform/ui/UiTheme.h"
 #include "platform/ui/ViewBinding.h"
 #include "platform/ui/ViewLibrary.h"
+#include "platform/vehicle/VehicleControlSprites.h"
 #include "ui/UIScreen.h"
 
 namespace {
@@ -33,7 +34,7 @@ using velmora::ui::ViewBinding;
 }  // namespace
 
 SettingsMenu* SettingsMenu::Build(velmora::Transform& parent) {
-    SettingsMenuSprites::RegisterControlSprites();
+    velmora::VehicleControlSprites::Offer();
     const auto description = velmora::ui::ViewLibrary::Load(SCREEN);
     GameObject* root = velmora::ui::ViewLibrary::Instantiate(SCREEN, &parent);
     if (!description || root == nullptr) {

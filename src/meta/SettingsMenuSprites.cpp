@@ -2,22 +2,16 @@
 #include "meta/SettingsMenuSprites.h"
 
 #include <algorithm>  // std::clamp, std::max, std::min
-#include <array>
-#include <cmath>    // std::abs, std::sqrt
-#include <cstddef>  // std::size_t
-#include <cstdint>  // std::uint8_t
+#include <cmath>      // std::abs, std::sqrt
+#include <cstddef>    // std::size_t
+#include <cstdint>    // std::uint8_t
 #include <string>
-#include <string_view>
-#include <utility>  // std::move, std::pair
+#include <utility>  // std::move
 
 #include "platform/render/Image.h"
-#include "platform/runtime/Resources.h"
 #include "platform/ui/DrawnSprites.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiTheme.h"
-#include "platform/vehicle/VehicleControlSprites.h"
-
-using ControlSprites = velmora::VehicleControlSprites;
 
 std::shared_ptr<const velmora::ui::Sprite> SettingsMenuSprites::RadioButton(bool on) {
     static std::shared_ptr<const velmora::ui::Sprite> drawn[2];
@@ -44,25 +38,6 @@ std::shared_ptr<const velmora::ui::Sprite> SettingsMenuSprites::RadioButton(bool
     }
     sprite = velmora::ui::Sprite::Create(on ? "Radio On" : "Radio Off", std::move(picture));
     return sprite;
-}
-
-void SettingsMenuSprites::RegisterControlSprites() {
-    using Kind = ControlSprites::Kind;
-    constexpr std::array<std::pair<std::string_view, Kind>, 7> CONTROLS{{
-        {"SteeringWheel", Kind::SteeringWheel},
-        {"Horn", Kind::Horn},
-        {"Reverse", Kind::Reverse},
-        {"SteerRight", Kind::SteerRight},
-        {"Tilt", Kind::Tilt},
-        {"GasPedal", Kind::GasPedal},
-        {"BrakePedal", Kind::BrakePedal},
-    }};
-    for (const auto& [name, kind] : CONTROLS) {
-        const std::string path = "UI/Sprites/Control" + std::string(name);
-        if (!velmora::Resources::Has(path)) {
-            velmora::Resources::Register<velmora::ui::Sprite>(path, ControlSprites::Get(kind));
-        }
-    }
 }
 
 std::shared_ptr<const velmora::ui::Sprite> SettingsMenuSprites::OutlinedRectangle() {

@@ -1,6 +1,5 @@
-// SettingsMenuSprites: the pictures both settings menus draw by code: the radio mark, the frame
-// rate's outlined choice, and the driving-control pictures offered to the descriptions as
-// "Control<Kind>" sprites.
+// SettingsMenuSprites: the pictures both settings menus draw by code: the radio mark and the frame
+// rate's outlined choice. The driving-control pictures are the platform's (VehicleControlSprites).
 #pragma once
 
 #include <memory>  // std::shared_ptr
@@ -14,6 +13,4 @@ struct SettingsMenuSprites {
     static std::shared_ptr<const velmora::ui::Sprite> RadioButton(bool on);
     // The theme's rounded panel as an outline only, sliced like the panel.
     static std::shared_ptr<const velmora::ui::Sprite> OutlinedRectangle();
-    // Registers the driving-control pictures as "UI/Sprites/Control<Kind>" (once).
-    static void RegisterControlSprites();
 };

@@ -3,12 +3,16 @@
 #include "platform/vehicle/VehicleControlSprites.h"
 
 #include <algorithm>  // std::max
-#include <cmath>      // std::atan2, std::cos, std::sin, std::round
+#include <array>
+#include <cmath>  // std::atan2, std::cos, std::sin, std::round
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>  // std::pair
 #include <vector>
 
 #include "platform/runtime/Math.h"
+#include "platform/runtime/Resources.h"
 #include "platform/ui/DrawnSprites.h"
 #include "platform/ui/Sprite.h"
 
@@ -201,6 +205,31 @@ int PixelsFor(Kind kind) {
     }
 }
 
+// The names descriptions give the pictures, after "Control".
+constexpr std::array<std::pair<std::string_view, Kind>, 21> NAMES{{
+    {"SteeringWheel", Kind::SteeringWheel},
+    {"GasPedal", Kind::GasPedal},
+    {"BrakePedal", Kind::BrakePedal},
+    {"Handbrake", Kind::Handbrake},
+    {"SteerLeft", Kind::SteerLeft},
+    {"SteerRight", Kind::SteerRight},
+    {"IndicatorLeftOff", Kind::IndicatorLeftOff},
+    {"IndicatorLeftOn", Kind::IndicatorLeftOn},
+    {"IndicatorRightOff", Kind::IndicatorRightOff},
+    {"IndicatorRightOn", Kind::IndicatorRightOn},
+    {"Hazard", Kind::Hazard},
+    {"Horn", Kind::Horn},
+    {"Headlights", Kind::Headlights},
+    {"HighBeam", Kind::HighBeam},
+    {"Camera", Kind::Camera},
+    {"Mirror", Kind::Mirror},
+    {"Reverse", Kind::Reverse},
+    {"Tilt", Kind::Tilt},
+    {"DialTicks", Kind::DialTicks},
+    {"DialRedZone", Kind::DialRedZone},
+    {"Needle", Kind::Needle},
+}};
+
 }  // namespace
 
 std::shared_ptr<const ui::Sprite> VehicleControlSprites::Get(Kind kind) {
@@ -214,6 +243,15 @@ std::shared_ptr<const ui::Sprite> VehicleControlSprites::Get(Kind kind) {
         found = sprites.emplace(kind, std::move(sprite)).first;
     }
     return found->second;
+}
+
+void VehicleControlSprites::Offer() {
+    for (const auto& [name, kind] : NAMES) {
+        const std::string path = "UI/Sprites/Control" + std::string(name);
+        if (!Resources::Has(path)) {
+            Resources::Register<ui::Sprite>(path, Get(kind));
+        }
+    }
 }
 
 }  // namespace velmora

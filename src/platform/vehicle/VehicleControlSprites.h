@@ -2,7 +2,7 @@
 // the first time they are asked for (white on transparent, tinted by the image colour), so no
 // driving view needs an image file: the steering wheel, pedals, handbrake, steer and indicator
 // arrows, hazard triangle, horn, headlights, camera, reverse, tilt, and the rev dial with its
-// needle.
+// needle. Offer() makes them the sprites "Control<Kind>" of screen descriptions ("ControlHorn").
 #pragma once
 
 #include <memory>  // std::shared_ptr
@@ -45,6 +45,9 @@ public:
     };
 
     static std::shared_ptr<const ui::Sprite> Get(Kind kind);
+    // Registers every picture as the resource "UI/Sprites/Control<Kind>" of the current runtime,
+    // so that descriptions name them; one already registered is left as it is.
+    static void Offer();
 };
 
 }  // namespace velmora

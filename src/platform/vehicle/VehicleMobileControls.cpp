@@ -1,9 +1,11 @@
 // VehicleMobileControls: finger tracking of each control, the wheel and slider springs, the
-// steering kinds, the standard layout and the writing of the player vehicle's inputs.
+// steering kinds, the controls bound on their description
+// (content/ui/platform/VehicleControls.json) and the writing of the player vehicle's inputs.
 #include "platform/vehicle/VehicleMobileControls.h"
 
 #include <algorithm>  // std::find_if, std::max
 #include <cmath>      // std::atan2, std::abs
+#include <string_view>
 
 #include "platform/input/Input.h"
 #include "platform/runtime/GameObject.h"
@@ -14,6 +16,9 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiTheme.h"
+#include "platform/ui/ViewBinding.h"
+#include "platform/ui/ViewDescription.h"
+#include "platform/ui/ViewLibrary.h"
 #include "platform/vehicle/VehicleControlSprites.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSceneRegistry.h"
@@ -25,9 +30,7 @@ namespace {
 
 using UiImage = ui::Image;
 using ui::RectTransform;
-using ui::UiFactory;
 using ui::UiTheme;
-using Sprites = VehicleControlSprites;
 
 bool Ended(TouchPhase phase) {
     return phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
@@ -37,48 +40,14 @@ bool ActiveInHierarchy(const Component* component) {
     return component != nullptr && component->gameObject().activeInHierarchy();
 }
 
-// --- Layout (canvas units of the 1920x1080 reference) ---------------------------------------
+constexpr std::string_view SCREEN = "platform/VehicleControls";
 
-const Color BACKDROP{0.02F, 0.05F, 0.14F, 0.42F};
-const Color ICON{1.0F, 1.0F, 1.0F, 0.94F};
-const Color BRAKE{1.0F, 0.45F, 0.47F, 0.96F};
-
-RectTransform& Stretched(const std::string& name, Transform& parent) {
-    RectTransform& rect = UiFactory::CreateRect(name, parent);
-    rect.Stretch();
-    return rect;
-}
-
-// Anchored to a corner of the parent (0 or 1 on each axis), centred `offset` from it.
-void Place(RectTransform& rect, Vector2 corner, Vector2 offset, Vector2 size) {
-    rect.SetAnchors(corner, corner);
-    rect.SetPivot({0.5F, 0.5F});
-    rect.SetAnchoredPosition(offset);
-    rect.SetSizeDelta(size);
-}
-
-UiImage& Icon(const std::string& name, Transform& parent, Sprites::Kind kind, float share) {
-    UiImage& icon = UiFactory::CreateImage(name, parent, ICON);
-    icon.SetSprite(Sprites::Get(kind));
-    icon.SetPreserveAspect(true);
-    icon.raycastTarget = false;
-    RectTransform& rect = icon.rectTransform();
-    rect.SetAnchors({0.5F - share * 0.5F, 0.5F - share * 0.5F},
-                    {0.5F + share * 0.5F, 0.5F + share * 0.5F});
-    rect.SetOffsetMin(Vector2::Zero);
-    rect.SetOffsetMax(Vector2::Zero);
-    return icon;
-}
-
-// A round translucent button carrying a control of type T and an icon.
+// The control of type T on the described widget at `path`; empty (the binding logs why) when the
+// widget is missing.
 template <typename T>
-T& RoundControl(const std::string& name, Transform& parent, Sprites::Kind kind, Vector2 corner,
-                Vector2 offset, float size) {
-    UiImage& backdrop = UiFactory::CreateImage(name, parent, BACKDROP);
-    backdrop.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
-    Place(backdrop.rectTransform(), corner, offset, {size, size});
-    Icon("Icon", backdrop.transform(), kind, 0.58F);
-    return backdrop.gameObject().AddComponent<T>();
+Ref<T> Control(ui::ViewBinding& bind, std::string_view path) {
+    GameObject* object = bind.Find(path);
+    return object != nullptr ? Ref<T>(object->AddComponent<T>()) : Ref<T>();
 }
 
 }  // namespace
@@ -223,7 +192,7 @@ void MobilePedalSlider::ShowValue() {
 void VehicleMobileControls::SetReverse(bool reverse) {
     reverseSelected_ = reverse;
     if (UiImage* icon = reverseIcon.get()) {
-        icon->SetColor(reverse ? UiTheme::palette().warning : ICON);
+        icon->SetColor(reverse ? UiTheme::palette().warning : reverseOffColour_);
     }
     // Without the semi-automatic gearbox nothing else would select the direction.
     VehicleSceneRegistry* registry = VehicleSceneRegistry::Instance();
@@ -367,85 +336,49 @@ void VehicleMobileControls::LateUpdate() {
 }
 
 VehicleMobileControls& VehicleMobileControls::Build(Transform& parent) {
-    RectTransform& root = Stretched("Mobile Controls", parent);
-    auto& controls = root.gameObject().AddComponent<VehicleMobileControls>();
-    const Vector2 bottomLeft{0.0F, 0.0F};
-    const Vector2 bottomRight{1.0F, 0.0F};
-
-    // Steering wheel: a faint disc to press on, the wheel picture turning above it.
-    RectTransform& wheelGroup = Stretched("SteeringWheelControls", root.transform());
-    UiImage& wheelPad = UiFactory::CreateImage("SteeringWheel", wheelGroup.transform(),
-                                               {0.02F, 0.05F, 0.14F, 0.22F});
-    wheelPad.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
-    Place(wheelPad.rectTransform(), bottomLeft, {290.0F, 290.0F}, {460.0F, 460.0F});
-    UiImage& wheelPicture =
-        Icon("Wheel", wheelPad.transform(), Sprites::Kind::SteeringWheel, 0.96F);
-    auto& wheel = wheelPad.gameObject().AddComponent<MobileSteeringWheel>();
-    wheel.wheel = wheelPicture.rectTransform();
-    controls.steeringWheelGroup = wheelGroup.gameObject();
-    controls.steeringWheel = wheel;
-
-    RectTransform& buttonGroup = Stretched("SteerButtonControls", root.transform());
-    controls.steerLeftButton = RoundControl<MobileHoldButton>(
-        "SteerLeftButton", buttonGroup.transform(), Sprites::Kind::SteerLeft, bottomLeft,
-        {175.0F, 210.0F}, 250.0F);
-    controls.steerRightButton = RoundControl<MobileHoldButton>(
-        "SteerRightButton", buttonGroup.transform(), Sprites::Kind::SteerRight, bottomLeft,
-        {455.0F, 210.0F}, 250.0F);
-    controls.steerButtonsGroup = buttonGroup.gameObject();
-
-    RectTransform& tiltGroup = Stretched("TiltControls", root.transform());
-    UiImage& tiltBadge = UiFactory::CreateImage("TiltIndicator", tiltGroup.transform(), BACKDROP);
-    tiltBadge.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
-    tiltBadge.raycastTarget = false;
-    Place(tiltBadge.rectTransform(), bottomLeft, {200.0F, 200.0F}, {200.0F, 200.0F});
-    controls.tiltIcon =
-        Icon("Icon", tiltBadge.transform(), Sprites::Kind::Tilt, 0.66F).rectTransform();
-    controls.tiltGroup = tiltGroup.gameObject();
-
-    RectTransform& pedals = Stretched("Pedals", root.transform());
-    controls.pedalsGroup = pedals.gameObject();
-
-    // The gradual pedal: a track that fills with the accent colour under a pedal-shaped handle.
-    UiImage& track = UiFactory::CreatePanel("GradualGasPedal", pedals.transform(), BACKDROP);
-    Place(track.rectTransform(), bottomRight, {-150.0F, 270.0F}, {190.0F, 440.0F});
-    UiImage& fill = UiFactory::CreatePanel("Fill", track.transform(),
-                                           UiTheme::palette().accent * Color{1, 1, 1, 0.55F});
-    fill.raycastTarget = false;
-    UiImage& handle = UiFactory::CreateImage("Handle", track.transform(), ICON);
-    handle.SetSprite(Sprites::Get(Sprites::Kind::GasPedal));
-    handle.SetPreserveAspect(true);
-    handle.raycastTarget = false;
-    handle.rectTransform().SetSizeDelta({150.0F, 210.0F});
-    auto& slider = track.gameObject().AddComponent<MobilePedalSlider>();
-    slider.fillRect = fill.rectTransform();
-    slider.handleRect = handle.rectTransform();
-    slider.SetTargetGraphic(&handle);
-    controls.gradualGasPedal = slider;
-
-    // The on/off pedal sits where the gradual one does; the settings show one of the two.
-    UiImage& gasPad = UiFactory::CreatePanel("GasPedal", pedals.transform(), BACKDROP);
-    Place(gasPad.rectTransform(), bottomRight, {-150.0F, 230.0F}, {190.0F, 320.0F});
-    Icon("Icon", gasPad.transform(), Sprites::Kind::GasPedal, 0.82F);
-    controls.gasPedal = gasPad.gameObject().AddComponent<MobileHoldButton>();
-    gasPad.gameObject().SetActive(false);
-
-    UiImage& brakePad = UiFactory::CreatePanel("BrakeButton", pedals.transform(), BACKDROP);
-    Place(brakePad.rectTransform(), bottomRight, {-420.0F, 165.0F}, {270.0F, 190.0F});
-    // Red, so it never passes for the gas at a glance.
-    Icon("Icon", brakePad.transform(), Sprites::Kind::BrakePedal, 0.8F).SetColor(BRAKE);
-    controls.brakeButton = brakePad.gameObject().AddComponent<MobileHoldButton>();
-
-    controls.handbrakeButton = RoundControl<MobileHoldButton>("HandbrakeButton", pedals.transform(),
-                                                              Sprites::Kind::Handbrake, bottomRight,
-                                                              {-420.0F, 380.0F}, 170.0F);
-
-    UiImage& reverse = UiFactory::CreateImage("ReverseButton", pedals.transform(), BACKDROP);
-    reverse.SetSprite(UiTheme::IconSprite(UiTheme::Icon::Circle));
-    Place(reverse.rectTransform(), bottomRight, {-150.0F, 590.0F}, {140.0F, 140.0F});
-    controls.reverseIcon = Icon("Icon", reverse.transform(), Sprites::Kind::Reverse, 0.6F);
-    controls.reverseButton = reverse.gameObject().AddComponent<ui::Button>();
+    VehicleControlSprites::Offer();
+    GameObject* root = ui::ViewLibrary::Instantiate(SCREEN, &parent);
+    if (root == nullptr) {
+        // Without its file there are no touch controls; the keyboard, a game controller or a
+        // script still drive.
+        RectTransform& empty = ui::UiFactory::CreateRect("Mobile Controls", parent);
+        empty.Stretch();
+        return empty.gameObject().AddComponent<VehicleMobileControls>();
+    }
+    auto& controls = root->AddComponent<VehicleMobileControls>();
+    if (const auto description = ui::ViewLibrary::Load(SCREEN)) {
+        ui::ViewBinding bind(*root, *description);
+        controls.Bind(bind);
+    }
     return controls;
+}
+
+void VehicleMobileControls::Bind(ui::ViewBinding& bind) {
+    bind.Bind("SteeringWheelControls", steeringWheelGroup)
+        .Bind("SteerButtonControls", steerButtonsGroup)
+        .Bind("TiltControls", tiltGroup)
+        .Bind("Pedals", pedalsGroup)
+        .Bind("TiltIndicator/Icon", tiltIcon)
+        .Bind("ReverseButton", reverseButton)
+        .Bind("ReverseButton/Icon", reverseIcon);
+    steeringWheel = Control<MobileSteeringWheel>(bind, "SteeringWheel");
+    if (steeringWheel) {
+        bind.Bind("SteeringWheel/Wheel", steeringWheel->wheel);
+    }
+    steerLeftButton = Control<MobileHoldButton>(bind, "SteerLeftButton");
+    steerRightButton = Control<MobileHoldButton>(bind, "SteerRightButton");
+    gradualGasPedal = Control<MobilePedalSlider>(bind, "GradualGasPedal");
+    if (gradualGasPedal) {
+        bind.Bind("GradualGasPedal/Fill", gradualGasPedal->fillRect)
+            .Bind("GradualGasPedal/Handle", gradualGasPedal->handleRect);
+        gradualGasPedal->SetTargetGraphic(bind.Get<UiImage>("GradualGasPedal/Handle"));
+    }
+    gasPedal = Control<MobileHoldButton>(bind, "GasPedal");
+    brakeButton = Control<MobileHoldButton>(bind, "BrakeButton");
+    handbrakeButton = Control<MobileHoldButton>(bind, "HandbrakeButton");
+    if (reverseIcon) {
+        reverseOffColour_ = reverseIcon->color();
+    }
 }
 
 }  // namespace velmora

@@ -28,6 +28,7 @@ namespace ui {
 class Button;
 class Image;
 class RectTransform;
+class ViewBinding;
 }  // namespace ui
 
 // A control held by the finger that pressed it until that finger lifts, wherever it moves; other
@@ -160,8 +161,12 @@ public:
     bool braking() const;
     bool handbraking() const;
 
-    // Builds the standard landscape layout under `parent` (a rect of a canvas, usually the whole
-    // screen): the steering kinds at the bottom left, the pedals at the bottom right.
+    // Builds the standard landscape layout of content/ui/platform/VehicleControls.json under
+    // `parent` (a rect of a canvas, usually the whole screen): the steering kinds at the bottom
+    // left, the pedals at the bottom right. The wheel's picture turns above a faint disc that takes
+    // the presses; the on/off gas pedal sits where the gradual one does (the settings show one of
+    // the two); the brake's icon is red so that it never passes for the gas at a glance. Without
+    // the file there are no touch controls (the error names it).
     static VehicleMobileControls& Build(Transform& parent);
 
     void Start() override;
@@ -175,6 +180,8 @@ private:
         bool handbrake = false;
     };
 
+    // Puts the controls' behaviour on the described widgets and keeps them.
+    void Bind(ui::ViewBinding& bind);
     void ShowControls();
     void UpdateSteer(float deltaSeconds);
     void WriteInputs(VehicleController& vehicle);
@@ -182,6 +189,8 @@ private:
     float steer_ = 0.0F;
     float buttonSteer_ = 0.0F;
     bool reverseSelected_ = false;
+    // The reverse icon's described colour, shown while driving forwards.
+    Color reverseOffColour_ = Color::White;
     bool shownEnabled_ = false;
     int shownKind_ = -1;
     Written written_;

@@ -1,11 +1,18 @@
 // Where the way to the active bay is shown: the bay's own arrow while it projects into the free
 // part of the screen, else a pointer at the free area's edge turned towards it, for points behind
-// the top right buttons, off each edge, and behind the camera.
+// the top right buttons, off each edge, and behind the camera; and the pointer the view is built
+// with.
 #include "career/ParkTargetPointer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>  // std::nanf
+
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFactory.h"
 
 namespace {
 
@@ -73,6 +80,18 @@ TEST(ParkTargetPointerTest, APointThatIsNoNumberLeavesThePointerInTheMiddle) {
     EXPECT_FALSE(placement.inside);
     EXPECT_NEAR(placement.position.x, 960.0F, 0.01F);
     EXPECT_NEAR(placement.position.y, 500.0F, 0.01F);
+}
+
+// A pointer left unbound would never show, and the bay's arrow would stay hidden behind the
+// controls.
+TEST(ParkTargetPointerTest, TheViewGetsItsDescribedPointerHiddenUntilABayIsOutOfSight) {
+    velmora::Runtime runtime;
+    velmora::ui::Canvas& view = velmora::ui::UiFactory::CreateCanvas("DrivingView");
+    const ParkTargetPointer& built = ParkTargetPointer::Build(view.transform());
+    ASSERT_TRUE(built.pointer);
+    EXPECT_EQ(built.pointer->gameObject().name, "Bay Pointer");
+    EXPECT_EQ(built.pointer->transform().parent(), &view.transform());
+    EXPECT_FALSE(built.pointer->gameObject().activeSelf());
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // The on-screen driving controls on a real car: fingers at once, the wheel and slider springs,
-// the steering kinds, tilt, the steer buttons' ramp, reverse, and leaving idle inputs alone.
+// the steering kinds, tilt, the steer buttons' ramp, reverse, leaving idle inputs alone, and no
+// controls at all when their description cannot be read.
 #include <gtest/gtest.h>
 
 #include <cmath>  // std::sin
+#include <filesystem>
 #include <vector>
 
 #include "platform/runtime/Application.h"
+#include "platform/runtime/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
+#include "platform/ui/UiTheme.h"
 #include "platform/vehicle/VehicleMobileControls.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "unit/platform/vehicle/VehicleScene.h"
@@ -214,6 +219,15 @@ TEST_F(VehicleMobileControlsTest, ReverseMakesTheGasDriveBackwardsAndTheBrakeHol
     EXPECT_FLOAT_EQ(car->brakeInput, 0.0F);
 }
 
+TEST_F(VehicleMobileControlsTest,
+       TheReverseIconIsLitWhileReverseIsSelectedAndAsDescribedOtherwise) {
+    const Color described = controls->reverseIcon->color();
+    controls->reverseButton->Press();
+    EXPECT_EQ(controls->reverseIcon->color(), ui::UiTheme::palette().warning);
+    controls->reverseButton->Press();
+    EXPECT_EQ(controls->reverseIcon->color(), described);
+}
+
 TEST_F(VehicleMobileControlsTest, DisabledControlsNeverWriteTheCar) {
     const Vector2 pedal = Center(*controls->gradualGasPedal);
     settings.SetMobileControllerEnabled(false);
@@ -225,6 +239,41 @@ TEST_F(VehicleMobileControlsTest, DisabledControlsNeverWriteTheCar) {
     EXPECT_FLOAT_EQ(car->throttleInput, 0.3F);
     EXPECT_FLOAT_EQ(controls->gas(), 0.0F);
     Release(pedal, 1);
+}
+
+// Without the description's file there is nothing to press: the error names the file, and the
+// car is left to the keyboard, a game controller or a script.
+class VehicleMobileControlsWithoutFileTest : public ::testing::Test, public VehicleScene {
+protected:
+    void SetUp() override {
+        Application::SetContentPath("/nonexistent");
+        VehicleSettings::Instance().SetMobileControllerEnabled(true);
+        Ground();
+        car = &Car();
+        VehicleSceneRegistry::GetOrCreate().RegisterPlayerVehicle(car);
+    }
+    void TearDown() override {
+        Application::SetContentPath(previousContent);
+        VehicleSettings::Instance() = saved;
+    }
+
+    const std::filesystem::path previousContent = Application::contentPath();
+    const VehicleSettings saved = VehicleSettings::Instance();
+    VehicleController* car = nullptr;
+};
+
+TEST_F(VehicleMobileControlsWithoutFileTest, BuildsNoControlsAndLeavesTheCarAlone) {
+    LogCapture log;
+    VehicleMobileControls& controls =
+        VehicleMobileControls::Build(ui::UiFactory::CreateCanvas().transform());
+    EXPECT_EQ(log.Count(LogLevel::Error, "platform/VehicleControls"), 1U);
+    EXPECT_EQ(controls.transform().childCount(), 0);
+    EXPECT_FALSE(controls.steeringWheel);
+    car->throttleInput = 0.4F;
+    car->steerInput = -0.5F;
+    Steps(3);
+    EXPECT_FLOAT_EQ(car->throttleInput, 0.4F);
+    EXPECT_FLOAT_EQ(car->steerInput, -0.5F);
 }
 
 }  // namespace
