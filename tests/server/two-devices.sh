@@ -2,7 +2,7 @@
 # Two devices (two fresh data folders) against one standalone velmora-server on a free port. The
 # first wins career level 1 (tests/e2e/career-level1-win.vscript) and shows the overlay's sign-in
 # and fetch messages on the way; the second signs in with the first's recovery code and finds the
-# 7,500 cash and level 2 unlocked.
+# 7,500 cash and level 2 unlocked beside its own 500 gold, which the first device then finds too.
 # Usage: two-devices.sh VELMORA VELMORA_SERVER SCRIPTS_DIR E2E_DIR
 set -u
 velmora="$1"; server="$2"; scripts="$3"; e2e="$4"
@@ -45,4 +45,5 @@ code=$(sed -n 's/.*"cmd":"pref".*"value":"\([0-9A-Z-]*\)".*/\1/p' "$work/first.o
 
 device second second --recovery-code "$code" <"$scripts/sync-second-device.vscript" ||
     fail "the second device"
+device first first-again <"$scripts/sync-first-device-again.vscript" || fail "the first device again"
 echo "ok: two devices, one account"
