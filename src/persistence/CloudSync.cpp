@@ -11,6 +11,8 @@
 #include "core/StaticVariables.h"
 #include "persistence/SavedGameData.h"
 #include "persistence/SavedGameDataManager.h"
+#include "platform/localization/LocalizationService.h"
+#include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/GameServicesClient.h"
 #include "platform/store/PreferenceStore.h"
@@ -93,7 +95,11 @@ void CloudSync::RetryUpload() {
 
 void CloudSync::OnFetched(std::size_t slotCount, const std::string& error) {
     if (!error.empty()) {
-        SynchronisationFailed(error);
+        // The platform's own text would mean nothing to a player there.
+        const bool iPhone = velmora::Application::platform() == velmora::RuntimePlatform::IPhone;
+        SynchronisationFailed(iPhone ? velmora::LocalizationService::Instance().GetTranslation(
+                                           "Data fetching failed alert")
+                                     : error);
         return;
     }
     Log::Info("GAMESERVICES: Fetched saved games successfully! Got " + std::to_string(slotCount) +

@@ -148,7 +148,8 @@ CloudSync& GameServicesManager::Sync() {
 }
 
 velmora::Routine GameServicesManager::RetryUploadLater(double seconds) {
-    // Game time, so a headless run retries at the same frame every time.
+    // Unscaled frame time: a paused level still retries, and a headless run retries at the same
+    // frame every time.
     co_await velmora::WaitForSecondsRealtime{seconds};
     if (sync_ && IsInitialized()) {
         velmora::Log::Info("[GameServicesManager] Retrying the upload that failed");
