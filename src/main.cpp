@@ -62,7 +62,8 @@ struct Options {
     std::optional<std::int32_t> car;
     std::string adNetwork;
     std::string consentFault = "none";
-    std::string server;
+    std::string server = "embedded";
+    std::string recoveryCode;
     bool printAnalytics = false;
 };
 
@@ -119,8 +120,8 @@ std::filesystem::path FindContent(const char* argv0) {
     return folder / "content";
 }
 
-// The game-services server inside the game, on loopback, its database in the data folder; its log
-// lines go to the game's log.
+// The game-services server inside the game, on loopback, its database in a folder of its own in the
+// data folder; its log lines go to the game's log.
 std::unique_ptr<server::GameServicesServer> StartEmbeddedGameServices(
     const std::filesystem::path& dataDir) {
     server::ServerLog::SetSink([](server::ServerLogLevel level, std::string_view line) {
@@ -130,9 +131,15 @@ std::unique_ptr<server::GameServicesServer> StartEmbeddedGameServices(
                    line);
     });
     server::GameServicesServerDefinition definition;
-    definition.database = dataDir / "gameservices.db";
+    const std::filesystem::path folder = dataDir / "gameservices";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        Log::Error("velmora | Start | " + folder.string() + " cannot be made: " + ec.message());
+    }
+    definition.database = folder / "gameservices.db";
     // A version document in the data folder is the one the embedded server publishes.
-    if (std::error_code ec; std::filesystem::is_regular_file(dataDir / "version.json", ec)) {
+    if (std::filesystem::is_regular_file(dataDir / "version.json", ec)) {
         definition.versionDocument = dataDir / "version.json";
     }
     definition.workerThreads = 2;
@@ -188,8 +195,12 @@ int main(int argc, char** argv) {
         "--consent-fault", options.consentFault,
         "Make the consent information update misbehave: none, never, error or late:SECONDS");
     app.add_option("--server", options.server,
-                   "The game-services server, as host:port or a URL; \"embedded\" runs one on "
-                   "loopback over the data folder (default: no game services)");
+                   "The game-services server, as host:port or a URL; \"embedded\" (the default) "
+                   "runs one on loopback over the data folder; \"none\" keeps the game signed "
+                   "out");
+    app.add_option("--recovery-code", options.recoveryCode,
+                   "Sign this install in to the account of a recovery code shown on another "
+                   "device");
     app.add_flag("--print-analytics", options.printAnalytics,
                  "Print the analytics queue of the data folder and exit");
     CLI11_PARSE(app, argc, argv);
@@ -254,10 +265,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<server::GameServicesServer> embeddedServer;
     std::unique_ptr<HttpGameServicesClient> gameServices;
     std::optional<ScopedService<GameServicesClient>> gameServicesService;
-    if (!options.server.empty()) {
+    if (!options.server.empty() && options.server != "none") {
         HttpGameServicesSettings servicesSettings;
         servicesSettings.lockstep = Application::isHeadless();
         servicesSettings.serverUrl = options.server;
+        if (!options.recoveryCode.empty()) {
+            servicesSettings.recoveryCode = options.recoveryCode;
+        }
         if (options.server == "embedded") {
             embeddedServer = StartEmbeddedGameServices(dataDir);
             servicesSettings.serverUrl = embeddedServer ? embeddedServer->url() : "127.0.0.1:0";

@@ -59,6 +59,16 @@ ApiResponse RateLimited(double retryAfterSeconds) {
     return response;
 }
 
+// Random letters and digits that cannot be misread for one another.
+std::string NewRecoverySecret() {
+    std::string secret;
+    while (secret.size() < RECOVERY_SECRET_LENGTH) {
+        secret.push_back(RECOVERY_ALPHABET[randombytes_uniform(
+            static_cast<std::uint32_t>(RECOVERY_ALPHABET.size()))]);
+    }
+    return secret;
+}
+
 std::string NewToken() {
     unsigned char bytes[TOKEN_HEX_LENGTH / 2];
     randombytes_buf(bytes, sizeof bytes);
@@ -161,9 +171,10 @@ ApiResponse GameServicesApi::Dispatch(const ApiRequest& request, std::string& ro
 
     const bool player = path == "/v1/player";
     const bool name = path == "/v1/player/name";
+    const bool recovery = path == "/v1/player/recovery-code";
     const bool slots = path == "/v1/slots";
     const bool slot = path.compare(0, SLOTS_PREFIX.size(), SLOTS_PREFIX) == 0;
-    if (!player && !name && !slots && !slot) {
+    if (!player && !name && !recovery && !slots && !slot) {
         route = "unknown";
         return ErrorResponse(404, "not_found", "nothing is served at " + path);
     }
@@ -187,7 +198,8 @@ ApiResponse GameServicesApi::Dispatch(const ApiRequest& request, std::string& ro
         route = method + " " + path;
     }
     const bool allowed = (player && method == "GET") || (name && method == "PUT") ||
-                         (slots && method == "GET") || (open && method == "POST") ||
+                         (recovery && method == "POST") || (slots && method == "GET") ||
+                         (open && method == "POST") ||
                          (slot && !open && (method == "GET" || method == "PUT"));
     if (!allowed) {
         return ErrorResponse(405, "method_not_allowed", method + " is not served at " + path);
@@ -203,6 +215,9 @@ ApiResponse GameServicesApi::Dispatch(const ApiRequest& request, std::string& ro
     }
     if (name) {
         return SetName(caller, request);
+    }
+    if (recovery) {
+        return NewRecoveryCode(caller);
     }
     if (slots) {
         return ListSlots(caller);
@@ -221,6 +236,9 @@ ApiResponse GameServicesApi::SignIn(const ApiRequest& request) {
         return Refused(*error);
     }
     const SignInRequest& signIn = std::get<SignInRequest>(parsed);
+    if (signIn.recoveryCode) {
+        return SignInWithRecoveryCode(request, *signIn.recoveryCode);
+    }
     if (signIn.token) {
         const std::string hash = HashToken(*signIn.token);
         if (!perToken_.Allow(hash)) {
@@ -248,6 +266,56 @@ ApiResponse GameServicesApi::SignIn(const ApiRequest& request) {
                               {"displayName", account->displayName},
                               {"token", token},
                               {"created", true}});
+}
+
+ApiResponse GameServicesApi::SignInWithRecoveryCode(const ApiRequest& request,
+                                                    const std::string& text) {
+    // Guesses are limited twice: per address, as new accounts are, and per account by the store.
+    const std::string key = "address " + request.remoteAddress;
+    if (!signIns_.Allow(key)) {
+        return RateLimited(signIns_.RetryAfterSeconds(key));
+    }
+    const auto refusedCode = [] {
+        return ErrorResponse(401, "invalid_recovery_code", "the recovery code is not right");
+    };
+    const auto code = ParseRecoveryCode(text);
+    if (!code) {
+        return refusedCode();
+    }
+    const std::string token = NewToken();
+    const auto outcome = store_.UseRecoveryCode(code->playerId, HashToken(code->secret),
+                                                HashToken(token), definition_.recoveryTries);
+    switch (outcome.result) {
+        case GameServicesStore::Recovery::Accepted:
+            break;
+        case GameServicesStore::Recovery::Wrong:
+            ServerLog::Warning("GameServicesApi | Recovery | a wrong code for account " +
+                               std::to_string(code->playerId));
+            return refusedCode();
+        case GameServicesStore::Recovery::Locked:
+            return ErrorResponse(403, "recovery_locked",
+                                 "too many wrong codes; make a new one on the other device");
+        case GameServicesStore::Recovery::Storage:
+            return StorageFailed();
+    }
+    ServerLog::Info("[GameServicesApi] Account " + std::to_string(outcome.account.playerId) +
+                    " joined by another device");
+    return JsonResponse(200, {{"playerId", std::to_string(outcome.account.playerId)},
+                              {"displayName", outcome.account.displayName},
+                              {"token", token},
+                              {"created", false}});
+}
+
+ApiResponse GameServicesApi::NewRecoveryCode(const Caller& caller) {
+    const std::string secret = NewRecoverySecret();
+    if (!store_.SetRecoveryCode(caller.account.playerId, HashToken(secret))) {
+        return StorageFailed();
+    }
+    std::string code = std::to_string(caller.account.playerId);
+    for (std::size_t i = 0; i < secret.size(); i += 4) {
+        code += "-" + secret.substr(i, 4);
+    }
+    return JsonResponse(201, {{"recoveryCode", code}});
 }
 
 ApiResponse GameServicesApi::Player(const Caller& caller) {

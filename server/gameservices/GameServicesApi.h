@@ -4,9 +4,15 @@
 // validated, rate-limited per token and answered; a refusal is an error body with its code and
 // stores nothing. Any thread.
 //
-//   POST /v1/sign-in               {"token"?} → the account (a new one, with its token, when none)
+//   POST /v1/sign-in               {"token"?} → the account (a new one, with its token, when none);
+//                                  {"recoveryCode"} → the code's account, with a token for this
+//                                  device
 //   GET  /v1/player                → {"playerId", "displayName"}
 //   PUT  /v1/player/name           {"displayName"}
+//   POST /v1/player/recovery-code  → {"recoveryCode"}: a new code that moves the account to
+//                                  another device (POST /v1/sign-in {"recoveryCode"}); the server
+//                                  keeps its hash, takes it once, and locks it after a few wrong
+//                                  tries
 //   GET  /v1/slots                 → {"slots": [slot...]}
 //   POST /v1/slots/NAME/open       → {"slot", "created"}: the slot, created empty at revision 0
 //   GET  /v1/slots/NAME            → {"slot", "data"}
@@ -39,6 +45,8 @@ public:
         // Sign-ins without a token (each makes an account) per caller address.
         double signInsPerSecond = 2.0;
         double signInBurst = 10.0;
+        // Wrong recovery codes tried against one account before its code is locked.
+        int recoveryTries = 5;
         // The rate limiters' clock; empty: the steady clock.
         RateLimiter::Clock clock;
         // Told of every answered request: its route ("PUT /v1/slots/*") and status.
@@ -62,6 +70,8 @@ private:
     ApiResponse SignIn(const ApiRequest& request);
     ApiResponse Player(const Caller& caller);
     ApiResponse SetName(const Caller& caller, const ApiRequest& request);
+    ApiResponse NewRecoveryCode(const Caller& caller);
+    ApiResponse SignInWithRecoveryCode(const ApiRequest& request, const std::string& text);
     ApiResponse ListSlots(const Caller& caller);
     ApiResponse OpenSlot(const Caller& caller, const std::string& name);
     ApiResponse ReadSlot(const Caller& caller, const std::string& name);

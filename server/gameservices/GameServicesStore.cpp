@@ -30,6 +30,15 @@ CREATE TABLE IF NOT EXISTS slots (
     updated_at INTEGER NOT NULL DEFAULT (strftime('%s', 'now')),
     PRIMARY KEY (player_id, name)
 );
+CREATE TABLE IF NOT EXISTS device_tokens (
+    token_hash BLOB PRIMARY KEY,
+    player_id INTEGER NOT NULL REFERENCES accounts(id)
+);
+CREATE TABLE IF NOT EXISTS recovery_codes (
+    player_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+    code_hash BLOB NOT NULL,
+    failed_tries INTEGER NOT NULL DEFAULT 0
+);
 )sql";
 
 // --- Statements ---
@@ -201,7 +210,10 @@ std::optional<Account> GameServicesStore::CreateAccount(std::string_view tokenHa
 
 std::optional<Account> GameServicesStore::FindAccount(std::string_view tokenHash) {
     std::lock_guard lock(mutex_);
-    Statement find(db_, "SELECT id, display_name FROM accounts WHERE token_hash = ?1");
+    Statement find(db_,
+                   "SELECT id, display_name FROM accounts WHERE token_hash = ?1 UNION ALL "
+                   "SELECT a.id, a.display_name FROM device_tokens d JOIN accounts a "
+                   "ON a.id = d.player_id WHERE d.token_hash = ?1 LIMIT 1");
     if (find.BindBlob(1, tokenHash).Step("FindAccount") != SQLITE_ROW) {
         return std::nullopt;
     }
@@ -214,6 +226,62 @@ bool GameServicesStore::SetDisplayName(std::int64_t playerId, std::string_view d
     return update.BindText(1, displayName).Bind(2, playerId).Step("SetDisplayName") ==
                SQLITE_DONE &&
            sqlite3_changes(db_) == 1;
+}
+
+bool GameServicesStore::SetRecoveryCode(std::int64_t playerId, std::string_view codeHash) {
+    std::lock_guard lock(mutex_);
+    Statement upsert(db_,
+                     "INSERT INTO recovery_codes (player_id, code_hash, failed_tries) "
+                     "VALUES (?1, ?2, 0) ON CONFLICT(player_id) DO UPDATE SET "
+                     "code_hash = excluded.code_hash, failed_tries = 0");
+    return upsert.Bind(1, playerId).BindBlob(2, codeHash).Step("SetRecoveryCode") == SQLITE_DONE;
+}
+
+GameServicesStore::RecoveryOutcome GameServicesStore::UseRecoveryCode(std::int64_t playerId,
+                                                                      std::string_view codeHash,
+                                                                      std::string_view newTokenHash,
+                                                                      int maxTries) {
+    std::lock_guard lock(mutex_);
+    RecoveryOutcome outcome;
+    Transaction transaction(db_);
+    if (!transaction) {
+        return outcome;
+    }
+    Statement find(db_,
+                   "SELECT r.code_hash, r.failed_tries, a.display_name FROM recovery_codes r "
+                   "JOIN accounts a ON a.id = r.player_id WHERE r.player_id = ?1");
+    const int step = find.Bind(1, playerId).Step("UseRecoveryCode");
+    if (step == SQLITE_DONE) {
+        outcome.result = Recovery::Wrong;
+        return outcome;
+    }
+    if (step != SQLITE_ROW) {
+        return outcome;
+    }
+    if (find.Int(1) >= maxTries) {
+        outcome.result = Recovery::Locked;
+        return outcome;
+    }
+    if (find.Blob(0) != codeHash) {
+        Statement count(db_,
+                        "UPDATE recovery_codes SET failed_tries = failed_tries + 1 "
+                        "WHERE player_id = ?1");
+        if (count.Bind(1, playerId).Step("UseRecoveryCode") != SQLITE_DONE ||
+            !transaction.Commit()) {
+            return outcome;
+        }
+        outcome.result = Recovery::Wrong;
+        return outcome;
+    }
+    outcome.account = Account{playerId, find.Text(2)};
+    Statement join(db_, "INSERT INTO device_tokens (token_hash, player_id) VALUES (?1, ?2)");
+    Statement used(db_, "DELETE FROM recovery_codes WHERE player_id = ?1");
+    if (join.BindBlob(1, newTokenHash).Bind(2, playerId).Step("UseRecoveryCode") != SQLITE_DONE ||
+        used.Bind(1, playerId).Step("UseRecoveryCode") != SQLITE_DONE || !transaction.Commit()) {
+        return outcome;
+    }
+    outcome.result = Recovery::Accepted;
+    return outcome;
 }
 
 std::int64_t GameServicesStore::AccountCount() {

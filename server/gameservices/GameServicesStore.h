@@ -58,6 +58,21 @@ public:
     std::optional<Account> FindAccount(std::string_view tokenHash);
     bool SetDisplayName(std::int64_t playerId, std::string_view displayName);
 
+    // Moving an account to another device: the player's one recovery code, kept as a hash, and
+    // the tokens of the devices that joined the account with it.
+    enum class Recovery { Accepted, Wrong, Locked, Storage };
+    struct RecoveryOutcome {
+        Recovery result = Recovery::Storage;
+        Account account;
+    };
+    // Replaces the player's code (and forgets the wrong tries against the old one).
+    bool SetRecoveryCode(std::int64_t playerId, std::string_view codeHash);
+    // The code is used once: when it matches, `newTokenHash` signs the account in from then on
+    // and the code is gone. A wrong code counts a try; at `maxTries` the code is locked until the
+    // player makes a new one. No code for the player reads as wrong.
+    RecoveryOutcome UseRecoveryCode(std::int64_t playerId, std::string_view codeHash,
+                                    std::string_view newTokenHash, int maxTries);
+
     std::optional<std::vector<SlotInfo>> ListSlots(std::int64_t playerId);
     // The slot, created empty at revision 0 when the player has fewer than `slotLimit`.
     std::variant<OpenedSlot, Failure> OpenSlot(std::int64_t playerId, std::string_view name,

@@ -133,7 +133,47 @@ Parsed<SignInRequest> ParseSignIn(std::string_view body) {
         }
         parsed.token = token->get<std::string>();
     }
+    if (const auto code = request.find("recoveryCode"); code != request.end() && !code->is_null()) {
+        if (!code->is_string() || code->get_ref<const std::string&>().size() > 64) {
+            return Invalid("\"recoveryCode\" must be a string of at most 64 bytes");
+        }
+        parsed.recoveryCode = code->get<std::string>();
+    }
+    if (parsed.token && parsed.recoveryCode) {
+        return Invalid("a sign-in sends a token or a recovery code, not both");
+    }
     return parsed;
+}
+
+std::optional<RecoveryCode> ParseRecoveryCode(std::string_view text) {
+    const std::size_t dash = text.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 18) {
+        return std::nullopt;
+    }
+    RecoveryCode code;
+    for (const char digit : text.substr(0, dash)) {
+        if (digit < '0' || digit > '9') {
+            return std::nullopt;
+        }
+        code.playerId = code.playerId * 10 + (digit - '0');
+    }
+    for (char c : text.substr(dash + 1)) {
+        if (c == '-' || c == ' ') {
+            continue;
+        }
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+        if (RECOVERY_ALPHABET.find(c) == std::string_view::npos ||
+            code.secret.size() == RECOVERY_SECRET_LENGTH) {
+            return std::nullopt;
+        }
+        code.secret.push_back(c);
+    }
+    if (code.secret.size() != RECOVERY_SECRET_LENGTH || code.playerId <= 0) {
+        return std::nullopt;
+    }
+    return code;
 }
 
 Parsed<DisplayNameRequest> ParseDisplayName(std::string_view body, const ApiLimits& limits) {

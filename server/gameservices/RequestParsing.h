@@ -26,7 +26,20 @@ using Parsed = std::variant<Value, RequestError>;
 struct SignInRequest {
     // The token this device was given before; none on its first sign-in.
     std::optional<std::string> token;
+    // A recovery code shown on another device of the account: this device joins that account.
+    std::optional<std::string> recoveryCode;
 };
+
+// A recovery code as the player reads it: the player's id, then the secret in groups of four,
+// "12-ABCD-EFGH-JKMN-PQRS". Letters may be typed in either case; the secret keeps only its
+// letters and digits.
+struct RecoveryCode {
+    std::int64_t playerId = 0;
+    std::string secret;
+};
+constexpr std::size_t RECOVERY_SECRET_LENGTH = 16;
+constexpr std::string_view RECOVERY_ALPHABET = "ABCDEFGHJKMNPQRSTVWXYZ23456789";
+std::optional<RecoveryCode> ParseRecoveryCode(std::string_view text);
 
 struct DisplayNameRequest {
     std::string displayName;

@@ -64,10 +64,7 @@ void GameSceneManager::Awake() {
     // The in-game settings menu's restart and paid skip act on the level of this manager.
     restartRequested_ =
         GameSettingsMenu::RestartLevelRequested.Subscribe([this] { NextLevel(true); });
-    skipRequested_ = GameSettingsMenu::SkipLevelRequested.Subscribe([this] {
-        GameServicesManager::UpdateSavedGame();
-        SkipLevel(false);
-    });
+    skipRequested_ = GameSettingsMenu::SkipLevelRequested.Subscribe([this] { SkipLevel(false); });
     skipPossible_ = GameSettingsMenu::SkipLevelPossible.Subscribe(
         [this](bool& possible) { possible = possible || CanSkipLevel(); });
     // Under the in-game settings and the result view, which close or answer first.
@@ -272,7 +269,10 @@ void GameSceneManager::SkipLevel(bool /*showAd*/) {
 }
 
 void GameSceneManager::LevelSkipped() {
-    if (CareerProgress::AdvanceAfterSkip()) {
+    const bool levelFollows = CareerProgress::AdvanceAfterSkip();
+    // After the unlock, so the upload carries it (and the gold a paid skip took).
+    GameServicesManager::UpdateSavedGame();
+    if (levelFollows) {
         Leave(StaticVariables::SCENE_PARKING_CITY);
         return;
     }

@@ -6,8 +6,8 @@
 namespace velmora {
 
 std::string FakeGameServicesClient::InjectedError(Step step) {
-    static constexpr const char* NAMES[] = {"sign-in", "set name", "fetch",
-                                            "open",    "read",     "write"};
+    static constexpr const char* NAMES[] = {"sign-in", "set name", "fetch",        "open",
+                                            "read",    "write",    "recovery code"};
     return std::string("injected failure: ") + NAMES[static_cast<int>(step)];
 }
 
@@ -102,6 +102,17 @@ void FakeGameServicesClient::WriteSavedGameData(const SavedGame& game, const std
     SavedGame written = stored.game;
     written.isOpen = game.isOpen;
     onWritten(written, {}, std::nullopt);
+}
+
+void FakeGameServicesClient::CreateRecoveryCode(RecoveryCodeCallback onCreated) {
+    std::string error = Refusal(Step::RecoveryCode);
+    onCreated(error.empty() ? recoveryCode : std::string(), std::move(error));
+}
+
+void FakeGameServicesClient::SignInWithRecoveryCode(const std::string& code) {
+    ++initializeCalls;
+    initialized = code == recoveryCode && failing.count(Step::RecoveryCode) == 0;
+    (initialized ? OnUserLoginSucceeded : OnUserLoginFailed).Raise();
 }
 
 }  // namespace velmora

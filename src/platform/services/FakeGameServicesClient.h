@@ -14,7 +14,7 @@ namespace velmora {
 
 class FakeGameServicesClient final : public GameServicesClient {
 public:
-    enum class Step { SignIn, SetName, Fetch, Open, Read, Write };
+    enum class Step { SignIn, SetName, Fetch, Open, Read, Write, RecoveryCode };
 
     bool IsInitialized() const override { return initialized; }
     // Counted; raises the login event of the outcome.
@@ -28,6 +28,9 @@ public:
     void WriteSavedGameData(const SavedGame& game, const std::string& data,
                             const SavedGameMetadataUpdate& metadata,
                             WriteCallback onWritten) override;
+    // Hands out `recoveryCode`; signing in with it succeeds, with anything else fails.
+    void CreateRecoveryCode(RecoveryCodeCallback onCreated) override;
+    void SignInWithRecoveryCode(const std::string& code) override;
 
     // The error text of a step in `failing`.
     static std::string InjectedError(Step step);
@@ -41,6 +44,7 @@ public:
     // another device would).
     std::map<std::string, SavedGameVersion> slots;
     int writeCalls = 0;
+    std::string recoveryCode = "1-ABCD-EFGH-JKMN-PQRS";
 
 private:
     // The error that refuses a slot step now: injected, or signed out; empty when none.

@@ -164,6 +164,14 @@ void GameServicesClient::WriteSavedGameData(const SavedGame& game, const std::st
     onWritten(game, NOT_AVAILABLE, std::nullopt);
 }
 
+void GameServicesClient::CreateRecoveryCode(RecoveryCodeCallback onCreated) {
+    onCreated({}, NOT_AVAILABLE);
+}
+
+void GameServicesClient::SignInWithRecoveryCode(const std::string&) {
+    OnUserLoginFailed.Raise();
+}
+
 GameServicesClient& GameServicesClient::Current() {
     static NoGameServices fallback;
     GameServicesClient* installed = ServiceSlot<GameServicesClient>::Installed();

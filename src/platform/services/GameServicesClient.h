@@ -57,6 +57,7 @@ public:
     using WriteCallback = std::function<void(SavedGame game, std::string error,
                                              std::optional<SavedGameVersion> conflict)>;
     using DoneCallback = std::function<void(std::string error)>;
+    using RecoveryCodeCallback = std::function<void(std::string code, std::string error)>;
 
     virtual ~GameServicesClient() = default;
 
@@ -84,6 +85,12 @@ public:
                                     const SavedGameMetadataUpdate& metadata,
                                     WriteCallback onWritten);
     static bool IsOpen(const SavedGame& game) { return game.isOpen; }
+
+    // Moving the account to another device: a new recovery code for the signed-in player (any
+    // older one stops working), to be typed on the other device, where SignInWithRecoveryCode
+    // signs that device in to this account (the outcome arrives as one of the login events).
+    virtual void CreateRecoveryCode(RecoveryCodeCallback onCreated);
+    virtual void SignInWithRecoveryCode(const std::string& code);
 
     // The error text of the operations no client serves.
     static constexpr const char* NOT_AVAILABLE = "no game services in this build";

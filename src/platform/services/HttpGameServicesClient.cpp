@@ -113,7 +113,7 @@ const char* UNREADABLE = "the game services sent an answer that cannot be read";
 }  // namespace
 
 HttpGameServicesClient::HttpGameServicesClient(HttpGameServicesSettings settings)
-    : serverUrl_(NormaliseUrl(settings.serverUrl)) {
+    : serverUrl_(NormaliseUrl(settings.serverUrl)), recoveryCode_(settings.recoveryCode) {
     if (sodium_init() < 0) {
         Log::Error("HttpGameServicesClient | Start | libsodium cannot be initialised");
     }
@@ -154,6 +154,10 @@ void HttpGameServicesClient::Initialize() {
     }
     if (state_ == State::SignedIn) {
         queue_->Defer([this] { OnUserLoginSucceeded.Raise(); });
+        return;
+    }
+    if (recoveryCode_) {
+        SignInWithRecoveryCode(*std::exchange(recoveryCode_, std::nullopt));
         return;
     }
     state_ = State::SigningIn;
@@ -212,6 +216,53 @@ void HttpGameServicesClient::OnSignedIn(const HttpReply& reply,
     Log::Info("[HttpGameServicesClient] Signed in as player " + playerId_ +
               (reply.status == 201 ? " (a new account)" : ""));
     OnUserLoginSucceeded.Raise();
+}
+
+void HttpGameServicesClient::SignInWithRecoveryCode(const std::string& code) {
+    state_ = State::SigningIn;
+    queue_->Send(HttpCall{"POST", "/v1/sign-in", json{{"recoveryCode", code}}.dump(), false},
+                 [this](const HttpReply& reply) { OnRecovered(reply); });
+}
+
+void HttpGameServicesClient::OnRecovered(const HttpReply& reply) {
+    const json body = Body(reply);
+    const auto playerId = StringMember(body, "playerId");
+    const auto displayName = StringMember(body, "displayName");
+    const auto token = StringMember(body, "token");
+    if (!Succeeded(reply) || !playerId || !displayName || !token || token->empty()) {
+        // The device stays on the account it had, if any.
+        state_ = playerId_.empty() ? State::SignedOut : State::SignedIn;
+        Log::Warning("HttpGameServicesClient | Recovery | " +
+                     (Succeeded(reply) ? std::string(UNREADABLE) : ErrorText(reply)));
+        OnUserLoginFailed.Raise();
+        return;
+    }
+    if (!PreferenceStore::Current().SetString(TOKEN_KEY, *token)) {
+        Log::Warning(
+            "HttpGameServicesClient | Recovery | the device's token holds for this run only");
+    }
+    queue_->SetToken(*token);
+    state_ = State::SignedIn;
+    playerId_ = *playerId;
+    userName_ = *displayName;
+    Log::Info("[HttpGameServicesClient] Signed in with a recovery code as player " + playerId_);
+    OnUserLoginSucceeded.Raise();
+}
+
+void HttpGameServicesClient::CreateRecoveryCode(RecoveryCodeCallback onCreated) {
+    if (!IsInitialized()) {
+        queue_->Defer([onCreated = std::move(onCreated)] { onCreated({}, NOT_SIGNED_IN); });
+        return;
+    }
+    queue_->Send(HttpCall{"POST", "/v1/player/recovery-code", "{}", true},
+                 [onCreated = std::move(onCreated)](const HttpReply& reply) {
+                     const auto code = StringMember(Body(reply), "recoveryCode");
+                     if (!Succeeded(reply) || !code) {
+                         onCreated({}, Succeeded(reply) ? UNREADABLE : ErrorText(reply));
+                         return;
+                     }
+                     onCreated(*code, {});
+                 });
 }
 
 // --- The display name ---

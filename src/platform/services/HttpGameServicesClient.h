@@ -30,6 +30,9 @@ struct HttpGameServicesSettings {
     double retryDelayFactor = 2.0;
     // Frame boundaries wait for the answers that are due, so a headless run is the same every time.
     bool lockstep = false;
+    // Signs the first sign-in of the run in with this recovery code instead of the device's
+    // token: the install joins that account.
+    std::optional<std::string> recoveryCode;
 };
 
 class HttpGameServicesClient final : public GameServicesClient {
@@ -54,6 +57,9 @@ public:
     void WriteSavedGameData(const SavedGame& game, const std::string& data,
                             const SavedGameMetadataUpdate& metadata,
                             WriteCallback onWritten) override;
+    void CreateRecoveryCode(RecoveryCodeCallback onCreated) override;
+    // Also while signed in to another account: the device then moves to the code's one.
+    void SignInWithRecoveryCode(const std::string& code) override;
 
     // The signed-in player's id on the server; empty when signed out.
     const std::string& playerId() const { return playerId_; }
@@ -73,12 +79,14 @@ private:
 
     void SendSignIn(const std::optional<std::string>& token);
     void OnSignedIn(const detail::HttpReply& reply, const std::optional<std::string>& sentToken);
+    void OnRecovered(const detail::HttpReply& reply);
 
     std::string serverUrl_;
     std::unique_ptr<detail::HttpRequestQueue> queue_;
     State state_ = State::SignedOut;
     std::string playerId_;
     std::string userName_;
+    std::optional<std::string> recoveryCode_;
 };
 
 }  // namespace velmora

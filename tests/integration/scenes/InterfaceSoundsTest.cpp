@@ -50,6 +50,8 @@ protected:
         ASSERT_TRUE(
             velmora::LocalizationService::Instance().Initialize(VELMORA_TEST_LOCALISATION_DIR));
         store.SetInt(StaticVariables::USER_AGE, 30);
+        // Every daily gift is claimed: no calendar comes over the menus once the cloud sync ends.
+        store.SetInt("LAST_REWARD", 28);
         velmora::SoundSynth::RegisterAll();
         AudioMixer::RegisterStandardMixers();
         velmora::scenes::RegisterGameScenes();

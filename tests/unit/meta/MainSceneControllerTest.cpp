@@ -355,6 +355,8 @@ TEST_F(StartButtonTest, TheSignInViewShowsTheTextOfThisPlatformAndItsButtonSigns
     EXPECT_EQ(services.initializeCalls, 0);
     GameObject::Create("Game Services").AddComponent<GameServicesManager>();
     controller->SignInClicked();
+    // The sign-in routine's pause comes first.
+    Seconds(GameServicesManager::SIGN_IN_WAIT_SECONDS + 0.1);
     EXPECT_EQ(services.initializeCalls, 1);
     EXPECT_TRUE(GameServicesManager::IsInitialized());
     menu->OnStartButtonClicked();

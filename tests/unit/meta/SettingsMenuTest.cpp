@@ -266,10 +266,15 @@ TEST_F(SettingsMenuTest, BackFromASubPageReturnsToTheFirstPageAndFromThereLeaves
 
 TEST_F(SettingsMenuTest, TheProfileWhileSignedOutStartsSignInAndStaysOnTheFirstPage) {
     services.signInSucceeds = false;
+    // The manager's own sign-in at start (after its one-second wait) fails first.
+    Frames(75);
     EXPECT_TRUE(Shown(menu->signInRequiredMyProfileView));
     EXPECT_FALSE(Shown(menu->defaultMyProfileView));
+    const int callsBefore = services.initializeCalls;
     Press("Profile Button");
-    EXPECT_EQ(services.initializeCalls, 1);
+    // The sign-in routine waits a second before it asks the services.
+    Frames(75);
+    EXPECT_EQ(services.initializeCalls, callsBefore + 1);
     EXPECT_EQ(menu->getCurrentMenu(), SettingsMenu::FIRST_PAGE);
     EXPECT_TRUE(FirstPageShown());
 
@@ -282,7 +287,9 @@ TEST_F(SettingsMenuTest, TheProfileWhileSignedOutStartsSignInAndStaysOnTheFirstP
     Press("Profile Button");
     EXPECT_EQ(menu->getCurrentMenu(), SettingsMenu::ABOUT_OR_PROFILE);
     EXPECT_TRUE(Shown(menu->MyProfileContent));
-    EXPECT_EQ(TextOf("My Profile Content/My Profile/Player Nick Name"), "Player");
+    // The page shows the stored nickname (a synchronisation takes the services' name).
+    EXPECT_EQ(TextOf("My Profile Content/My Profile/Player Nick Name"),
+              store.GetString("USER_NICKNAME", "Player").value_or("Player"));
 }
 
 TEST_F(SettingsMenuTest, ThePrivacyOptionsEntryFollowsTheConsentServiceAndLogsAFormError) {
