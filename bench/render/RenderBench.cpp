@@ -66,7 +66,11 @@ void BM_RenderOwnMaterialEach(benchmark::State& state) {
     RenderBoxes(state, BOXES);
 }
 
-void DrawQuads(benchmark::State& state, bool alternate) {
+enum class Alternate { NONE, PICTURES, PICTURE_AND_GLYPHS };
+
+// 2,000 quads of one picture, or every other one from a second picture (a draw call each) or
+// from a glyph page (which the batch binds beside the picture).
+void DrawQuads(benchmark::State& state, Alternate alternate) {
     if (Context() == nullptr) {
         state.SkipWithError("no offscreen GL ES context");
         return;
@@ -76,12 +80,17 @@ void DrawQuads(benchmark::State& state, bool alternate) {
     const std::uint8_t pixel[4] = {255, 255, 255, 255};
     const auto a = Texture::FromPixels(1, 1, pixel);
     const auto b = Texture::FromPixels(1, 1, pixel);
+    const std::uint8_t coverage[1] = {255};
+    const auto glyphs = Texture::FromAlpha(1, 1, coverage);
+    const Texture* second = alternate == Alternate::PICTURES             ? b.get()
+                            : alternate == Alternate::PICTURE_AND_GLYPHS ? glyphs.get()
+                                                                         : a.get();
     target->Bind();
     for (auto _ : state) {
         batch->Begin(512, 512);
         for (int i = 0; i < 2000; ++i) {
             UiQuad quad{{float(i % 50) * 10, float(i / 50) * 12}, {9, 11}};
-            quad.texture = alternate && (i % 2) ? b.get() : a.get();
+            quad.texture = (i % 2) != 0 ? second : a.get();
             batch->Add(quad);
         }
         batch->End();
@@ -91,16 +100,20 @@ void DrawQuads(benchmark::State& state, bool alternate) {
 }
 
 void BM_UiQuadsOneTexture(benchmark::State& state) {
-    DrawQuads(state, false);
+    DrawQuads(state, Alternate::NONE);
 }
 void BM_UiQuadsAlternatingTextures(benchmark::State& state) {
-    DrawQuads(state, true);
+    DrawQuads(state, Alternate::PICTURES);
+}
+void BM_UiQuadsAlternatingPictureAndGlyphs(benchmark::State& state) {
+    DrawQuads(state, Alternate::PICTURE_AND_GLYPHS);
 }
 
 BENCHMARK(BM_RenderSharedMaterials)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderOwnMaterialEach)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiQuadsOneTexture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiQuadsAlternatingTextures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiQuadsAlternatingPictureAndGlyphs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora

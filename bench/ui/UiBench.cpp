@@ -14,6 +14,7 @@
 
 #include "platform/render/GpuContext.h"
 #include "platform/render/RenderTarget.h"
+#include "platform/render/ScreenSurface.h"
 #include "platform/render/Texture.h"
 #include "platform/render/UiBatch.h"
 #include "platform/runtime/Application.h"
@@ -91,8 +92,12 @@ void RunScreen(benchmark::State& state, bool withGl) {
         ++frame;
         if (withGl) {
             glClear(GL_COLOR_BUFFER_BIT);
+            // The Render phase draws only into the surface a frame is presented on.
+            const PresentedFrame presented(ScreenSurface::Offscreen(*target));
+            runtime.Tick(1.0 / 60.0);
+        } else {
+            runtime.Tick(1.0 / 60.0);
         }
-        runtime.Tick(1.0 / 60.0);
     }
     if (withGl) {
         glFinish();
@@ -110,7 +115,8 @@ void BM_UiScreenOffscreenGl(benchmark::State& state) {
 }
 
 // The same screen's quads (counted from a drawn frame) straight into the batch, in one run of
-// one texture or split into as many texture runs as the screen's draw calls.
+// one texture or split into as many texture runs as the screen drew before its sprites shared an
+// atlas.
 void BM_UiBatchBaseline(benchmark::State& state) {
     GpuContextResult made = GpuContext::CreateOffscreen();
     if (!made) {

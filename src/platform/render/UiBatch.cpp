@@ -26,10 +26,6 @@ bool SameClip(const std::optional<UiRect>& a, const std::optional<UiRect>& b) {
     return !a || (a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height);
 }
 
-bool IsAlphaOnly(const Texture* texture) {
-    return texture != nullptr && texture->GetFormat() == Texture::Format::R8;
-}
-
 }  // namespace
 
 std::unique_ptr<UiBatch> UiBatch::Create() {
@@ -61,6 +57,9 @@ std::unique_ptr<UiBatch> UiBatch::Create() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, source)));
     glBindVertexArray(0);
     return batch;
 }
@@ -97,35 +96,69 @@ void UiBatch::Add(const UiQuad& quad) {
                                  {0, quad.size.y, uv.x, uv.y}};
     const std::uint8_t r = ToByte(quad.color.r), g = ToByte(quad.color.g), b = ToByte(quad.color.b),
                        a = ToByte(quad.color.a);
+    const Source source = SourceOf(quad.texture);
     for (const auto& corner : corners) {
         const float dx = quad.position.x + corner[0] - pivot.x;
         const float dy = quad.position.y + corner[1] - pivot.y;
         // Counter-clockwise as seen on a screen whose y points down.
-        vertices_.push_back({pivot.x + dx * c + dy * s, pivot.y - dx * s + dy * c, corner[2],
-                             corner[3], r, g, b, a});
+        vertices_.push_back({pivot.x + dx * c + dy * s,
+                             pivot.y - dx * s + dy * c,
+                             corner[2],
+                             corner[3],
+                             r,
+                             g,
+                             b,
+                             a,
+                             source,
+                             {}});
     }
     AppendRun(quad.texture);
 }
 
 void UiBatch::AddQuad(const std::array<UiVertex, 4>& corners, const Texture* texture) {
+    const Source source = SourceOf(texture);
     for (const UiVertex& corner : corners) {
-        vertices_.push_back({corner.position.x, corner.position.y, corner.uv.x, corner.uv.y,
-                             ToByte(corner.color.r), ToByte(corner.color.g), ToByte(corner.color.b),
-                             ToByte(corner.color.a)});
+        vertices_.push_back({corner.position.x,
+                             corner.position.y,
+                             corner.uv.x,
+                             corner.uv.y,
+                             ToByte(corner.color.r),
+                             ToByte(corner.color.g),
+                             ToByte(corner.color.b),
+                             ToByte(corner.color.a),
+                             source,
+                             {}});
     }
     AppendRun(texture);
 }
 
+UiBatch::Source UiBatch::SourceOf(const Texture* texture) {
+    if (texture == nullptr) {
+        return PLAIN;
+    }
+    return texture->GetFormat() == Texture::Format::R8 ? COVERAGE : PICTURE;
+}
+
 void UiBatch::AppendRun(const Texture* texture) {
     const int index = static_cast<int>(vertices_.size() / 4) - 1;
+    const Source source = SourceOf(texture);
+    const Texture* picture = source == PICTURE ? texture : nullptr;
+    const Texture* coverage = source == COVERAGE ? texture : nullptr;
     if (!runs_.empty()) {
         Run& last = runs_.back();
-        if (last.texture == texture && SameClip(last.clip, clip_)) {
+        // A slot the run has not used yet takes the quad's texture.
+        const bool pictureFits =
+            picture == nullptr || last.picture == nullptr || last.picture == picture;
+        const bool coverageFits =
+            coverage == nullptr || last.coverage == nullptr || last.coverage == coverage;
+        if (pictureFits && coverageFits && SameClip(last.clip, clip_)) {
+            last.picture = picture != nullptr ? picture : last.picture;
+            last.coverage = coverage != nullptr ? coverage : last.coverage;
             ++last.quadCount;
             return;
         }
     }
-    runs_.push_back({texture, clip_, index, 1});
+    runs_.push_back({picture, coverage, clip_, index, 1});
 }
 
 void UiBatch::End() {
@@ -160,9 +193,8 @@ void UiBatch::End() {
     glUseProgram(program_->Handle());
     glUniform2f(program_->Location("u_ScreenSize"), static_cast<float>(screenWidth_),
                 static_cast<float>(screenHeight_));
-    glUniform1i(program_->Location("u_Texture"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    const GLint alphaOnlyLocation = program_->Location("u_AlphaOnly");
+    glUniform1i(program_->Location("u_Picture"), 0);
+    glUniform1i(program_->Location("u_Coverage"), 1);
     for (const Run& run : runs_) {
         if (run.clip) {
             const UiRect& clip = *run.clip;
@@ -176,14 +208,21 @@ void UiBatch::End() {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        const Texture* texture = run.texture != nullptr ? run.texture : white_.get();
-        glBindTexture(GL_TEXTURE_2D, texture->Handle());
-        glUniform1i(alphaOnlyLocation, IsAlphaOnly(run.texture) ? 1 : 0);
+        // An unused slot still needs a complete texture bound.
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D,
+                      (run.coverage != nullptr ? run.coverage : white_.get())->Handle());
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D,
+                      (run.picture != nullptr ? run.picture : white_.get())->Handle());
         glDrawElements(GL_TRIANGLES, run.quadCount * 6, GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<std::size_t>(run.firstQuad) * 6 *
                                                      sizeof(std::uint32_t)));
         ++lastDrawCalls_;
     }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

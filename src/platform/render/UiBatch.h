@@ -1,7 +1,9 @@
 // The 2D batch under the interface layer: textured, coloured quads in screen pixels (origin at
 // the top left, y down), optionally rotated about a pivot and clipped to a rectangle, drawn in
-// submission order with one draw call per run of quads that share texture, mode and clip.
-// Nine-slice images are split into quads by the caller.
+// submission order. A draw binds one colour texture and one alpha-only texture (glyph pages) at
+// once, and each vertex says which it samples, so a run of quads goes on through plain colours,
+// glyphs and pictures until it needs a third texture or another clip. Nine-slice images are split
+// into quads by the caller.
 #pragma once
 
 #include <array>
@@ -70,15 +72,20 @@ private:
     struct Vertex {
         float x, y, u, v;
         std::uint8_t r, g, b, a;
+        // What the vertex samples: a Source.
+        std::uint8_t source, unused[3];
     };
+    enum Source : std::uint8_t { PICTURE = 0, COVERAGE = 1, PLAIN = 2 };
     struct Run {
-        const Texture* texture;
+        const Texture* picture;
+        const Texture* coverage;
         std::optional<UiRect> clip;
         int firstQuad;
         int quadCount;
     };
 
     UiBatch() = default;
+    static Source SourceOf(const Texture* texture);
     void AppendRun(const Texture* texture);
 
     std::unique_ptr<ShaderProgram> program_;

@@ -278,27 +278,37 @@ const char* const UI_VERTEX_SHADER = R"(
 layout(location = 0) in vec2 a_Position;
 layout(location = 1) in vec2 a_Uv;
 layout(location = 2) in vec4 a_Color;
+layout(location = 3) in float a_Source;
 uniform vec2 u_ScreenSize;
 out vec2 v_Uv;
 out vec4 v_Color;
+flat out float v_Source;
 void main() {
     v_Uv = a_Uv;
     v_Color = a_Color;
+    v_Source = a_Source;
     gl_Position = vec4(a_Position.x / u_ScreenSize.x * 2.0 - 1.0,
                        1.0 - a_Position.y / u_ScreenSize.y * 2.0, 0.0, 1.0);
 }
 )";
 
-// Alpha-only textures (glyph atlases) carry coverage in their red channel.
+// Each vertex picks its source: 0 the picture, 1 the coverage in an alpha-only texture's red
+// channel (glyph pages), 2 none (plain colour).
 const char* const UI_FRAGMENT_SHADER = R"(
 in vec2 v_Uv;
 in vec4 v_Color;
+flat in float v_Source;
 out vec4 o_Color;
-uniform sampler2D u_Texture;
-uniform int u_AlphaOnly;
+uniform sampler2D u_Picture;
+uniform sampler2D u_Coverage;
 void main() {
-    vec4 texel = texture(u_Texture, v_Uv);
-    o_Color = u_AlphaOnly != 0 ? vec4(v_Color.rgb, v_Color.a * texel.r) : v_Color * texel;
+    if (v_Source > 1.5) {
+        o_Color = v_Color;
+    } else if (v_Source > 0.5) {
+        o_Color = vec4(v_Color.rgb, v_Color.a * texture(u_Coverage, v_Uv).r);
+    } else {
+        o_Color = v_Color * texture(u_Picture, v_Uv);
+    }
 }
 )";
 

@@ -4,7 +4,7 @@
 
 #include <epoxy/egl.h>  // eglGetCurrentContext
 
-#include <algorithm>  // std::copy_n
+#include <algorithm>  // std::all_of, std::copy_n
 
 #include "platform/render/Texture.h"
 #include "platform/render/UiBatch.h"
@@ -57,6 +57,13 @@ void RebuildCache(Graphic& graphic, const UiMesh& mesh, const Color& color, Grap
     cache.valid = true;
 }
 
+bool UvsInside(const std::array<UiVertex, 4>& corners) {
+    return std::all_of(corners.begin(), corners.end(), [](const UiVertex& corner) {
+        return corner.uv.x >= 0.0F && corner.uv.x <= 1.0F && corner.uv.y >= 0.0F &&
+               corner.uv.y <= 1.0F;
+    });
+}
+
 }  // namespace
 
 UiRendererState::UiRendererState() = default;
@@ -70,19 +77,23 @@ void UiRendererState::Release() {
         context_ == nullptr || eglGetCurrentContext() == context_ || UiSystem::ContextCurrent();
     if (current) {
         batch_.reset();
-        pages_.clear();
-        sprites_.clear();
     } else {
         Abandon(std::shared_ptr<UiBatch>(std::move(batch_)));
         for (auto& page : pages_) {
             Abandon(std::move(page));
         }
-        for (auto& [picture, entry] : sprites_) {
-            Abandon(std::move(entry.second));
+        for (auto& page : spritePages_) {
+            Abandon(std::move(page));
         }
-        pages_.clear();
-        sprites_.clear();
+        for (auto& [key, picture] : sprites_) {
+            Abandon(std::move(picture.own));
+        }
     }
+    pages_.clear();
+    sprites_.clear();
+    spritePages_.clear();
+    // The next context packs the pictures again as they are drawn.
+    spriteAtlas_ = SpriteAtlas();
     context_ = nullptr;
     failed_ = false;
 }
@@ -124,23 +135,57 @@ void UiRendererState::UploadAtlas(GlyphAtlas& atlas) {
     }
 }
 
-const Texture* UiRendererState::Resolve(const TextureSource& source) {
+void UiRendererState::PlaceInAtlas(Picture& picture) {
+    picture.placement = spriteAtlas_.Place(*picture.pixels);
+    if (!picture.placement) {
+        return;
+    }
+    const auto page = static_cast<std::size_t>(picture.placement->page);
+    if (page >= spritePages_.size()) {
+        const velmora::Image& pixels = spriteAtlas_.Page(page);
+        spritePages_.push_back(
+            Texture::CreateEmpty(pixels.width, pixels.height, Texture::Format::RGBA8, UiSampler()));
+    }
+    if (!spritePages_[page]) {
+        picture.placement.reset();
+    }
+}
+
+void UiRendererState::UploadSpritePages() {
+    for (std::size_t index = 0; index < spriteAtlas_.PageCount(); ++index) {
+        if (!spriteAtlas_.Dirty(index) || index >= spritePages_.size() || !spritePages_[index]) {
+            continue;
+        }
+        const velmora::Image& page = spriteAtlas_.Page(index);
+        spritePages_[index]->Update(0, 0, page.width, page.height, page.pixels);
+        spriteAtlas_.ClearDirty(index);
+    }
+}
+
+UiRendererState::Resolved UiRendererState::Resolve(const TextureSource& source, bool uvsInside) {
     if (source.atlasPage >= 0) {
         const auto page = static_cast<std::size_t>(source.atlasPage);
-        return page < pages_.size() ? pages_[page].get() : nullptr;
+        return {page < pages_.size() ? pages_[page].get() : nullptr};
     }
     if (source.sprite == nullptr || !source.sprite->pixels || source.sprite->pixels->IsEmpty()) {
-        return nullptr;
+        return {};
     }
-    const velmora::Image* picture = source.sprite->pixels.get();
-    auto found = sprites_.find(picture);
+    const velmora::Image* key = source.sprite->pixels.get();
+    auto found = sprites_.find(key);
     if (found == sprites_.end()) {
-        found = sprites_
-                    .emplace(picture, std::make_pair(source.sprite->pixels,
-                                                     Texture::FromImage(*picture, UiSampler())))
-                    .first;
+        found = sprites_.emplace(key, Picture{source.sprite->pixels, std::nullopt, nullptr}).first;
+        PlaceInAtlas(found->second);
     }
-    return found->second.second.get();
+    Picture& picture = found->second;
+    // Past its edges a picture clamps; in the atlas that would read its neighbours.
+    if (picture.placement && uvsInside) {
+        return {spritePages_[static_cast<std::size_t>(picture.placement->page)].get(),
+                spriteAtlas_.UvTransform(*picture.placement)};
+    }
+    if (!picture.own) {
+        picture.own = Texture::FromImage(*picture.pixels, UiSampler());
+    }
+    return {picture.own.get()};
 }
 
 bool UiRendererState::Draw(const std::vector<DrawItem>& items, GlyphAtlas& atlas, int width,
@@ -180,16 +225,23 @@ bool UiRendererState::Draw(const std::vector<DrawItem>& items, GlyphAtlas& atlas
         batch_->SetClip(clip);
         const GraphicCache& cache = *caches[i];
         for (std::size_t q = 0; q < cache.quads.size(); ++q) {
-            const Texture* texture = Resolve(cache.textures[q]);
+            std::array<UiVertex, 4> corners = cache.quads[q];
+            const Resolved resolved = Resolve(cache.textures[q], UvsInside(corners));
             // A glyph without its page would show as a solid box.
-            if (texture == nullptr && cache.textures[q].atlasPage >= 0) {
+            if (resolved.texture == nullptr && cache.textures[q].atlasPage >= 0) {
                 continue;
             }
-            batch_->AddQuad(cache.quads[q], texture);
+            const Vector4& to = resolved.uvTransform;
+            for (UiVertex& corner : corners) {
+                corner.uv = {corner.uv.x * to.x + to.z, corner.uv.y * to.y + to.w};
+            }
+            batch_->AddQuad(corners, resolved.texture);
         }
         ++stats_.graphics;
         stats_.quads += static_cast<int>(cache.quads.size());
     }
+    // Pictures met for the first time above were packed into the atlas.
+    UploadSpritePages();
     batch_->End();
     stats_.drawCalls = batch_->LastDrawCalls();
     return true;

@@ -90,6 +90,46 @@ TEST_F(UiBatchTest, DrawCallsFollowRunsOfTextureAndClip) {
     EXPECT_EQ(batch->LastDrawCalls(), 5);
 }
 
+TEST_F(UiBatchTest, PlainGlyphAndPictureQuadsShareOneDrawUntilAThirdTexture) {
+    const std::uint8_t red[4] = {255, 0, 0, 255};
+    const auto picture = Texture::FromPixels(1, 1, red, {SamplerSettings::Filter::Nearest});
+    const auto other = Texture::FromPixels(1, 1, red, {SamplerSettings::Filter::Nearest});
+    const std::uint8_t full[1] = {255};
+    const auto glyphs = Texture::FromAlpha(1, 1, full, {SamplerSettings::Filter::Nearest});
+    ASSERT_TRUE(picture && other && glyphs);
+    // Plain blue, a green glyph, the red picture, plain again and a glyph again, side by side.
+    const struct {
+        const Texture* texture;
+        Color color;
+        Rgba expected;
+    } strips[] = {{nullptr, {0, 0, 1, 1}, {0, 0, 255, 255}},
+                  {glyphs.get(), {0, 1, 0, 1}, GREEN},
+                  {picture.get(), {1, 1, 1, 1}, RED},
+                  {nullptr, {1, 1, 1, 1}, {255, 255, 255, 255}},
+                  {glyphs.get(), {1, 0, 1, 1}, {255, 0, 255, 255}}};
+    for (std::size_t i = 0; i < std::size(strips); ++i) {
+        UiQuad quad{{static_cast<float>(i) * 8, 0}, {8, 64}};
+        quad.texture = strips[i].texture;
+        quad.color = strips[i].color;
+        batch->Add(quad);
+    }
+    const Image image = Finish();
+    EXPECT_EQ(batch->LastDrawCalls(), 1);
+    for (std::size_t i = 0; i < std::size(strips); ++i) {
+        EXPECT_EQ(image.At(static_cast<int>(i) * 8 + 4, 32), strips[i].expected) << i;
+    }
+
+    batch->Begin(64, 64);
+    UiQuad quad{{0, 0}, {4, 4}};
+    for (const Texture* texture : {picture.get(), glyphs.get(), other.get(), glyphs.get()}) {
+        quad.texture = texture;
+        batch->Add(quad);
+    }
+    batch->End();
+    // The second picture needs the slot the first holds.
+    EXPECT_EQ(batch->LastDrawCalls(), 2);
+}
+
 TEST_F(UiBatchTest, PngShowsUprightThroughTextureAndQuad) {
     Image picture{2, 2, {}};
     // Top row red, green; bottom row blue, white.

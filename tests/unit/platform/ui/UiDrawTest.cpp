@@ -1,5 +1,6 @@
-// Drawing offscreen: a canvas with a coloured image and a label renders where its rects are, and
-// a radial fill covers only its share of the circle.
+// Drawing offscreen: a canvas with a coloured image and a label renders where its rects are, a
+// radial fill covers only its share of the circle, and sprites drawn from the shared atlas show
+// nothing of their neighbours there.
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>  // glClear for a known background
@@ -10,6 +11,7 @@
 #include "platform/render/RenderTarget.h"
 #include "platform/render/ScreenSurface.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
@@ -113,6 +115,42 @@ TEST_F(UiDrawTest, ARadialFillCoversItsShareClockwiseFromTheTop) {
     EXPECT_FALSE(lit(0.6F, 0.9F));
     EXPECT_FALSE(lit(0.25F, 0.75F));
     EXPECT_FALSE(lit(0.25F, 0.25F));
+}
+
+std::shared_ptr<Sprite> Solid(const std::string& name, std::uint8_t r, std::uint8_t g, int side) {
+    auto pixels = std::make_shared<velmora::Image>();
+    pixels->width = side;
+    pixels->height = side;
+    for (int i = 0; i < side * side; ++i) {
+        pixels->pixels.insert(pixels->pixels.end(), {r, g, 0, 255});
+    }
+    return Sprite::Create(name, pixels);
+}
+
+TEST_F(UiDrawTest, AtlasSpritesAndTextDrawInOneCallWithoutBleedingIntoEachOther) {
+    // Packed side by side; stretched far, so filtering at their edges reads the atlas around them.
+    Image& red = UiFactory::CreateImage("Red", canvas->transform(), Color::White);
+    red.SetSprite(Solid("red", 255, 0, 4));
+    Place(red.rectTransform(), {400, 540}, {500, 500});
+    Image& green = UiFactory::CreateImage("Green", canvas->transform(), Color::White);
+    green.SetSprite(Solid("green", 0, 255, 4));
+    Place(green.rectTransform(), {1000, 540}, {500, 500});
+    Text& label = UiFactory::CreateText("Label", canvas->transform(), "HELLO", 96);
+    Place(label.rectTransform(), {1600, 540}, {500, 200});
+    const velmora::Image image = Render();
+
+    EXPECT_EQ(UiSystem::lastDrawStats().drawCalls, 1);
+    EXPECT_GT(LitPixels(image, label.rectTransform().screenRect()), 0);
+    for (const auto& [graphic, channel] : {std::pair{&red, 1}, std::pair{&green, 0}}) {
+        const Rect area = graphic->rectTransform().screenRect();
+        int bled = 0;
+        for (int y = static_cast<int>(area.y); y < static_cast<int>(area.y + area.height); ++y) {
+            for (int x = static_cast<int>(area.x); x < static_cast<int>(area.x + area.width); ++x) {
+                bled += image.At(x, y)[static_cast<std::size_t>(channel)] > 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(bled, 0) << graphic->gameObject().name;
+    }
 }
 
 }  // namespace
