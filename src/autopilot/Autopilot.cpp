@@ -179,7 +179,8 @@ bool Autopilot::Prepare(VehicleController& car) {
         maxSteerAngleDegrees_ = car.definition.maxSteerAngle;
     }
     // First a plan with room for the car's slip and for following errors; then one as tight as
-    // the car itself; last the checker's own worst-case car, whose way the checker proved.
+    // the car itself; then the checker's own worst-case car, whose way the checker proved; last, for a car
+    // already close to something, the car with hardly any room.
     const float radius = wheelbaseM_ / std::tan(maxSteerAngleDegrees_ * Mathf::Deg2Rad);
     const auto addPlanner = [this](levelcheck::CarEnvelope envelope, float clearance) {
         levelcheck::DrivePlannerOptions options;
@@ -190,6 +191,7 @@ bool Autopilot::Prepare(VehicleController& car) {
     addPlanner({carLengthM_ + 0.3F, carWidthM_ + 0.2F, wheelbaseM_, radius * 1.12F}, 0.1F);
     addPlanner({carLengthM_, carWidthM_, wheelbaseM_, radius * 1.06F}, 0.08F);
     addPlanner({worst.carLengthM, worst.carWidthM, worst.wheelbaseM, worst.turningRadiusM}, 0.1F);
+    addPlanner({carLengthM_, carWidthM_, wheelbaseM_, radius * 1.06F}, 0.02F);
     return true;
 }
 
@@ -199,21 +201,46 @@ bool Autopilot::PlanLeg(const CarPose& from) {
     if (target >= level_->targets.size()) {
         return false;
     }
+    const OrientedBox& bay = level_->targets[target].bay;
+    std::vector<CarPose> way;
+    for (const auto& planner : planners_) {
+        const levelcheck::DriveLeg leg = planner->Drive(from, bay);
+        if (leg.outcome == levelcheck::DriveLeg::Outcome::Driven) {
+            way = leg.way;
+            break;
+        }
+    }
+    // Wedged in a tight bay, the car first retraces the way it came in by to where a way on
+    // sets off, as the checker proves it can.
+    for (std::size_t i = 0; way.empty() && i < planners_.size() && !previousWay_.empty(); ++i) {
+        const levelcheck::DriveLeg leg = planners_[i]->DriveOn(previousWay_, bay);
+        if (leg.outcome != levelcheck::DriveLeg::Outcome::Driven || leg.way.empty()) {
+            continue;
+        }
+        std::size_t setOff = 0;
+        for (std::size_t k = 0; k < previousWay_.size(); ++k) {
+            if (Vector2::Distance(previousWay_[k].position, leg.way.front().position) <
+                Vector2::Distance(previousWay_[setOff].position, leg.way.front().position)) {
+                setOff = k;
+            }
+        }
+        way.assign(previousWay_.rbegin(),
+                   previousWay_.rend() - static_cast<std::ptrdiff_t>(setOff));
+        way.insert(way.end(), leg.way.begin() + 1, leg.way.end());
+    }
+    if (way.empty()) {
+        Log::Warning("Autopilot | PlanLeg | level " + levelName_ + ": no way into target " +
+                     std::to_string(target + 1) + " from " + Fixed(from.position.x, 2) + ", " +
+                     Fixed(from.position.y, 2) + " heading " + Fixed(from.headingDegrees, 1));
+        follower_.reset();
+        return false;
+    }
     PathFollowerDefinition definition;
     definition.wheelbaseM = wheelbaseM_;
     definition.maxSteerAngleDegrees = maxSteerAngleDegrees_;
-    for (const auto& planner : planners_) {
-        const levelcheck::DriveLeg leg = planner->Drive(from, level_->targets[target].bay);
-        if (leg.outcome == levelcheck::DriveLeg::Outcome::Driven) {
-            follower_ = std::make_unique<PathFollower>(leg.way, definition);
-            return true;
-        }
-    }
-    Log::Warning("Autopilot | PlanLeg | level " + levelName_ + ": no way into target " +
-                 std::to_string(target + 1) + " from " + Fixed(from.position.x, 2) + ", " +
-                 Fixed(from.position.y, 2) + " heading " + Fixed(from.headingDegrees, 1));
-    follower_.reset();
-    return false;
+    follower_ = std::make_unique<PathFollower>(way, definition);
+    legWay_ = std::move(way);
+    return true;
 }
 
 Autopilot::Pedals Autopilot::Drive(VehicleController& car, const CarPose& pose) {
@@ -333,6 +360,9 @@ void Autopilot::LateUpdate() {
             pedals.brake = HOLD_BRAKE;
         } else {
             if (parking->currentTarget != plannedTarget_) {
+                if (plannedTarget_ >= 0) {
+                    previousWay_ = legWay_;
+                }
                 plannedTarget_ = parking->currentTarget;
                 replans_ = 0;
                 heldSeconds_ = 0.0F;

@@ -72,6 +72,9 @@ private:
     std::string levelName_;
 
     std::unique_ptr<PathFollower> follower_;
+    // The way of the leg under way, and of the leg before it (the way into the last bay).
+    std::vector<levelcheck::CarPose> legWay_;
+    std::vector<levelcheck::CarPose> previousWay_;
     int plannedTarget_ = -1;
     int replans_ = 0;
     float heldSeconds_ = 0.0F;

@@ -16,11 +16,11 @@ struct PathFollowerDefinition {
     float wheelbaseM = 2.7F;
     float maxSteerAngleDegrees = 35.0F;
     // Pure pursuit looks this far ahead along the run (shorter near a run's end).
-    float lookaheadM = 2.5F;
-    float minLookaheadM = 1.0F;
+    float lookaheadM = 1.8F;
+    float minLookaheadM = 0.8F;
     float cruiseSpeedMps = 3.0F;
     // Speed at full lock, where the car slips most.
-    float turnSpeedMps = 1.8F;
+    float turnSpeedMps = 1.5F;
     // The speed profile brakes at this rate for each run's end.
     float decelerationMps2 = 1.0F;
     // Below this much of a run left the car counts as at its end.
