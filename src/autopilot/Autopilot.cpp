@@ -88,7 +88,7 @@ void Autopilot::Awake() {
 }
 
 void Autopilot::OnDestroy() {
-    FlushRecord();
+    EndRecord();
     fields_.clear();
 }
 
@@ -99,14 +99,14 @@ void Autopilot::Engage(bool on) {
                                          : nullptr) {
             Apply(*car, {});
         }
-        FlushRecord();
+        EndRecord();
     }
     engaged_ = on;
     status_ = on ? "waiting" : "off";
 }
 
 bool Autopilot::RecordTo(const std::filesystem::path& file) {
-    FlushRecord();
+    EndRecord();
     record_ = std::ofstream(file, std::ios::trunc);
     if (!record_) {
         Log::Warning("Autopilot | RecordTo | cannot write \"" + file.string() + "\"");
@@ -125,6 +125,18 @@ void Autopilot::FlushRecord() {
         pendingFrames_ = 0;
     }
     record_.flush();
+}
+
+void Autopilot::EndRecord() {
+    if (!record_.is_open()) {
+        return;
+    }
+    // The last frame's inputs were set for a frame that has not run yet; the wheel is given back
+    // before it, with every pedal released.
+    --pendingFrames_;
+    FlushRecord();
+    record_ << "drive 0 0 0\n";
+    record_.close();
 }
 
 void Autopilot::Apply(VehicleController& car, const Pedals& pedals) {
@@ -154,8 +166,8 @@ bool Autopilot::Prepare(VehicleController& car) {
         return false;
     }
     level_ = std::make_unique<LevelDescription>(std::move(*read.level));
-    levelName_ = std::to_string(parking->thisLevelType + 1) + "-" +
-                 std::to_string(parking->thisLevel + 1);
+    levelName_ =
+        std::to_string(parking->thisLevelType + 1) + "-" + std::to_string(parking->thisLevel + 1);
 
     const levelcheck::CarCatalogue catalogue =
         levelcheck::ReadCarCatalogue(Application::contentPath() / CATALOGUE_FILE);
@@ -179,8 +191,8 @@ bool Autopilot::Prepare(VehicleController& car) {
         maxSteerAngleDegrees_ = car.definition.maxSteerAngle;
     }
     // First a plan with room for the car's slip and for following errors; then one as tight as
-    // the car itself; then the checker's own worst-case car, whose way the checker proved; last, for a car
-    // already close to something, the car with hardly any room.
+    // the car itself; then the checker's own worst-case car, whose way the checker proved; last,
+    // for a car already close to something, the car with hardly any room.
     const float radius = wheelbaseM_ / std::tan(maxSteerAngleDegrees_ * Mathf::Deg2Rad);
     const auto addPlanner = [this](levelcheck::CarEnvelope envelope, float clearance) {
         levelcheck::DrivePlannerOptions options;
@@ -310,8 +322,8 @@ void Autopilot::Measure(VehicleController& car, const CarPose& pose) {
         ++reversals_;
         lastDirection_ = car.direction;
     }
-    const OrientedBox body{pose.position, {carWidthM_ * 0.5F, carLengthM_ * 0.5F},
-                           pose.headingDegrees};
+    const OrientedBox body{
+        pose.position, {carWidthM_ * 0.5F, carLengthM_ * 0.5F}, pose.headingDegrees};
     const auto bodyCorners = body.Corners();
     for (const LevelObstacle& obstacle : level_->obstacles) {
         if (obstacle.kind == LevelObstacle::Kind::Kerb) {

@@ -57,6 +57,7 @@ private:
     void Apply(VehicleController& car, const Pedals& pedals);
     void Report(bool won, float timeSeconds, int collisions);
     void FlushRecord();
+    void EndRecord();
 
     bool engaged_ = false;
     std::string status_ = "off";

@@ -60,9 +60,9 @@ Vector2 PathFollower::PointAt(const Run& run, float distance) const {
     if (distance >= last.s) {
         return last.axle + last.forward * (static_cast<float>(run.direction) * (distance - last.s));
     }
-    const auto after = std::upper_bound(
-        run.points.begin(), run.points.end(), distance,
-        [](float value, const Point& point) { return value < point.s; });
+    const auto after =
+        std::upper_bound(run.points.begin(), run.points.end(), distance,
+                         [](float value, const Point& point) { return value < point.s; });
     const Point& b = *after;
     const Point& a = *(after - 1);
     const float span = b.s - a.s;
@@ -73,6 +73,7 @@ Vector2 PathFollower::PointAt(const Run& run, float distance) const {
 void PathFollower::NextRun() {
     ++run_;
     passed_ = 0;
+    located_ = false;
 }
 
 PathCommand PathFollower::Follow(const levelcheck::CarPose& pose) {
@@ -85,21 +86,23 @@ PathCommand PathFollower::Follow(const levelcheck::CarPose& pose) {
     const Vector2 axle = Axle(pose);
     const Vector2 forward = ForwardOfHeading(pose.headingDegrees);
 
-    // The closest point of the run's polyline, searched a few metres on from the last one passed.
+    // The closest point of the run's polyline, searched a few metres on from the last one passed
+    // (over the whole run when the car is met for the first time on it).
     float bestDistance = 1e30F;
     float bestS = run.points[passed_].s;
     std::size_t bestIndex = passed_;
     for (std::size_t i = passed_; i + 1 < run.points.size(); ++i) {
         const Point& a = run.points[i];
         const Point& b = run.points[i + 1];
-        if (a.s > run.points[passed_].s + 6.0F) {
+        if (located_ && a.s > run.points[passed_].s + 6.0F) {
             break;
         }
         const Vector2 ab = b.axle - a.axle;
         const float lengthSquared = Vector2::Dot(ab, ab);
-        const float t = lengthSquared > 0.0F
-                            ? std::clamp(Vector2::Dot(axle - a.axle, ab) / lengthSquared, 0.0F, 1.0F)
-                            : 0.0F;
+        const float t =
+            lengthSquared > 0.0F
+                ? std::clamp(Vector2::Dot(axle - a.axle, ab) / lengthSquared, 0.0F, 1.0F)
+                : 0.0F;
         const float distance = Vector2::Distance(a.axle + ab * t, axle);
         if (distance < bestDistance) {
             bestDistance = distance;
@@ -111,6 +114,7 @@ PathCommand PathFollower::Follow(const levelcheck::CarPose& pose) {
         bestDistance = Vector2::Distance(run.points.front().axle, axle);
     }
     passed_ = bestIndex;
+    located_ = true;
     const Point& last = run.points.back();
     const Vector2 travelAtEnd = last.forward * static_cast<float>(run.direction);
     // Near the end the distance left is measured along the last heading, so it turns negative

@@ -80,6 +80,7 @@ private:
     std::size_t run_ = 0;
     // The index of the run's point the car last passed, so the search never jumps back.
     std::size_t passed_ = 0;
+    bool located_ = false;
 };
 
 // Unit forward of a heading in degrees clockwise from +Z.

@@ -53,8 +53,10 @@ TEST(PathFollowerTest, SteersBackOntoTheRunFromEitherSideInEitherGear) {
         bool steersRight;
     };
     const Case cases[] = {
-        {0, 3.0F, -0.4F, true},  {0, 3.0F, 0.4F, false},
-        {1, 8.0F, -0.4F, true},  {1, 8.0F, 0.4F, false},
+        {0, 3.0F, -0.4F, true},
+        {0, 3.0F, 0.4F, false},
+        {1, 8.0F, -0.4F, true},
+        {1, 8.0F, 0.4F, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "run " << c.run << " offset " << c.offsetX);
@@ -73,11 +75,10 @@ TEST(PathFollowerTest, SteersBackOntoTheRunFromEitherSideInEitherGear) {
 
 TEST(PathFollowerTest, BrakesToRestAtTheEndOfEachRun) {
     PathFollowerDefinition definition;
+    // The run ends with the footprint's centre at z 10; each reading is a car met there afresh.
+    const float far = Follower().Follow({{0.0F, 1.0F}, 0.0F}).speedMps;
+    const float near = Follower().Follow({{0.0F, 9.0F}, 0.0F}).speedMps;
     PathFollower follower = Follower();
-    // The axle sits half the wheelbase behind the footprint's centre; the run ends with the
-    // centre at z 10.
-    const float far = follower.Follow({{0.0F, 1.0F}, 0.0F}).speedMps;
-    const float near = follower.Follow({{0.0F, 9.0F}, 0.0F}).speedMps;
     const PathCommand atEnd = follower.Follow({{0.0F, 10.0F}, 0.0F});
     EXPECT_FLOAT_EQ(far, definition.cruiseSpeedMps);
     EXPECT_GT(near, 0.0F);
