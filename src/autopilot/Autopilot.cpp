@@ -269,9 +269,13 @@ Autopilot::Pedals Autopilot::Drive(VehicleController& car, const CarPose& pose) 
         return pedals;
     }
     if (!atEnd && (command.crossTrackM > DRIFT_M || command.headingErrorDegrees > DRIFT_DEGREES)) {
-        if (++replans_ > MAX_REPLANS || !PlanLeg(pose)) {
+        if (++replans_ > MAX_REPLANS) {
+            Log::Warning("Autopilot | Drive | level " + levelName_ + ": off the way " +
+                         std::to_string(MAX_REPLANS) + " times on one leg; given up");
             status_ = "stuck";
             follower_.reset();
+        } else if (!PlanLeg(pose)) {
+            status_ = "stuck";
         }
         pedals.brake = HOLD_BRAKE;
         return pedals;
