@@ -31,6 +31,8 @@ using levelcheck::CarPose;
 constexpr const char* CATALOGUE_FILE = "vehicles/all_vehicles.json";
 // Pedal travel beyond the gearbox's threshold, so a press always counts as one.
 constexpr float PEDAL_MIN = 0.15F;
+// The press that selects a direction at rest and sets off in it.
+constexpr float SET_OFF_PEDAL = 0.3F;
 // A brake input above 1 holds the car where it stands and never selects reverse.
 constexpr float HOLD_BRAKE = 5.0F;
 // The car has stopped for a change of direction below this speed (the box's rolling threshold).
@@ -296,9 +298,9 @@ Autopilot::Pedals Autopilot::Drive(VehicleController& car, const CarPose& pose) 
         } else if (last_.throttle > 0.1F || last_.brake > 0.1F) {
             // The other direction takes a fresh press at rest.
         } else if (command.direction == 1) {
-            pedals.throttle = std::max(PEDAL_MIN, 0.3F);
+            pedals.throttle = SET_OFF_PEDAL;
         } else {
-            pedals.brake = std::max(PEDAL_MIN, 0.3F);
+            pedals.brake = SET_OFF_PEDAL;
         }
         return pedals;
     }
