@@ -14,6 +14,7 @@
 #include <random>  // std::random_device
 #include <string>
 
+#include "autopilot/AutopilotCommand.h"
 #include "gameservices/GameServicesServer.h"
 #include "gameservices/ServerLog.h"
 #include "meta/GameUpdateChecker.h"
@@ -156,6 +157,7 @@ void RequestQuit(int) {
 
 int RunScript(FrameStepper& host, const std::string& path, LogCapture& startupLog) {
     ScriptDriver driver(host, std::cout);
+    RegisterAutopilotCommand(driver);
     driver.AddEarlierLog(startupLog.TakeLines());
     if (path == "-") {
         return driver.Run(std::cin);
