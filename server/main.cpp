@@ -1,19 +1,18 @@
 // velmora-server: the game-services API and the rooms service as a standalone program. Reads its
 // config file, serves until SIGINT or SIGTERM, then tells every rooms client it stops, finishes
-// the requests in flight and exits. Prints "velmora-server rooms on ADDRESS:PORT" for each rooms
-// listener, then "velmora-server listening on ADDRESS:PORT" on standard output once it accepts
-// requests (with port 0 in the config, the port the system chose); logs go to standard error.
+// the requests in flight and exits. Prints one line "velmora-server listening on ADDRESS:PORT" on
+// standard output once it accepts requests (with port 0 in the config, the port the system chose);
+// logs go to standard error, among them "[RoomsServer] Listening on ADDRESS:PORT" for each rooms
+// listener.
 #include <CLI/CLI.hpp>
 
 #include <chrono>   // std::chrono::milliseconds
 #include <csignal>  // std::signal, sig_atomic_t
-#include <cstdint>
-#include <cstdio>  // std::printf, std::fflush
+#include <cstdio>   // std::printf, std::fflush
 #include <iostream>
 #include <memory>
 #include <string>
 #include <thread>  // std::this_thread::sleep_for
-#include <vector>
 
 #include "gameservices/GameServicesServer.h"
 #include "gameservices/ServerConfig.h"
@@ -54,16 +53,9 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, RequestStop);
     std::unique_ptr<velmora::rooms::RoomsServer> roomsServer;
     if (roomsSettings->enabled) {
-        const std::vector<velmora::rooms::RoomsListener> listeners =
-            roomsSettings->definition.listeners;
         roomsServer = velmora::rooms::RoomsServer::Start(std::move(roomsSettings->definition));
         if (!roomsServer) {
             return 1;
-        }
-        const std::vector<std::uint16_t> ports = roomsServer->ports();
-        for (std::size_t i = 0; i < ports.size(); ++i) {
-            std::printf("velmora-server rooms on %s:%u\n", listeners[i].bindAddress.c_str(),
-                        static_cast<unsigned>(ports[i]));
         }
         definition->moreMetrics = [served = roomsServer.get()] { return served->MetricsText(); };
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <google/protobuf/stubs/logging.h>
+
 #include "gameservices/ServerLog.h"
 #include "rooms/FieldChecks.h"
 #include "rooms/Regions.h"
@@ -26,7 +28,11 @@ bool IsAllowed(const std::vector<std::string>& list, const std::string& value) {
 }  // namespace
 
 RoomsService::RoomsService(RoomsDefinition definition, RoomsOutbox& outbox)
-    : definition_(std::move(definition)), outbox_(outbox) {}
+    : definition_(std::move(definition)), outbox_(outbox) {
+    // The schema library logs each text that is not UTF-8: a client could flood the log with
+    // them. The service counts and logs its own drops instead.
+    google::protobuf::SetLogHandler(nullptr);
+}
 
 void RoomsService::OnConnected(PeerId peer, std::size_t listener, double now) {
     clients_.insert_or_assign(peer, ClientConnection(peer, listener, now, definition_.limits));
@@ -108,12 +114,7 @@ void RoomsService::Dispatch(ClientConnection& client, Channel, const ClientMessa
                 Fail(client, OPERATION_LEAVE_ROOM, ReturnCode::WrongState, "not in a room");
                 return;
             }
-            Leave(client);
-            SendTo(client.peer(), [] {
-                ServerMessage left;
-                left.mutable_left_room();
-                return left;
-            }());
+            LeaveAndTell(client);
             return;
         case ClientMessage::kSetNickname:
             OnSetNickname(client, message.set_nickname());
@@ -166,7 +167,7 @@ void RoomsService::OnHello(ClientConnection& client, const Hello& hello) {
 
 void RoomsService::OnJoinLobby(ClientConnection& client) {
     if (client.state() == ConnectionState::InRoom) {
-        Leave(client);
+        LeaveAndTell(client);
     }
     Lobby& lobby = lobbies_[client.lobbyKey()];
     lobby.members[client.peer()] = true;
@@ -312,6 +313,13 @@ void RoomsService::Leave(ClientConnection& client) {
     CountShape();
 }
 
+void RoomsService::LeaveAndTell(ClientConnection& client) {
+    Leave(client);
+    ServerMessage left;
+    left.mutable_left_room();
+    SendTo(client.peer(), left);
+}
+
 void RoomsService::LeaveLobby(ClientConnection& client) {
     const auto found = lobbies_.find(client.lobbyKey());
     if (found != lobbies_.end()) {
@@ -323,9 +331,12 @@ Room* RoomsService::RoomOf(ClientConnection& client) {
     if (client.state() != ConnectionState::InRoom) {
         return nullptr;
     }
-    Lobby& lobby = lobbies_[client.lobbyKey()];
-    const auto found = lobby.rooms.find(client.room);
-    return found == lobby.rooms.end() ? nullptr : found->second.get();
+    const auto lobby = lobbies_.find(client.lobbyKey());
+    if (lobby == lobbies_.end()) {
+        return nullptr;
+    }
+    const auto found = lobby->second.rooms.find(client.room);
+    return found == lobby->second.rooms.end() ? nullptr : found->second.get();
 }
 
 void RoomsService::OnSetNickname(ClientConnection& client, const SetNickname& set) {
@@ -556,6 +567,10 @@ void RoomsService::Tick(double now) {
             SendTo(peer, update);
         }
     }
+    // A lobby nobody is in and no room is left in goes (versions are any text a client sends).
+    std::erase_if(lobbies_, [](const auto& entry) {
+        return entry.second.rooms.empty() && entry.second.members.empty();
+    });
     std::vector<PeerId> late;
     for (const auto& [peer, client] : clients_) {
         if (client.state() == ConnectionState::AwaitingHello &&

@@ -80,6 +80,8 @@ private:
 
     void Enter(ClientConnection& client, Room& room, Operation operation);
     void Leave(ClientConnection& client);
+    // Leaves the room and tells the client so.
+    void LeaveAndTell(ClientConnection& client);
     void LeaveLobby(ClientConnection& client);
 
     Room* RoomOf(ClientConnection& client);
