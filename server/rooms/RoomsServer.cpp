@@ -54,8 +54,9 @@ struct RoomsServer::State : RoomsOutbox {
         std::vector<TransportEvent> events;
         while (!stopping.load()) {
             for (std::size_t i = 0; i < transports.size(); ++i) {
-                // The first listener waits for the tick; the others are only looked at.
-                const double wait = i == 0 ? std::max(0.0, nextTick - seconds()) : 0.0;
+                // One listener waits for the tick; several take turns a millisecond at a time.
+                const double untilTick = std::max(0.0, nextTick - seconds());
+                const double wait = transports.size() == 1 ? untilTick : std::min(untilTick, 0.001);
                 events.clear();
                 transports[i]->Poll(static_cast<int>(wait * 1000.0), events);
                 Handle(i, events, seconds());

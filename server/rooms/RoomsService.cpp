@@ -79,11 +79,10 @@ void RoomsService::OnReceived(PeerId peer, Channel channel, std::span<const std:
         Drop(client, "wrong_channel", "car state travels alone on its channel", now);
         return;
     }
-    Dispatch(client, channel, message, now);
+    Dispatch(client, message, now);
 }
 
-void RoomsService::Dispatch(ClientConnection& client, Channel, const ClientMessage& message,
-                            double now) {
+void RoomsService::Dispatch(ClientConnection& client, const ClientMessage& message, double now) {
     const ConnectionState state = client.state();
     if (state == ConnectionState::AwaitingHello) {
         if (message.body_case() != ClientMessage::kHello) {

@@ -64,8 +64,7 @@ private:
         std::map<std::string, bool> changed;
     };
 
-    void Dispatch(ClientConnection& client, Channel channel, const ClientMessage& message,
-                  double now);
+    void Dispatch(ClientConnection& client, const ClientMessage& message, double now);
     void OnHello(ClientConnection& client, const Hello& hello);
     void OnJoinLobby(ClientConnection& client);
     void OnCreateRoom(ClientConnection& client, const CreateRoom& create);
