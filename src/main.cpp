@@ -42,6 +42,8 @@
 #include "platform/services/SqliteAnalyticsSdk.h"
 #include "platform/store/SqlitePreferenceStore.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "rooms/RoomsConfig.h"
+#include "rooms/RoomsServer.h"
 #include "scenes/DriveScene.h"
 #include "scenes/GameScenes.h"
 
@@ -147,6 +149,20 @@ std::unique_ptr<server::GameServicesServer> StartEmbeddedGameServices(
     auto started = server::GameServicesServer::Start(definition);
     if (!started) {
         Log::Error("velmora | Start | the embedded game services could not start; signed out");
+    }
+    return started;
+}
+
+// The rooms service inside the game, on a free loopback port beside the game services: every car
+// of the catalogue may be spawned.
+std::unique_ptr<rooms::RoomsServer> StartEmbeddedRooms(const std::filesystem::path& content) {
+    rooms::RoomsDefinition definition;
+    definition.allowedTemplates =
+        rooms::RoomsConfig::CatalogueTemplates(content / "vehicles" / "all_vehicles.json")
+            .value_or(std::vector<std::string>{});
+    auto started = rooms::RoomsServer::Start(std::move(definition));
+    if (!started) {
+        Log::Error("velmora | Start | the embedded rooms service could not start");
     }
     return started;
 }
@@ -265,6 +281,7 @@ int main(int argc, char** argv) {
     // A headless run waits at frame boundaries for the answers that are due, so it stays the same
     // run every time; a window never waits on the network.
     std::unique_ptr<server::GameServicesServer> embeddedServer;
+    std::unique_ptr<rooms::RoomsServer> embeddedRooms;
     std::unique_ptr<HttpGameServicesClient> gameServices;
     std::optional<ScopedService<GameServicesClient>> gameServicesService;
     if (!options.server.empty() && options.server != "none") {
@@ -276,6 +293,7 @@ int main(int argc, char** argv) {
         }
         if (options.server == "embedded") {
             embeddedServer = StartEmbeddedGameServices(dataDir);
+            embeddedRooms = StartEmbeddedRooms(Application::contentPath());
             servicesSettings.serverUrl = embeddedServer ? embeddedServer->url() : "127.0.0.1:0";
         }
         gameServices = std::make_unique<HttpGameServicesClient>(servicesSettings);

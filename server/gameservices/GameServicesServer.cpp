@@ -97,9 +97,12 @@ std::unique_ptr<GameServicesServer> GameServicesServer::Start(
     const auto handler = [&served](const httplib::Request& request, httplib::Response& response) {
         Serve(served, request, response);
     };
-    http.Get("/metrics", [&metrics](const httplib::Request&, httplib::Response& response) {
-        response.set_content(metrics.Text(), "text/plain; version=0.0.4");
-    });
+    const std::function<std::string()>& moreMetrics = state->definition.moreMetrics;
+    http.Get(
+        "/metrics", [&metrics, &moreMetrics](const httplib::Request&, httplib::Response& response) {
+            response.set_content(metrics.Text() + (moreMetrics ? moreMetrics() : std::string()),
+                                 "text/plain; version=0.0.4");
+        });
     http.Get(R"(/.*)", handler);
     http.Post(R"(/.*)", handler);
     http.Put(R"(/.*)", handler);

@@ -4,7 +4,8 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>  // std::unique_ptr
+#include <functional>  // std::function
+#include <memory>      // std::unique_ptr
 #include <string>
 
 #include "gameservices/ApiTypes.h"
@@ -27,6 +28,8 @@ struct GameServicesServerDefinition {
     int writeTimeoutSeconds = 5;
     // The rate limiters' clock; empty: the steady clock.
     RateLimiter::Clock clock;
+    // Figures of the program's other services, served after the requests' at /metrics.
+    std::function<std::string()> moreMetrics;
 };
 
 class GameServicesServer {
