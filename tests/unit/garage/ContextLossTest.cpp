@@ -4,7 +4,9 @@
 // no name of the lost context is bound in the new one.
 #include <gtest/gtest.h>
 
+#include <algorithm>  // std::max
 #include <cstdint>
+#include <cstdlib>  // std::abs
 #include <memory>
 #include <vector>
 
