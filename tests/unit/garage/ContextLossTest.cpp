@@ -1,7 +1,7 @@
 // A frame drawn again after the GL context was lost and a new one made (a headless host replaced,
 // as between test cases; a phone app back from the background) shows the same picture: a
-// material's texture, a finish pattern, a sprite and a text are made again from their pixels, and
-// no name of the lost context is bound in the new one.
+// material's texture, a finish pattern, a sprite and a text are made again from their pixels, a
+// camera's target at its size, and no name of the lost context is bound in the new one.
 #include <gtest/gtest.h>
 
 #include <algorithm>  // std::max
@@ -19,6 +19,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderTarget.h"
 #include "platform/render/Texture.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
@@ -49,6 +50,7 @@ const Pixel YELLOW{255, 255, 0, 255};
 const Pixel MAGENTA{255, 0, 255, 255};
 const Pixel CYAN{0, 255, 255, 255};
 const Pixel ORANGE{255, 128, 0, 255};
+const Pixel PURPLE{128, 0, 255, 255};
 const Pixel WHITE{255, 255, 255, 255};
 
 velmora::Image Picture(int width, int height, const std::vector<Pixel>& texels) {
@@ -90,14 +92,14 @@ protected:
         velmora::Screen::SetSize(1280, 720);
     }
 
-    // An unlit 2x2 square on the ground at x, seen from above.
+    // An unlit square on the ground at x, seen from above.
     static void Square(float x, std::shared_ptr<const velmora::Texture> texture) {
         auto material = std::make_shared<velmora::Material>(velmora::Material::ShaderKind::Unlit);
         material->SetTexture("_MainTex", std::move(texture));
         GameObject& object = GameObject::Create("Square");
         object.transform().SetLocalPosition({x, 0.0F, 0.0F});
         object.AddComponent<velmora::MeshFilter>().SetSharedMesh(
-            std::make_shared<const velmora::Mesh>(velmora::MeshBuilder::Plane({2.0F, 2.0F})));
+            std::make_shared<const velmora::Mesh>(velmora::MeshBuilder::Plane({1.4F, 1.4F})));
         object.AddComponent<velmora::MeshRenderer>().SetSharedMaterial(std::move(material));
     }
 
@@ -130,8 +132,29 @@ TEST_F(ContextLossTest, TexturesSpritesAndTextsDrawTheSameInTheNextContext) {
     sharp.filter = velmora::SamplerSettings::Filter::Nearest;
     const velmora::Image quarters = Picture(2, 2, {RED, GREEN, BLUE, YELLOW});
     Square(-1.6F, velmora::Texture::FromPixels(2, 2, quarters.pixels, sharp));
-    const PatternTexture pattern(Picture(2, 2, {MAGENTA, CYAN, CYAN, MAGENTA}));
+    // Blocks of four texels, so that filtering leaves their middles pure.
+    std::vector<Pixel> checker;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            checker.push_back((x < 4) == (y < 4) ? MAGENTA : CYAN);
+        }
+    }
+    const PatternTexture pattern(Picture(8, 8, checker));
     Square(1.6F, pattern.Texture());
+    // A camera that only clears its target, shown on a square in the middle. A target is made in a
+    // context, which the host makes with its first drawn frame.
+    const velmora::ui::test::Screenshot first = Shot("context-loss-first.png");
+    if (!first.image) {
+        GTEST_SKIP() << first.skipReason;
+    }
+    GameObject& mirror = GameObject::Create("Mirror");
+    velmora::Camera& mirrorCamera = mirror.AddComponent<velmora::Camera>();
+    mirrorCamera.clearFlags = velmora::Camera::ClearFlags::SolidColor;
+    mirrorCamera.backgroundColor = {128.0F / 255.0F, 0.0F, 1.0F, 1.0F};
+    mirrorCamera.cullingMask = 0;
+    mirrorCamera.targetTexture = velmora::RenderTarget::Create(8, 8);
+    ASSERT_NE(mirrorCamera.targetTexture, nullptr);
+    Square(0.0F, mirrorCamera.targetTexture->ColorTexture());
 
     velmora::ui::Canvas& canvas = velmora::ui::UiFactory::CreateCanvas();
     velmora::ui::Image& badge =
@@ -144,10 +167,8 @@ TEST_F(ContextLossTest, TexturesSpritesAndTextsDrawTheSameInTheNextContext) {
     Place(label.rectTransform(), {960.0F, 180.0F}, {600.0F, 300.0F});
 
     const velmora::ui::test::Screenshot before = Shot("context-loss-before.png");
-    if (!before.image) {
-        GTEST_SKIP() << before.skipReason;
-    }
-    for (const Pixel& color : {RED, GREEN, BLUE, YELLOW, MAGENTA, CYAN, ORANGE, WHITE}) {
+    ASSERT_TRUE(before.image.has_value()) << before.skipReason;
+    for (const Pixel& color : {RED, GREEN, BLUE, YELLOW, MAGENTA, CYAN, ORANGE, PURPLE, WHITE}) {
         EXPECT_GT(Near(*before.image, color), 20)
             << "colour " << int(color[0]) << "," << int(color[1]) << "," << int(color[2])
             << " is missing before the loss";
