@@ -89,8 +89,9 @@ RenderTarget::~RenderTarget() {
 }
 
 unsigned int RenderTarget::Framebuffer() const {
-    if (generation_ != ScreenSurface::ContextGeneration() && !Build()) {
-        return 0;
+    // One that comes back incomplete (logged) stays bound as it is: 0 would be the window.
+    if (generation_ != ScreenSurface::ContextGeneration()) {
+        Build();
     }
     return framebuffer_;
 }

@@ -32,7 +32,7 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     int Samples() const { return samples_; }
-    // The framebuffer in the current context (0 when it could not be made again).
+    // The framebuffer in the current context, made again first after a context loss.
     unsigned int Framebuffer() const;
     // Null for a multisampled target.
     const std::shared_ptr<Texture>& ColorTexture() const { return color_; }

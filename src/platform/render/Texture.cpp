@@ -138,6 +138,7 @@ void Texture::Upload() const {
     }
     ApplySampler();
 }
+
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height,
                                              std::span<const std::uint8_t> rgba,
                                              const SamplerSettings& sampler) {
