@@ -272,13 +272,11 @@ void BuildGroundShadow(const Dimensions& size, Transform& car) {
     auto material = std::make_shared<Material>(Material::ShaderKind::Unlit);
     material->SetRenderMode(Material::RenderMode::Transparent);
     material->SetColor("_Color", {0.0F, 0.0F, 0.0F, 0.72F});
+    material->SetTexture("_MainTex", SoftTextures::GroundShadow().Texture());
     GameObject& shadow =
         AddPart("GroundShadow", MeshBuilder::Plane({size.width * 1.3F, size.length * 1.18F}),
                 material, {0.0F, 0.02F, 0.0F}, car);
     shadow.GetComponent<velmora::MeshRenderer>()->castShadows = false;
-    auto& pending = shadow.AddComponent<PendingTexture>();
-    pending.picture = &SoftTextures::GroundShadow();
-    pending.material = material;
     shadow.AddComponent<ShadowPositioner>();
 }
 

@@ -1,20 +1,14 @@
-// Deferred upload of a finish's pattern picture.
+// A finish's pattern picture and its texture.
 #include "garage/PatternTexture.h"
 
-#include "platform/render/ScreenSurface.h"  // a presented frame has a current GL context
+#include <utility>  // std::move
+
 #include "platform/render/Texture.h"
 #include "platform/runtime/Log.h"
 
-PatternTexture::PatternTexture(velmora::Image picture) : picture_(std::move(picture)) {}
-
-std::shared_ptr<const velmora::Texture> PatternTexture::Texture() const {
-    if (texture_ || uploadFailed_ || !velmora::ScreenSurface::Current().presented()) {
-        return texture_;
-    }
-    texture_ = velmora::Texture::FromImage(picture_);
+PatternTexture::PatternTexture(velmora::Image picture)
+    : picture_(std::move(picture)), texture_(velmora::Texture::FromImage(picture_)) {
     if (!texture_) {
-        uploadFailed_ = true;
-        velmora::Log::Error("PatternTexture | Texture | the pattern could not be uploaded");
+        velmora::Log::Error("PatternTexture | Create | the pattern picture makes no texture");
     }
-    return texture_;
 }

@@ -1,6 +1,5 @@
-// A finish's pattern: the picture is read with the content, the GPU texture is made the first time
-// it is asked for during a presented frame (only then is a GL context sure to be current), and
-// kept after that. Headless frames that draw nothing never make one.
+// A finish's pattern: the picture read with the content and its texture, made at once. The
+// texture reaches the GPU with the first frame that draws it, and again after a context loss.
 #pragma once
 
 #include <memory>  // std::shared_ptr
@@ -13,14 +12,14 @@ class Texture;
 
 class PatternTexture {
 public:
+    // An empty or malformed picture is logged and gives no texture.
     explicit PatternTexture(velmora::Image picture);
 
     const velmora::Image& Picture() const { return picture_; }
-    // The GPU copy, or null while no frame is presented (or when the upload failed, logged once).
-    std::shared_ptr<const velmora::Texture> Texture() const;
+    // Null only when the picture could not make a texture.
+    std::shared_ptr<const velmora::Texture> Texture() const { return texture_; }
 
 private:
     velmora::Image picture_;
-    mutable std::shared_ptr<const velmora::Texture> texture_;
-    mutable bool uploadFailed_ = false;
+    std::shared_ptr<const velmora::Texture> texture_;
 };

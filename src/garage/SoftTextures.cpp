@@ -1,14 +1,11 @@
-// Soft effect pictures drawn by code, and their deferred binding to materials.
+// Soft effect pictures drawn by code.
 #include "garage/SoftTextures.h"
 
 #include <algorithm>  // std::clamp
 #include <cmath>      // std::sqrt, std::sin, std::cos
 #include <cstdint>    // std::uint8_t
-#include <utility>    // std::move
 
 #include "platform/render/Image.h"
-#include "platform/render/Material.h"
-#include "platform/render/Texture.h"
 
 namespace {
 
@@ -67,17 +64,4 @@ const PatternTexture& SoftTextures::SmokePuff() {
         return (1.0F - SmoothStep(0.15F, 1.0F, r)) * lumps;
     }));
     return puff;
-}
-
-void PendingTexture::LateUpdate() {
-    if (picture == nullptr || material == nullptr) {
-        SetEnabled(false);
-        return;
-    }
-    std::shared_ptr<const velmora::Texture> texture = picture->Texture();
-    if (!texture) {
-        return;
-    }
-    material->SetTexture(property, std::move(texture));
-    SetEnabled(false);
 }

@@ -24,6 +24,13 @@ ScreenSurface ScreenSurface::Offscreen(const RenderTarget& target) {
     return {Kind::Offscreen, target.Width(), target.Height(), &target};
 }
 
+std::uint64_t ScreenSurface::ContextGeneration() {
+    static std::uint64_t generation = 0;
+    // Counting starts with the first question; nothing made before it can carry a number.
+    [[maybe_unused]] static const ListenerId counter = contextLost.Add([] { ++generation; });
+    return generation;
+}
+
 const ScreenSurface& ScreenSurface::Current() {
     return CurrentSurface();
 }

@@ -10,6 +10,8 @@
 //     }
 #pragma once
 
+#include <cstdint>  // std::uint64_t
+
 #include "platform/runtime/Event.h"
 
 namespace velmora {
@@ -39,6 +41,9 @@ struct ScreenSurface {
     // Raised by a host just before its GL context goes away, while it is still current, so that
     // every layer frees the GPU objects it made in it.
     static inline Event<> contextLost;
+    // Counts the raises of contextLost: a GPU object made under another number belongs to a
+    // context that is gone, and its names mean nothing (or something else) in the current one.
+    static std::uint64_t ContextGeneration();
 };
 
 // Declares the surface for the frames run while it lives (one Tick, as a rule); the surface

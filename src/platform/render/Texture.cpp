@@ -1,13 +1,16 @@
-// Texture uploads and sampler state. Rows are flipped on upload so that v = 0 is the bottom of
-// the picture, as GL samples it, whatever order the caller's pixels come in.
+// Texture uploads and sampler state. Rows are flipped when the pixels are taken so that v = 0 is
+// the bottom of the picture, as GL samples it, whatever order the caller's pixels come in. The
+// flipped copy stays with the texture: it is what a new context gets uploaded.
 #include "platform/render/Texture.h"
 
 #include <epoxy/gl.h>  // glTexImage2D and friends
 
 #include <algorithm>  // std::copy_n
+#include <utility>    // std::move
 #include <vector>
 
 #include "platform/render/Image.h"
+#include "platform/render/ScreenSurface.h"
 #include "platform/render/detail/GlErrors.h"
 #include "platform/runtime/Log.h"
 
@@ -40,14 +43,31 @@ std::vector<std::uint8_t> FlipRows(const std::uint8_t* data, int width, int heig
     return flipped;
 }
 
+// Uploads happen in the middle of a caller's binds (a texture unit already chosen), so the
+// binding of the active unit is put back when a texture is done with it.
+class BindingKept {
+public:
+    BindingKept() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous_); }
+    ~BindingKept() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_)); }
+    BindingKept(const BindingKept&) = delete;
+    BindingKept& operator=(const BindingKept&) = delete;
+
+private:
+    GLint previous_ = 0;
+};
+
 }  // namespace
 
-Texture::Texture(Token, unsigned int handle, int width, int height, Format format)
-    : handle_(handle), width_(width), height_(height), format_(format) {}
+Texture::Texture(Token, int width, int height, Format format, std::vector<std::uint8_t> rows,
+                 const SamplerSettings& sampler)
+    : width_(width), height_(height), format_(format), sampler_(sampler), rows_(std::move(rows)) {}
 
 Texture::~Texture() {
-    const GLuint handle = handle_;
-    glDeleteTextures(1, &handle);
+    // A name of a context that is gone went with it; deleting it here could free another texture.
+    if (Live() && handle_ != 0) {
+        const GLuint handle = handle_;
+        glDeleteTextures(1, &handle);
+    }
 }
 
 std::shared_ptr<Texture> Texture::Create(int width, int height, Format format,
@@ -57,43 +77,66 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, Format format,
                    std::to_string(height));
         return nullptr;
     }
+    std::vector<std::uint8_t> rows;
+    if (data != nullptr && format != Format::Depth) {
+        rows = FlipRows(data, width, height, BytesPerPixel(format));
+    }
+    return std::make_shared<Texture>(Token{}, width, height, format, std::move(rows), sampler);
+}
+
+bool Texture::Live() const {
+    return uploaded_ && generation_ == ScreenSurface::ContextGeneration();
+}
+
+unsigned int Texture::Handle() const {
+    if (!Live()) {
+        Upload();
+    }
+    return handle_;
+}
+
+void Texture::Upload() const {
+    // Whatever name was held belonged to an older context.
+    handle_ = 0;
+    hasMipmaps_ = false;
+    uploaded_ = true;
+    generation_ = ScreenSurface::ContextGeneration();
+    const BindingKept binding;
     detail::DrainGlErrors();
     GLuint handle = 0;
     glGenTextures(1, &handle);
     glBindTexture(GL_TEXTURE_2D, handle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<std::uint8_t> flipped;
-    if (data != nullptr) {
-        flipped = FlipRows(data, width, height, BytesPerPixel(format));
-    }
-    const void* pixels = data != nullptr ? flipped.data() : nullptr;
-    switch (format) {
+    const void* pixels = rows_.empty() ? nullptr : rows_.data();
+    switch (format_) {
         case Format::RGBA8:
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          pixels);
             break;
         case Format::R8:
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE,
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width_, height_, 0, GL_RED, GL_UNSIGNED_BYTE,
                          pixels);
             break;
         case Format::Depth:
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0,
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width_, height_, 0,
                          GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
             break;
     }
     const GLenum error = glGetError();
-    auto texture = std::make_shared<Texture>(Token{}, handle, width, height, format);
     if (error != GL_NO_ERROR) {
-        Log::Error("Texture | Create | glTexImage2D failed with GL error " + std::to_string(error));
-        return nullptr;
+        glDeleteTextures(1, &handle);
+        Log::Error("Texture | Upload | glTexImage2D of a " + std::to_string(width_) + "x" +
+                   std::to_string(height_) + " texture failed with GL error " +
+                   std::to_string(error));
+        return;
     }
+    handle_ = handle;
     // Mipmaps only for contents that are sampled minified; targets and depth maps change often.
-    if (data != nullptr && sampler.filter == SamplerSettings::Filter::Trilinear) {
+    if (pixels != nullptr && sampler_.filter == SamplerSettings::Filter::Trilinear) {
         glGenerateMipmap(GL_TEXTURE_2D);
-        texture->hasMipmaps_ = true;
+        hasMipmaps_ = true;
     }
-    texture->SetSampler(sampler);
-    return texture;
+    ApplySampler();
 }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height,
@@ -137,22 +180,36 @@ std::shared_ptr<Texture> Texture::CreateEmpty(int width, int height, Format form
 bool Texture::Update(int x, int y, int width, int height, std::span<const std::uint8_t> pixels) {
     const bool inside =
         x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= width_ && y + height <= height_;
+    const int bpp = BytesPerPixel(format_);
     if (!inside || format_ == Format::Depth ||
-        pixels.size() != static_cast<std::size_t>(width) * height * BytesPerPixel(format_)) {
+        pixels.size() != static_cast<std::size_t>(width) * height * bpp) {
         Log::Error("Texture | Update | cannot write " + std::to_string(pixels.size()) +
                    " bytes at " + std::to_string(x) + "," + std::to_string(y) + " size " +
                    std::to_string(width) + "x" + std::to_string(height) + " into a " +
                    std::to_string(width_) + "x" + std::to_string(height_) + " texture");
         return false;
     }
-    const std::vector<std::uint8_t> flipped =
-        FlipRows(pixels.data(), width, height, BytesPerPixel(format_));
+    if (rows_.empty()) {
+        rows_.resize(static_cast<std::size_t>(width_) * height_ * bpp);
+    }
+    const std::vector<std::uint8_t> flipped = FlipRows(pixels.data(), width, height, bpp);
+    // Kept rows are flipped, so the picture's top rows live at the top of GL's range.
+    const int firstRow = height_ - y - height;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * bpp;
+    for (int row = 0; row < height; ++row) {
+        std::copy_n(flipped.data() + rowBytes * row, rowBytes,
+                    rows_.data() + (static_cast<std::size_t>(firstRow + row) * width_ + x) * bpp);
+    }
+    // Without a live name the next bind uploads the kept rows, this change included.
+    if (!Live() || handle_ == 0) {
+        return true;
+    }
+    const BindingKept binding;
     glBindTexture(GL_TEXTURE_2D, handle_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Storage rows are flipped, so the picture's top rows live at the top of GL's range.
     const GLenum layout = format_ == Format::RGBA8 ? GL_RGBA : GL_RED;
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, height_ - y - height, width, height, layout,
-                    GL_UNSIGNED_BYTE, flipped.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, firstRow, width, height, layout, GL_UNSIGNED_BYTE,
+                    flipped.data());
     if (hasMipmaps_) {
         glGenerateMipmap(GL_TEXTURE_2D);
     }
@@ -161,19 +218,27 @@ bool Texture::Update(int x, int y, int width, int height, std::span<const std::u
 
 void Texture::SetSampler(const SamplerSettings& sampler) {
     sampler_ = sampler;
-    glBindTexture(GL_TEXTURE_2D, handle_);
+    if (Live() && handle_ != 0) {
+        const BindingKept binding;
+        glBindTexture(GL_TEXTURE_2D, handle_);
+        ApplySampler();
+    }
+}
+
+// Sets the sampler state of the texture bound to the active unit, which is this one.
+void Texture::ApplySampler() const {
     GLint minFilter = GL_LINEAR;
     GLint magFilter = GL_LINEAR;
-    if (sampler.filter == SamplerSettings::Filter::Nearest) {
+    if (sampler_.filter == SamplerSettings::Filter::Nearest) {
         minFilter = GL_NEAREST;
         magFilter = GL_NEAREST;
-    } else if (sampler.filter == SamplerSettings::Filter::Trilinear && hasMipmaps_) {
+    } else if (sampler_.filter == SamplerSettings::Filter::Trilinear && hasMipmaps_) {
         minFilter = GL_LINEAR_MIPMAP_LINEAR;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, ToGl(sampler.wrapU));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, ToGl(sampler.wrapV));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, ToGl(sampler_.wrapU));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, ToGl(sampler_.wrapV));
 }
 
 }  // namespace velmora

@@ -1,11 +1,17 @@
 // GPU textures with RAII: RGBA8 colour, R8 alpha-only (glyph atlases) and depth (shadow maps),
 // created from memory, from an Image or from a PNG file, with their sampler settings.
+//
+// A texture keeps its pixels and reaches the GPU when it is first bound (Handle), so it can be
+// made while no GL context is current. After a context loss it is made again from those pixels
+// on its next bind (storage without contents comes back empty, to be drawn again), so a holder
+// never binds a name of a context that is gone.
 #pragma once
 
-#include <cstdint>  // std::uint8_t
+#include <cstdint>  // std::uint8_t, std::uint64_t
 #include <memory>   // std::shared_ptr
 #include <span>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -25,8 +31,7 @@ class Texture {
 public:
     enum class Format { RGBA8, R8, Depth };
 
-    // Pixel rows run top to bottom, as in an Image. A wrong size or a GL failure is logged and
-    // yields null.
+    // Pixel rows run top to bottom, as in an Image. A wrong size is logged and yields null.
     static std::shared_ptr<Texture> FromPixels(int width, int height,
                                                std::span<const std::uint8_t> rgba,
                                                const SamplerSettings& sampler = {});
@@ -53,7 +58,10 @@ public:
 
     void SetSampler(const SamplerSettings& sampler);
     const SamplerSettings& Sampler() const { return sampler_; }
-    unsigned int Handle() const { return handle_; }
+    // The GL name in the current context, uploaded first if this context has none yet; 0 when
+    // the upload failed (logged once per context). Needs a current GL context; the texture
+    // binding of the active unit is left as it was.
+    unsigned int Handle() const;
     int Width() const { return width_; }
     int Height() const { return height_; }
     Format GetFormat() const { return format_; }
@@ -62,19 +70,29 @@ private:
     struct Token {};
 
 public:
-    Texture(Token, unsigned int handle, int width, int height, Format format);
+    Texture(Token, int width, int height, Format format, std::vector<std::uint8_t> rows,
+            const SamplerSettings& sampler);
 
 private:
     static std::shared_ptr<Texture> Create(int width, int height, Format format,
                                            const std::uint8_t* data,
                                            const SamplerSettings& sampler);
+    // Whether the name belongs to the current context.
+    bool Live() const;
+    void Upload() const;
+    void ApplySampler() const;
 
-    unsigned int handle_ = 0;
     int width_ = 0;
     int height_ = 0;
     Format format_ = Format::RGBA8;
     SamplerSettings sampler_;
-    bool hasMipmaps_ = false;
+    // The pixels in GL's row order (bottom row first); empty for storage without contents.
+    std::vector<std::uint8_t> rows_;
+    // The GPU side, made on demand in the context of `generation_`.
+    mutable unsigned int handle_ = 0;
+    mutable std::uint64_t generation_ = 0;
+    mutable bool uploaded_ = false;
+    mutable bool hasMipmaps_ = false;
 };
 
 }  // namespace velmora

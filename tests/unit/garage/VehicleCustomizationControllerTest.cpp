@@ -294,19 +294,13 @@ TEST_F(CustomizationTextureTest, APlainFinishRestoresEverySlotsOwnTexturesTiling
     }
 }
 
-TEST_F(CustomizationTextureTest, APatternChosenWhileNothingIsDrawnArrivesWithTheFirstDrawnFrame) {
+TEST_F(CustomizationTextureTest, APatternChosenWhileNothingIsDrawnIsInThePaintAtOnce) {
+    // The pattern's texture reaches the GPU when it is first drawn; the paint holds it before.
     const Car car = MakeCar(CARBON);
     car.controller->SetID(7);
-    EXPECT_EQ(car.BodyPaint().GetTexture("_MainTex")->texture, nullptr);
-    EXPECT_FLOAT_EQ(car.BodyPaint().GetTexture("_MainTex")->scale.x, 5.0F);
-    runtime.Tick(1.0 / 60.0);
-    EXPECT_EQ(car.DoorsPaint().GetTexture("_MainTex")->texture, nullptr);
-    {
-        const velmora::PresentedFrame frame(velmora::ScreenSurface::Window(16, 16));
-        runtime.Tick(1.0 / 60.0);
-    }
     ASSERT_NE(Pattern(), nullptr);
     EXPECT_EQ(car.BodyPaint().GetTexture("_MainTex")->texture, Pattern());
+    EXPECT_FLOAT_EQ(car.BodyPaint().GetTexture("_MainTex")->scale.x, 5.0F);
     EXPECT_EQ(car.DoorsPaint().GetTexture("_MainTex")->texture, Pattern());
 }
 
