@@ -1,6 +1,7 @@
 // The game's web client against a real game-services server on loopback, in lockstep: a document
 // comes back whole, an error status is a protocol error, a refused port a connection error, an
-// answer over the limit a data error, and an address that is not http fails at once.
+// answer over the limit a data error, and an address that is not http fails at once. A file
+// address reads the file, frames later as a web answer comes, under the same limit.
 #include <fstream>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/runtime/Runtime.h"
 #include "platform/services/HttpWebClient.h"
+#include "platform/services/detail/FileUrlReader.h"
 #include "server/ServerTestSupport.h"
 
 namespace {
@@ -71,6 +73,65 @@ TEST_F(HttpWebClientTest, EachKindOfAnswerComesBackAsItsResult) {
         SCOPED_TRACE(address);
         request = client.Get(address);
         EXPECT_EQ(request->result, WebRequest::Result::DataProcessingError);
+    }
+}
+
+TEST_F(HttpWebClientTest, AFileAddressReadsTheFileAtAFrameBoundary) {
+    velmora::HttpWebClientSettings settings;
+    settings.lockstep = true;
+    settings.maxResponseBytes = 1000;
+    HttpWebClient client(settings);
+    const std::string url = "file://" + (folder_ / "version.json").string();
+
+    const std::string document = R"({"Android": {"version": "1.0", "buildNumber": 30}})";
+    Publish(document);
+    auto request = client.Get(url);
+    EXPECT_FALSE(request->isDone());
+    runtime.Tick(FRAME);
+    EXPECT_EQ(request->result, WebRequest::Result::Success);
+    EXPECT_EQ(request->text, document);
+
+    Publish(std::string(1001, 'x'));
+    request = Get(client, url);
+    EXPECT_EQ(request->result, WebRequest::Result::DataProcessingError);
+    EXPECT_TRUE(request->text.empty());
+    Publish(std::string(1000, 'x'));
+    EXPECT_EQ(Get(client, url)->result, WebRequest::Result::Success);
+
+    // Nothing there, a folder, and a device that never ends: the document is not there.
+    for (const std::string& missing :
+         {url + ".missing", "file://" + folder_.path().string(), std::string("file:///dev/zero")}) {
+        SCOPED_TRACE(missing);
+        request = Get(client, missing);
+        EXPECT_EQ(request->result, WebRequest::Result::ProtocolError);
+        EXPECT_FALSE(request->error.empty());
+    }
+}
+
+TEST(HttpWebClientAddressTest, AFileAddressNamesALocalPath) {
+    const struct {
+        const char* url;
+        const char* path;
+    } cases[] = {
+        {"file:///srv/velmora/version.json", "/srv/velmora/version.json"},
+        {"file://localhost/srv/version.json", "/srv/version.json"},
+        {"file:///srv/my%20folder/version.json", "/srv/my folder/version.json"},
+        // Not a local path: refused, never read.
+        {"file://other.host/srv/version.json", nullptr},
+        {"file://version.json", nullptr},
+        {"file:///srv/version.json?x=1", nullptr},
+        {"file:///srv/version%00.json", nullptr},
+        {"file:///srv/version%2.json", nullptr},
+        {"file:/srv/version.json", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::string path;
+        const bool local = velmora::detail::FileUrlReader::PathOf(c.url, path);
+        EXPECT_EQ(local, c.path != nullptr);
+        if (local && c.path != nullptr) {
+            EXPECT_EQ(path, c.path);
+        }
     }
 }
 

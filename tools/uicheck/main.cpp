@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CatalogueFolder.h"
 #include "platform/localization/PoReader.h"
 #include "platform/ui/ViewCheck.h"
 #include "platform/ui/ViewDescription.h"
@@ -21,22 +22,12 @@ using velmora::ui::TermCatalogues;
 
 TermCatalogues ReadCatalogues(const fs::path& folder, std::vector<std::string>& faults) {
     TermCatalogues catalogues;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (entry.path().extension() != ".po") {
-            continue;
-        }
-        const velmora::PoCatalogue catalogue = velmora::ReadPoFile(entry.path().string());
-        for (const velmora::PoError& error : catalogue.errors) {
-            faults.push_back(error.ToString());
-        }
-        auto& terms = catalogues[entry.path().filename().string()];
+    for (const auto& [file, catalogue] :
+         velmora::tools::ReadCatalogueFolder(folder.string(), faults)) {
+        auto& terms = catalogues[file];
         for (const velmora::PoEntry& poEntry : catalogue.entries) {
             terms.insert(poEntry.id);
         }
-    }
-    if (ec || catalogues.empty()) {
-        faults.push_back(folder.string() + ": no catalogues");
     }
     return catalogues;
 }

@@ -3,6 +3,7 @@
 
 #include <utility>  // std::move
 
+#include "platform/services/detail/FileUrlReader.h"
 #include "platform/services/detail/HttpRequestQueue.h"
 
 namespace velmora {
@@ -34,6 +35,15 @@ bool HttpWebClient::Split(std::string_view url, Address& address) {
 
 std::shared_ptr<const WebRequest> HttpWebClient::Get(std::string_view url) {
     auto request = std::make_shared<WebRequest>();
+    std::string path;
+    if (detail::FileUrlReader::PathOf(url, path)) {
+        if (!files_) {
+            files_ = std::make_unique<detail::FileUrlReader>(
+                detail::FileUrlReaderSettings{settings_.maxResponseBytes, settings_.lockstep});
+        }
+        files_->Read(std::move(path), request);
+        return request;
+    }
     Address address;
     if (!Split(url, address)) {
         request->result = WebRequest::Result::DataProcessingError;

@@ -1,7 +1,9 @@
 // The web client the game ships with: plain HTTP GETs through the game services' request queue
 // (one queue per server, a worker thread each, created on the first request to that server), one
-// attempt each: whoever asked decides when to ask again. Answers arrive at frame boundaries; in
-// lockstep (headless) a frame waits for the answers due, so a scripted run is the same every time.
+// attempt each: whoever asked decides when to ask again. A file address ("file:///path") reads
+// that file off the main thread instead, under the same size limit. Answers arrive at frame
+// boundaries; in lockstep (headless) a frame waits for the answers due, so a scripted run is the
+// same every time.
 #pragma once
 
 #include <cstddef>  // std::size_t
@@ -14,6 +16,7 @@
 namespace velmora {
 
 namespace detail {
+class FileUrlReader;
 class HttpRequestQueue;
 }  // namespace detail
 
@@ -32,7 +35,8 @@ public:
     HttpWebClient(const HttpWebClient&) = delete;
     HttpWebClient& operator=(const HttpWebClient&) = delete;
 
-    // An address that is not "http[s]://host[:port]/path" fails at once as a data error.
+    // An address that is neither "http[s]://host[:port]/path" nor "file:///path" fails at once as
+    // a data error.
     std::shared_ptr<const WebRequest> Get(std::string_view url) override;
 
     struct Address {
@@ -46,6 +50,7 @@ public:
 private:
     HttpWebClientSettings settings_;
     std::map<std::string, std::unique_ptr<detail::HttpRequestQueue>> queues_;
+    std::unique_ptr<detail::FileUrlReader> files_;
 };
 
 }  // namespace velmora

@@ -116,29 +116,6 @@ bool WriteChoice(const std::filesystem::path& file, const ConsentChoice& choice)
     return true;
 }
 
-// Mirrors a described tree for a language that reads right to left: every place and anchor
-// left for right, texts aligned to the other side and marked for right-to-left shaping.
-void ReadRightToLeft(Transform& parent) {
-    for (int index = 0; index < parent.childCount(); ++index) {
-        Transform& child = *parent.GetChild(index);
-        if (auto* rect = child.gameObject().GetComponent<RectTransform>()) {
-            const Vector2 min = rect->anchorMin();
-            const Vector2 max = rect->anchorMax();
-            rect->SetAnchors({1.0F - max.x, min.y}, {1.0F - min.x, max.y});
-            rect->SetPivot({1.0F - rect->pivot().x, rect->pivot().y});
-            rect->SetAnchoredPosition({-rect->anchoredPosition().x, rect->anchoredPosition().y});
-        }
-        if (auto* text = child.gameObject().GetComponent<ui::Text>()) {
-            const ui::TextAnchor alignment = text->alignment();
-            const int column = static_cast<int>(alignment) % 3;
-            text->SetAlignment(
-                static_cast<ui::TextAnchor>(static_cast<int>(alignment) - column + (2 - column)));
-            text->SetText(LocalizationService::FixRTL(text->text()));
-        }
-        ReadRightToLeft(child);
-    }
-}
-
 }  // namespace
 
 // --- The core ---
@@ -379,13 +356,13 @@ private:
         if (!view.ok()) {
             return false;
         }
-        if (privacyOptions) {
-            title->SetText(
-                ToUpper(LocalizationService::Instance().GetTranslation("Privacy options")));
-        }
+        // The form was built mirrored for a language that reads right to left; the switches'
+        // knobs travel the other way in it.
         const bool rightToLeft = LocalizationService::Instance().IsCurrentLanguageRightToLeft();
-        if (rightToLeft) {
-            ReadRightToLeft(transform());
+        if (privacyOptions) {
+            const std::string heading =
+                ToUpper(LocalizationService::Instance().GetTranslation("Privacy options"));
+            title->SetText(rightToLeft ? LocalizationService::FixRTL(heading) : heading);
         }
         if (!BindSwitch(view, "PersonalisedAdsSwitch", adsSwitch_, shown.personalisedAds,
                         rightToLeft) ||

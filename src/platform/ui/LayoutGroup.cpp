@@ -124,7 +124,8 @@ std::uint64_t HorizontalOrVerticalLayoutGroup::SettingsHash() const {
     Mix(hash, static_cast<std::uint64_t>(childForceExpandWidth) |
                   static_cast<std::uint64_t>(childForceExpandHeight) << 1 |
                   static_cast<std::uint64_t>(childControlWidth) << 2 |
-                  static_cast<std::uint64_t>(childControlHeight) << 3);
+                  static_cast<std::uint64_t>(childControlHeight) << 3 |
+                  static_cast<std::uint64_t>(reverseArrangement) << 4);
     return hash;
 }
 
@@ -214,7 +215,9 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(Axis axis, bool isVer
         minMaxLerp =
             Mathf::Clamp01((size - totalMin(axis)) / (totalPreferred(axis) - totalMin(axis)));
     }
-    for (RectTransform* child : rectChildren_) {
+    const std::size_t count = rectChildren_.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        RectTransform* child = rectChildren_[reverseArrangement ? count - 1 - index : index];
         float min = 0, preferred = 0, flexible = 0;
         GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
         const float childSize =

@@ -75,6 +75,8 @@ public:
     bool childForceExpandHeight = true;
     bool childControlWidth = true;
     bool childControlHeight = true;
+    // The children placed from the last to the first (a row of a right-to-left language).
+    bool reverseArrangement = false;
 
 protected:
     std::uint64_t SettingsHash() const override;

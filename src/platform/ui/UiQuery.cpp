@@ -2,6 +2,7 @@
 #include "platform/ui/UiQuery.h"
 
 #include <algorithm>  // std::stable_sort, std::reverse
+#include <string_view>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -40,16 +41,25 @@ const char* KindOf(const GameObject& object, const Selectable*& selectable) {
     return nullptr;
 }
 
+// What a reader sees: the right-to-left marks that set a label's base direction show nothing.
+std::string WithoutDirectionMarks(std::string text) {
+    constexpr std::string_view RLM = "\xE2\x80\x8F";
+    for (std::size_t at = text.find(RLM); at != std::string::npos; at = text.find(RLM, at)) {
+        text.erase(at, RLM.size());
+    }
+    return text;
+}
+
 std::string LabelOf(const GameObject& object) {
     if (const auto* field = object.GetComponent<InputField>()) {
         return field->text();
     }
     if (const auto* text = object.GetComponent<Text>()) {
-        return text->displayedText();
+        return WithoutDirectionMarks(text->displayedText());
     }
     if (object.GetComponent<Selectable>() != nullptr) {
         if (const auto* text = object.GetComponentInChildren<Text>()) {
-            return text->displayedText();
+            return WithoutDirectionMarks(text->displayedText());
         }
     }
     return {};

@@ -7,7 +7,7 @@
 #include <array>
 #include <charconv>  // std::from_chars
 #include <string>
-#include <utility>  // std::pair
+#include <utility>  // std::pair, std::swap
 #include <vector>
 
 #include "platform/localization/LocalizationService.h"
@@ -82,10 +82,127 @@ bool ParseHex(std::string_view digits, float& out) {
     return true;
 }
 
+// On the object a description was built on: whether its tree reads right to left now, so a
+// language change mirrors it once, and back once.
+class MirroredView final : public Component {
+public:
+    bool mirrored = false;
+};
+
+bool ReadsRightToLeft() {
+    return LocalizationService::Instance().IsCurrentLanguageRightToLeft();
+}
+
+TextAnchor MirroredAnchor(TextAnchor anchor) {
+    const int column = static_cast<int>(anchor) % 3;
+    return static_cast<TextAnchor>(static_cast<int>(anchor) - column + (2 - column));
+}
+
+// One object left for right. Applied twice it gives the object back as it was.
+void MirrorObject(GameObject& object) {
+    if (auto* rect = object.GetComponent<RectTransform>();
+        rect != nullptr && object.GetComponent<Canvas>() == nullptr) {
+        const Vector2 min = rect->anchorMin();
+        const Vector2 max = rect->anchorMax();
+        rect->SetAnchors({1.0F - max.x, min.y}, {1.0F - min.x, max.y});
+        rect->SetPivot({1.0F - rect->pivot().x, rect->pivot().y});
+        rect->SetAnchoredPosition({-rect->anchoredPosition().x, rect->anchoredPosition().y});
+    }
+    if (const Vector3 angles = object.transform().localEulerAngles(); angles.z != 0.0F) {
+        object.transform().SetLocalEulerAngles({angles.x, angles.y, -angles.z});
+    }
+    if (auto* text = object.GetComponent<Text>()) {
+        text->SetAlignment(MirroredAnchor(text->alignment()));
+    }
+    if (auto* image = object.GetComponent<Image>()) {
+        if (image->fillOrigin() == Image::FillOrigin::Left) {
+            image->SetFillOrigin(Image::FillOrigin::Right);
+        } else if (image->fillOrigin() == Image::FillOrigin::Right) {
+            image->SetFillOrigin(Image::FillOrigin::Left);
+        }
+        if (image->fillMethod() == Image::FillMethod::Radial360) {
+            image->SetFillClockwise(!image->fillClockwise());
+        }
+    }
+    if (auto* group = object.GetComponent<HorizontalOrVerticalLayoutGroup>()) {
+        group->childAlignment = MirroredAnchor(group->childAlignment);
+        std::swap(group->padding.left, group->padding.right);
+        if (dynamic_cast<HorizontalLayoutGroup*>(group) != nullptr) {
+            group->reverseArrangement = !group->reverseArrangement;
+        }
+    }
+    // After its parts: the slider places its fill and handle for its direction.
+    if (auto* slider = object.GetComponent<Slider>()) {
+        using Direction = Slider::Direction;
+        if (slider->direction() == Direction::LeftToRight) {
+            slider->SetDirection(Direction::RightToLeft);
+        } else if (slider->direction() == Direction::RightToLeft) {
+            slider->SetDirection(Direction::LeftToRight);
+        }
+    }
+}
+
+// The parts a widget made itself, and theirs.
+void MirrorParts(GameObject& object, const ViewNode& node) {
+    const Transform& transform = object.transform();
+    for (int index = 0; index < transform.childCount(); ++index) {
+        GameObject& child = transform.GetChild(index)->gameObject();
+        const bool described = std::any_of(
+            node.children.begin(), node.children.end(),
+            [&child](const ViewNode& described) { return described.name == child.name; });
+        if (!described) {
+            MirrorParts(child, ViewNode{});
+            MirrorObject(child);
+        }
+    }
+}
+
 // One build or reapply: the screen's name for messages.
 class Applier {
 public:
     explicit Applier(std::string_view screen) : screen_(screen) {}
+
+    // The tree of `node` on `object`, left for right; nodes that opt out are left as they are.
+    // What the behaviour added under a plain rect (rows of a list) is its own to place; a
+    // widget's own parts (a toggle's box and label, a slider's fill) go with the widget, except
+    // a scroll view's, whose content is the behaviour's.
+    void Mirror(const ViewNode& node, GameObject& object) {
+        if (!node.mirror) {
+            return;
+        }
+        for (const ViewNode& child : node.children) {
+            for (GameObject* existing : Children(object, child.name)) {
+                Mirror(child, *existing);
+            }
+        }
+        using Kind = ViewNode::Kind;
+        const bool widget = node.kind == Kind::Button || node.kind == Kind::Toggle ||
+                            node.kind == Kind::Slider || node.kind == Kind::Input ||
+                            node.kind == Kind::Dropdown;
+        if (widget && node.standard) {
+            MirrorParts(object, node);
+        }
+        MirrorObject(object);
+    }
+
+    // Mirrors the tree built on `object` from `node` unless it reads that way already (`into`:
+    // `object` was made elsewhere, only its children are the description's).
+    void SetMirrored(const ViewNode& node, GameObject& object, bool into, bool mirrored) {
+        auto* state = object.GetComponent<MirroredView>();
+        if ((state != nullptr ? state->mirrored : false) == mirrored) {
+            return;
+        }
+        Ensure<MirroredView>(object).mirrored = mirrored;
+        if (!into) {
+            Mirror(node, object);
+        } else if (node.mirror) {
+            for (const ViewNode& child : node.children) {
+                for (GameObject* existing : Children(object, child.name)) {
+                    Mirror(child, *existing);
+                }
+            }
+        }
+    }
 
     GameObject& Create(const ViewNode& node, Transform* parent) {
         GameObject& object = CreateWidget(node, parent);
@@ -271,7 +388,9 @@ private:
         std::string label = node.term.empty()
                                 ? node.text
                                 : LocalizationService::Instance().GetTranslation(node.term);
-        return (node.upper ? ToUpper(label) : label) + node.suffix;
+        label = (node.upper ? ToUpper(label) : label) + node.suffix;
+        return !node.term.empty() && ReadsRightToLeft() ? LocalizationService::FixRTL(label)
+                                                        : label;
     }
 
     // The text a node's term or text goes to: its own, or its widget's label.
@@ -503,27 +622,44 @@ private:
 }  // namespace
 
 GameObject& ViewBuilder::Build(const ViewDescription& description, Transform* parent) {
-    return Applier(description.name).Create(description.root, parent);
+    Applier applier(description.name);
+    GameObject& root = applier.Create(description.root, parent);
+    applier.SetMirrored(description.root, root, false, ReadsRightToLeft());
+    return root;
 }
 
+// The file places its nodes left to right: the tree goes back to that, takes the file, and is
+// mirrored again when the language asks for it.
 void ViewBuilder::Reapply(const ViewDescription& description, GameObject& root) {
-    Applier(description.name).Reapply(description.root, root);
+    Applier applier(description.name);
+    applier.SetMirrored(description.root, root, false, false);
+    applier.Reapply(description.root, root);
+    applier.SetMirrored(description.root, root, false, ReadsRightToLeft());
 }
 
 void ViewBuilder::BuildInto(const ViewDescription& description, GameObject& object) {
-    Applier(description.name).CreateChildren(description.root, object);
+    Applier applier(description.name);
+    applier.CreateChildren(description.root, object);
+    applier.SetMirrored(description.root, object, true, ReadsRightToLeft());
 }
 
 void ViewBuilder::ReapplyInto(const ViewDescription& description, GameObject& object) {
-    Applier(description.name).ReapplyChildren(description.root, object);
+    Applier applier(description.name);
+    applier.SetMirrored(description.root, object, true, false);
+    applier.ReapplyChildren(description.root, object);
+    applier.SetMirrored(description.root, object, true, ReadsRightToLeft());
 }
 
 void ViewBuilder::Retranslate(const ViewDescription& description, GameObject& root) {
-    Applier(description.name).Retranslate(description.root, root);
+    Applier applier(description.name);
+    applier.Retranslate(description.root, root);
+    applier.SetMirrored(description.root, root, false, ReadsRightToLeft());
 }
 
 void ViewBuilder::RetranslateInto(const ViewDescription& description, GameObject& object) {
-    Applier(description.name).RetranslateChildren(description.root, object);
+    Applier applier(description.name);
+    applier.RetranslateChildren(description.root, object);
+    applier.SetMirrored(description.root, object, true, ReadsRightToLeft());
 }
 
 bool ViewBuilder::ResolveColour(std::string_view token, Color& out) {

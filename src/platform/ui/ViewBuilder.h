@@ -33,7 +33,14 @@ public:
     static void BuildInto(const ViewDescription& description, GameObject& object);
     static void ReapplyInto(const ViewDescription& description, GameObject& object);
 
-    // Sets again, in the current language, every text of the tree whose node names a term.
+    // In a language that reads right to left (LocalizationService::IsCurrentLanguageRightToLeft)
+    // a tree is built mirrored: anchors, pivots and offsets left for right, rotations reversed,
+    // texts and layouts aligned to the other side, rows placed last to first, horizontal fills
+    // and sliders running from the right; a node with "mirror": false keeps its subtree as
+    // described, and the texts of terms read from the right (LocalizationService::FixRTL).
+
+    // Sets again, in the current language, every text of the tree whose node names a term, and
+    // mirrors the tree, or mirrors it back, when the language reads the other way.
     static void Retranslate(const ViewDescription& description, GameObject& root);
     static void RetranslateInto(const ViewDescription& description, GameObject& object);
 

@@ -68,7 +68,7 @@ const std::set<std::string, std::less<>> NODE_KEYS{
     "canvasGroup", "interactable",  "standard",   "fill",       "handle",
     "children",    "textColour",    "fillMethod", "fillAmount", "overrideSorting",
     "active",      "repeat",        "step",       "layout",     "spacing",
-    "childAlign",  "preferredSize", "fillOrigin", "fit",
+    "childAlign",  "preferredSize", "fillOrigin", "fit",        "mirror",
 };
 
 // Thrown inside the reader only, caught at its door.
@@ -251,6 +251,8 @@ ViewNode ReadNode(const json& object, const std::string& parentPath) {
             node.suffix = ReadString(value, path, key);
         } else if (key == "active") {
             node.active = ReadBool(value, path, key);
+        } else if (key == "mirror") {
+            node.mirror = ReadBool(value, path, key);
         } else if (key == "repeat") {
             const float count = ReadNumber(value, path, key);
             if (count < 1.0F || count > 1000.0F ||

@@ -120,6 +120,10 @@ struct ViewNode {
     // The size a parent's row or column gives this node.
     std::optional<Vector2> preferredSize;
 
+    // False keeps the node and everything under it as described when the language reads right to
+    // left (a car, a logo, a dial of digits); the rest of the screen is mirrored left for right.
+    bool mirror = true;
+
     // The child nodes. A child named as a part the widget already has (a button's "Text") applies
     // to that part instead of adding a node.
     std::vector<ViewNode> children;

@@ -12,8 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>  // getpid
-
 #include "platform/localization/PoReader.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
@@ -32,6 +30,7 @@
 #include "platform/ui/ViewCheck.h"
 #include "platform/ui/ViewDescription.h"
 #include "platform/ui/ViewLibrary.h"
+#include "unit/platform/ui/ScopedContentFolder.h"
 #include "unit/platform/ui/UiTestFixture.h"
 
 namespace velmora::ui {
@@ -308,38 +307,6 @@ TEST_F(ViewBuilderTest, ABareButtonDrawsItsOwnPictureAndTextsShrinkWithinTheirSi
     EXPECT_EQ(headline->resizeTextMinSize(), UiTheme::type().caption);
     EXPECT_EQ(headline->resizeTextMaxSize(), 48);
 }
-
-// A content folder of the test's own, the application's while it lives.
-class ScopedContentFolder {
-public:
-    explicit ScopedContentFolder(const std::string& name)
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("velmora-" + name + "-" + std::to_string(::getpid()))),
-          before_(Application::contentPath()) {
-        std::filesystem::create_directories(folder_ / "ui");
-        Application::SetContentPath(folder_);
-    }
-    ~ScopedContentFolder() {
-        Application::SetContentPath(before_);
-        std::filesystem::remove_all(folder_);
-    }
-    ScopedContentFolder(const ScopedContentFolder&) = delete;
-    ScopedContentFolder& operator=(const ScopedContentFolder&) = delete;
-
-    void Write(const std::string& screen, const std::string& text) const {
-        std::ofstream(folder_ / "ui" / (screen + ".json")) << text;
-    }
-    // The screen `screen` whose one bound panel "Box" sits `x` units right of the root's centre.
-    void WriteBox(const std::string& screen, const std::string& root, int x) const {
-        Write(screen, R"({"screen": ")" + screen + R"(", "bindings": ["Box"], "root": )" + root +
-                          R"(, "children": [{"name": "Box", "kind": "panel", "offset": [)" +
-                          std::to_string(x) + ", 0]}]}}");
-    }
-
-private:
-    std::filesystem::path folder_;
-    std::filesystem::path before_;
-};
 
 TEST_F(ViewBuilderTest, TheLibraryReloadsAnEditedFileIntoTheOpenScreen) {
     const ScopedContentFolder content("views");
