@@ -1,5 +1,5 @@
 // The garage screen. Sections: the tables (tabs, categories, prices); the lifecycle and the
-// pictures; the list and the tabs; the stand car's specifications; buying and selecting; the
+// pictures; the list and the tabs; the stand car's figures; buying and selecting; the
 // customisation; going back; the build.
 #include "garage/CarSelectionMenu.h"
 
@@ -362,7 +362,7 @@ void CarSelectionMenu::UpdateList(Category category) {
                               SCROLL_EASE_SECONDS);
 }
 
-// --- The stand car's specifications ------------------------------------------------------------
+// --- The stand car's figures -------------------------------------------------------------------
 
 const AllVehicles::AllVehiclesDatas& CarSelectionMenu::StandRecord() {
     const std::int32_t id = VehicleSpawner::Instance().activeVehicleID;
@@ -757,7 +757,7 @@ void CarSelectionMenu::Bind(ViewBinding& view) {
     view.Bind("Tabs Line", carsCategoriesLine)
         .Bind("Selection", carSelectionCanvas)
         .Bind("Customization", carCustomizationCanvas)
-        .Bind("Specifications", vehicleSpecifications)
+        .Bind("Car Figures", vehicleSpecifications)
         .Bind("Category", vehicleCategoryText)
         .Bind("Max Speed", vehicleMaxSpeedText)
         .Bind("Power", vehiclePowerText)

@@ -1,6 +1,6 @@
 // CarSelectionMenu: the garage screen of the main scene. Tabs filter a horizontal list of the
 // catalogue's cars; a tapped car takes the stand (through the vehicle spawner) so that it can be
-// looked at, and the screen shows its specifications and its price. A car for sale is bought with
+// looked at, and the screen shows its figures and its price. A car for sale is bought with
 // cash or gold after a confirmation (a short balance brings the not-enough-money alert instead),
 // an owned car is made the active one, and the active car is repainted with the colour picker and
 // the finishes, each saved change costing cash. Leaving the garage puts the active car back on the
