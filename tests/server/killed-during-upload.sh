@@ -15,13 +15,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $1"
-    for file in "$work"/*.out "$work"/*.err; do
-        [[ -f "$file" ]] && { echo "--- $file"; tail -n 30 "$file"; }
-    done
-    exit 1
-}
+source "$(dirname "$0")/standalone-server.sh"
 # Waits (at most 60 s) until the game's output has a line with the text.
 wait_for() {
     for _ in $(seq 600); do
@@ -32,15 +26,7 @@ wait_for() {
     return 1
 }
 
-printf '[server]\nbind = "127.0.0.1"\nport = 0\ndatabase = "gameservices.db"\n' >"$work/server.toml"
-"$server" --config "$work/server.toml" >"$work/server.out" 2>"$work/server.err" &
-server_pid=$!
-for _ in $(seq 100); do
-    address=$(sed -n 's/^velmora-server listening on //p' "$work/server.out")
-    [[ -n "$address" ]] && break
-    sleep 0.1
-done
-[[ -n "$address" ]] || fail "the server did not start"
+start_server
 
 # The script comes through a pipe, so the test decides when its last lines run.
 mkfifo "$work/script"

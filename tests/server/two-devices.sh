@@ -13,24 +13,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $1"
-    for file in "$work"/*.out "$work"/*.err; do
-        [[ -f "$file" ]] && { echo "--- $file"; tail -n 40 "$file"; }
-    done
-    exit 1
-}
+source "$(dirname "$0")/standalone-server.sh"
 
-printf '[server]\nbind = "127.0.0.1"\nport = 0\ndatabase = "gameservices.db"\n' >"$work/server.toml"
-"$server" --config "$work/server.toml" >"$work/server.out" 2>"$work/server.err" &
-server_pid=$!
-# The server says where it listens once it accepts requests.
-for _ in $(seq 100); do
-    address=$(sed -n 's/^velmora-server listening on //p' "$work/server.out")
-    [[ -n "$address" ]] && break
-    sleep 0.1
-done
-[[ -n "$address" ]] || fail "the server did not start"
+start_server
 
 device() {
     local data="$1" name="$2"; shift 2
