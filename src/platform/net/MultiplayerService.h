@@ -7,8 +7,9 @@
 // request the client cannot send in its present state returns false (and logs why); it raises no
 // notification. Notifications are raised on the main thread from `Service()`, which the owner
 // calls once per frame; while the message queue is paused nothing of the room is delivered, and
-// what arrived meanwhile is delivered in order once it runs again. Connection notifications
-// (connected, disconnected) are delivered even while the queue is paused.
+// what arrived meanwhile is delivered in order once it runs again. The connection's notifications
+// and the answers to this client's own requests (connected, disconnected, joined or left a lobby or
+// a room, a request failed) are delivered even while the queue is paused.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +65,24 @@ enum class DisconnectCause {
     // The server ended the session (shutdown, a rejected version, too much bad input); the
     // reason it gave is in `lastDisconnectReason()`.
     ServerDisconnect,
+};
+
+// The 16-bit codes of a refused request, as the service sends them with a message.
+struct MultiplayerReturnCode {
+    static constexpr std::int16_t RoomFull = 1;
+    static constexpr std::int16_t RoomClosed = 2;
+    static constexpr std::int16_t RoomMissing = 3;
+    static constexpr std::int16_t RoomNameTaken = 4;
+    static constexpr std::int16_t NoOpenRoom = 5;
+    static constexpr std::int16_t InvalidName = 6;
+    static constexpr std::int16_t InvalidOptions = 7;
+    static constexpr std::int16_t WrongState = 8;
+    static constexpr std::int16_t UnknownRegion = 9;
+    static constexpr std::int16_t LimitReached = 10;
+    static constexpr std::int16_t NotOwner = 11;
+    static constexpr std::int16_t TemplateNotAllowed = 12;
+    static constexpr std::int16_t InvalidValue = 13;
+    static constexpr std::int16_t ServerFull = 14;
 };
 
 struct RoomOptions {
@@ -182,7 +201,8 @@ public:
     // (logged). An object the server refuses is taken back: OnDestroyed is raised for it.
     virtual std::optional<int> Instantiate(const std::string& templatePath, const Vector3& position,
                                            const Quaternion& rotation, int group) = 0;
-    // Only an object this client owns.
+    // Only an object this client owns: it goes here at once (OnDestroyed raised before this
+    // returns), elsewhere when the message arrives.
     virtual bool Destroy(int viewId) = 0;
     virtual std::vector<NetworkObject> objects() const = 0;
 
