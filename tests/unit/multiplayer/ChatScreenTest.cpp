@@ -4,12 +4,16 @@
 // markup, and the list keeps only its last rows.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>  // std::istreambuf_iterator
 #include <string>
 #include <vector>
 
 #include "multiplayer/ChatFilter.h"
 #include "multiplayer/ChatScreenManager.h"
+#include "multiplayer/ChatText.h"
 #include "multiplayer/NetworkChatRelay.h"
+#include "multiplayer/WordList.h"
 #include "platform/net/FakeMultiplayerService.h"
 #include "platform/net/NetworkObjects.h"
 #include "platform/runtime/GameObject.h"
@@ -200,6 +204,33 @@ TEST_F(ChatScreenTest, nothing_is_sent_from_an_empty_field_or_without_an_own_car
     EXPECT_TRUE(chat->messagesDatas.empty());
     EXPECT_TRUE(chat->inputField->text().empty());
     EXPECT_TRUE(log.Contains("[ChatScreenManager] the local chat relay has no network view"));
+}
+
+TEST_F(ChatScreenTest, naughty_strings_typed_or_received_stay_bounded_and_well_formed) {
+    std::ifstream file(std::string(VELMORA_NPM_MODULES) + "/blns/resources/blns.txt",
+                       std::ios::binary);
+    ASSERT_TRUE(file);
+    const std::string lines{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::vector<std::string> strings = WordList::Split(lines);
+    ASSERT_GT(strings.size(), 100U);
+    const velmora::NetworkMessageInfo fromRita{.senderNickname = "Rita", .viewId = theirCar};
+    auto wellFormed = [](const std::string& text) {
+        return ChatText::Decode(text, text.size()).replaced == 0;
+    };
+    for (const std::string& line : strings) {
+        Write(line);
+        EXPECT_LE(ChatText::Decode(chat->inputField->text(), line.size()).codePoints.size(),
+                  std::size_t{ChatScreenManager::MAX_MESSAGE_CHARACTERS})
+            << line;
+        chat->SendMessage();
+        Seconds(1.0);
+        ChatManager::OnChatMessageReceived.Raise(line, Type::Message, fromRita);
+        ASSERT_FALSE(chat->messagesDatas.empty());
+        EXPECT_TRUE(wellFormed(chat->messagesDatas.back().messageText)) << line;
+        EXPECT_TRUE(wellFormed(chat->messagePreviewText->text())) << line;
+    }
+    Pump();
+    EXPECT_EQ(chat->messagesDatas.size(), ChatScreenManager::MAX_ROWS);
 }
 
 }  // namespace
