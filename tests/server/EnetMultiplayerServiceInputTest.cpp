@@ -308,20 +308,47 @@ TEST(EnetMultiplayerServiceInputTest, PacketsNoServerSendsLeaveTheClientWorking)
     EXPECT_TRUE(client.heard->disconnects.empty());
 }
 
-TEST(EnetMultiplayerServiceInputTest, LockstepWaitsForTheAnswersOfTheFrameBefore) {
-    ScriptedClient client(true);
-    client.service->ConnectUsingSettings();
-    client.ArriveUp();
-    rooms::ServerMessage welcome;
-    welcome.mutable_welcome()->set_region("eu");
-    client.Arrive(welcome);
+TEST(EnetMultiplayerServiceInputTest, AJoinWhileThePausedQueueHoldsTheRoomsObjectsUntilItRuns) {
+    ScriptedClient client;
+    client.Connect();
+    client.service->SetMessageQueueRunning(false);
+    client.service->JoinRoom("Scripted");
+    client.Arrive(velmora::testing::ScriptedJoinedRoom());
+    client.Arrive(ScriptedClient::Car(2001, 1, 4.0f));
     client.Frame();
-    EXPECT_EQ(client.service->state(), MultiplayerClientState::ConnectedToMaster);
-    EXPECT_EQ(client.service->unansweredRequests(), 0);
-    client.service->JoinLobby();
-    EXPECT_EQ(client.service->unansweredRequests(), 1);
-    ASSERT_EQ(client.link->sent.size(), 2u);
-    EXPECT_TRUE(client.link->sent[1].has_join_lobby());
+    EXPECT_EQ(client.heard->lines, (std::vector<std::string>{"connected", "joined room"}));
+    EXPECT_TRUE(client.service->objects().empty());
+    EXPECT_EQ(client.service->currentRoom()->players.size(), 2u);
+    client.service->SetMessageQueueRunning(true);
+    client.Frame();
+    EXPECT_EQ(client.heard->lines,
+              (std::vector<std::string>{"connected", "joined room", "instantiated 2001"}));
+    ASSERT_EQ(client.service->objects().size(), 1u);
+    EXPECT_FALSE(client.service->objects().front().isMine);
+}
+
+TEST(EnetMultiplayerServiceInputTest, LockstepTakesTheAnswerInTheFrameAfterTheRequest) {
+    for (const bool lockstep : {false, true}) {
+        SCOPED_TRACE(lockstep ? "lockstep" : "frames");
+        ScriptedClient client(lockstep);
+        client.Connect();
+        client.service->JoinLobby();
+        EXPECT_EQ(client.service->unansweredRequests(), 1);
+        rooms::ServerMessage joined;
+        joined.mutable_joined_lobby();
+        client.Arrive(joined);
+        client.link->emptyPolls = 5;
+        int frames = 0;
+        while (!client.service->InLobby() && frames < 20) {
+            client.Frame();
+            ++frames;
+        }
+        EXPECT_EQ(frames, lockstep ? 1 : 6);
+        EXPECT_EQ(client.service->unansweredRequests(), 0);
+        ASSERT_EQ(client.link->sent.size(), 2u);
+        EXPECT_TRUE(client.link->sent[0].has_hello());
+        EXPECT_TRUE(client.link->sent[1].has_join_lobby());
+    }
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ struct ScriptedLink {
     std::deque<rooms::TransportEvent> incoming;
     std::vector<rooms::ClientMessage> sent;
     bool closedByClient = false;
+    // Polls that find nothing before what arrived is taken: a network's delay.
+    int emptyPolls = 0;
 
     void Arrive(const std::string& bytes) {
         rooms::TransportEvent event;
@@ -46,6 +48,10 @@ class ScriptedRoomsTransport final : public rooms::RoomsTransport {
 public:
     explicit ScriptedRoomsTransport(std::shared_ptr<ScriptedLink> link) : link_(std::move(link)) {}
     void Poll(int, std::vector<rooms::TransportEvent>& events) override {
+        if (link_->emptyPolls > 0) {
+            --link_->emptyPolls;
+            return;
+        }
         while (!link_->incoming.empty()) {
             events.push_back(std::move(link_->incoming.front()));
             link_->incoming.pop_front();

@@ -737,16 +737,20 @@ void EnetMultiplayerService::HandleJoinedRoom(const rooms::JoinedRoom& joined) {
         localProperties_.clear();
         SetLocalPlayerProperties(properties);
     }
-    // The objects already there are the room's messages: a paused queue holds them.
+    if (fromLobby) {
+        OnLeftLobby.Raise();
+    }
+    OnJoinedRoom.Raise();
+    // The objects already there are the room's messages, raised after the join: a paused queue
+    // holds them.
+    if (!room_) {
+        return;
+    }
     for (const rooms::NetworkObject& object : joined.objects()) {
         ServerMessage existing;
         *existing.mutable_instantiated() = object;
         Take(std::move(existing));
     }
-    if (fromLobby) {
-        OnLeftLobby.Raise();
-    }
-    OnJoinedRoom.Raise();
 }
 
 void EnetMultiplayerService::HandleFailed(const rooms::OperationFailed& failed) {
@@ -780,7 +784,9 @@ void EnetMultiplayerService::HandleFailed(const rooms::OperationFailed& failed) 
             std::erase(room_->unconfirmed, viewId);
             Log::Warning(std::string(TAG) + "the server refused object " + std::to_string(viewId) +
                          ": " + text);
-            if (room_->objects.erase(viewId) != 0) {
+            const auto found = room_->objects.find(viewId);
+            if (found != room_->objects.end() && found->second.isMine) {
+                room_->objects.erase(found);
                 OnDestroyed.Raise(viewId);
             }
             return;
