@@ -216,13 +216,13 @@ TEST(EnetMultiplayerServiceTest, APausedQueueLosesNothingAndKeepsTheOrder) {
     const auto view = sender->Instantiate(TEST_CAR, {}, {}, 0);
     sender->SetLocalPlayerProperties({{"cr_mat", std::int32_t{1}}});
     sender->RemoteCallToAll(*view, "First", {});
-    TestClient& third = clients.InRoom("Queue", "Third");
+    clients.InRoom("Queue", "Third");
     sender->RemoteCallToAll(*view, "Second", {});
     sender->Destroy(*view);
-    ASSERT_TRUE(clients.Pump([&] {
-        return third.heard->Count("call Second") == 1 && sender->unansweredRequests() == 0;
-    }));
-    clients.PumpRounds(50);
+    // Everything has come and waits: nothing of it is raised, however long the queue is paused.
+    ASSERT_TRUE(clients.Pump([&] { return loader->heldMessages() == 6; }));
+    clients.PumpRounds(20);
+    EXPECT_EQ(loader->heldMessages(), 6u);
     EXPECT_TRUE(loader.heard->lines.empty());
     EXPECT_EQ(loader->currentRoom()->players.size(), 2u);
     loader->SetMessageQueueRunning(true);

@@ -95,6 +95,8 @@ public:
 
     // Requests sent and not answered yet (the lockstep waits for them).
     int unansweredRequests() const { return unanswered_; }
+    // The room's messages a paused queue holds.
+    std::size_t heldMessages() const { return held_.size(); }
 
 private:
     struct Room {
