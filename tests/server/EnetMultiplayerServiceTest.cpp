@@ -2,6 +2,7 @@
 // their codes, join random finds an open room, a region change reconnects once, late joiners read
 // every property, the master moves, objects go with their owner, calls reach every player once,
 // a paused queue loses nothing, and a stopped server is a ServerDisconnect with its reason.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,44 @@ TEST(EnetMultiplayerServiceTest, ARemoteCallReachesEveryPlayerOnceTheSenderAtOnc
     }
     // Only an owner calls through a view.
     EXPECT_FALSE(second->RemoteCallToAll(*view, "Horn", {}));
+}
+
+TEST(EnetMultiplayerServiceTest, CarStatesReachTheOthersNewestLastAndNeverTheSender) {
+    MultiplayerTestClients clients;
+    TestClient& driver = clients.InRoom("Cars", "Driver");
+    TestClient& watcher = clients.InRoom("Cars", "Watcher");
+    const auto view = driver->Instantiate(TEST_CAR, {}, {}, 0);
+    ASSERT_TRUE(clients.Pump([&] { return watcher->objects().size() == 1; }));
+    std::vector<std::uint32_t> seen;
+    std::vector<std::uint32_t> echoed;
+    auto watching =
+        watcher->OnCarState.Subscribe([&](const CarState& state, const NetworkMessageInfo& info) {
+            seen.push_back(state.sequence);
+            EXPECT_EQ(info.senderActor, 1);
+            EXPECT_EQ(info.viewId, *view);
+            EXPECT_FLOAT_EQ(state.position.x, 0.5f * static_cast<float>(state.sequence));
+        });
+    auto echoing =
+        driver->OnCarState.Subscribe([&](const CarState& state, const NetworkMessageInfo&) {
+            echoed.push_back(state.sequence);
+        });
+    for (std::uint32_t sequence = 1; sequence <= 3; ++sequence) {
+        CarState state;
+        state.viewId = *view;
+        state.sequence = sequence;
+        state.position = {0.5f * static_cast<float>(sequence), 0, 0};
+        ASSERT_TRUE(driver->SendCarState(state));
+        clients.PumpRounds(1);
+    }
+    ASSERT_TRUE(clients.Pump([&] { return !seen.empty() && seen.back() == 3; }));
+    clients.PumpRounds(20);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+    EXPECT_TRUE(echoed.empty());
+    // Only an owner sends its car's state.
+    CarState foreign;
+    foreign.viewId = *view;
+    EXPECT_FALSE(watcher->SendCarState(foreign));
 }
 
 TEST(EnetMultiplayerServiceTest, APausedQueueLosesNothingAndKeepsTheOrder) {
