@@ -131,16 +131,22 @@ std::filesystem::path FindContent(const char* argv0) {
     return folder / "content";
 }
 
-// The game-services server inside the game, on loopback, its database in a folder of its own in the
-// data folder; its log lines go to the game's log.
-std::unique_ptr<server::GameServicesServer> StartEmbeddedGameServices(
-    const std::filesystem::path& dataDir) {
+// The server's libraries (the embedded servers, the rooms client's transport) log to the game's
+// log.
+void RouteServerLog() {
     server::ServerLog::SetSink([](server::ServerLogLevel level, std::string_view line) {
         Log::Write(level == server::ServerLogLevel::Error     ? LogLevel::Error
                    : level == server::ServerLogLevel::Warning ? LogLevel::Warning
                                                               : LogLevel::Info,
                    line);
     });
+}
+
+// The game-services server inside the game, on loopback, its database in a folder of its own in the
+// data folder; its log lines go to the game's log.
+std::unique_ptr<server::GameServicesServer> StartEmbeddedGameServices(
+    const std::filesystem::path& dataDir) {
+    RouteServerLog();
     server::GameServicesServerDefinition definition;
     const std::filesystem::path folder = dataDir / "gameservices";
     std::error_code ec;
@@ -386,6 +392,7 @@ int main(int argc, char** argv) {
     std::optional<ScopedService<MultiplayerService>> multiplayerService;
     FrameHookToken multiplayerFrames;
     if (const auto roomsAddress = RoomsAddress(options, embeddedRooms.get())) {
+        RouteServerLog();
         EnetMultiplayerDefinition multiplayerDefinition;
         multiplayerDefinition.lockstep = Application::isHeadless();
         multiplayer = std::make_unique<EnetMultiplayerService>(std::move(multiplayerDefinition));
