@@ -2,6 +2,7 @@
 // runtime with the game's scene table and hands it to a host (a window, or headless), optionally
 // driven by a script.
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <csignal>  // std::signal, SIGINT, SIGTERM
 #include <cstdint>  // std::int32_t
@@ -27,6 +28,7 @@
 #include "platform/host/SdlShareSheet.h"
 #include "platform/host/SdlUrlOpener.h"
 #include "platform/localization/LocalizationService.h"
+#include "platform/net/EnetMultiplayerService.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/LocalClock.h"
 #include "platform/runtime/Log.h"
@@ -68,8 +70,14 @@ struct Options {
     std::string consentFault = "none";
     std::string server = "embedded";
     std::string recoveryCode;
+    std::string rooms;
     bool printAnalytics = false;
 };
+
+// A standalone server's rooms listener, when --rooms does not name it: on --server's host.
+constexpr int DefaultRoomsPort = 8760;
+// Clients of other versions never see this one's rooms.
+constexpr const char* RoomsGameVersion = "2";
 
 std::filesystem::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
@@ -124,16 +132,22 @@ std::filesystem::path FindContent(const char* argv0) {
     return folder / "content";
 }
 
-// The game-services server inside the game, on loopback, its database in a folder of its own in the
-// data folder; its log lines go to the game's log.
-std::unique_ptr<server::GameServicesServer> StartEmbeddedGameServices(
-    const std::filesystem::path& dataDir) {
+// The server's libraries (the embedded servers, the rooms client's transport) log to the game's
+// log.
+void RouteServerLog() {
     server::ServerLog::SetSink([](server::ServerLogLevel level, std::string_view line) {
         Log::Write(level == server::ServerLogLevel::Error     ? LogLevel::Error
                    : level == server::ServerLogLevel::Warning ? LogLevel::Warning
                                                               : LogLevel::Info,
                    line);
     });
+}
+
+// The game-services server inside the game, on loopback, its database in a folder of its own in the
+// data folder; its log lines go to the game's log.
+std::unique_ptr<server::GameServicesServer> StartEmbeddedGameServices(
+    const std::filesystem::path& dataDir) {
+    RouteServerLog();
     server::GameServicesServerDefinition definition;
     const std::filesystem::path folder = dataDir / "gameservices";
     std::error_code ec;
@@ -171,6 +185,71 @@ std::unique_ptr<rooms::RoomsServer> StartEmbeddedRooms(const std::filesystem::pa
     return started;
 }
 
+// Where the rooms client connects: --rooms when given ("none": nowhere), else the embedded rooms
+// service, else --server's host on the default rooms port; nothing with --server none.
+std::optional<std::string> RoomsAddress(const Options& options,
+                                        const rooms::RoomsServer* embedded) {
+    if (!options.rooms.empty()) {
+        return options.rooms == "none" ? std::nullopt : std::optional(options.rooms);
+    }
+    if (options.server.empty() || options.server == "none") {
+        return std::nullopt;
+    }
+    if (options.server == "embedded") {
+        if (embedded == nullptr) {
+            return std::nullopt;
+        }
+        return "127.0.0.1:" + std::to_string(embedded->ports().front());
+    }
+    std::string host = options.server;
+    if (const std::size_t scheme = host.find("://"); scheme != std::string::npos) {
+        host = host.substr(scheme + 3);
+    }
+    host = host.substr(0, host.find_first_of(":/"));
+    return host + ":" + std::to_string(DefaultRoomsPort);
+}
+
+const char* StateName(MultiplayerClientState state) {
+    switch (state) {
+        case MultiplayerClientState::Disconnected:
+            return "Disconnected";
+        case MultiplayerClientState::Connecting:
+            return "Connecting";
+        case MultiplayerClientState::ConnectedToMaster:
+            return "ConnectedToMaster";
+        case MultiplayerClientState::JoiningLobby:
+            return "JoiningLobby";
+        case MultiplayerClientState::InLobby:
+            return "InLobby";
+        case MultiplayerClientState::Joining:
+            return "Joining";
+        case MultiplayerClientState::InRoom:
+            return "InRoom";
+        case MultiplayerClientState::Leaving:
+            return "Leaving";
+        case MultiplayerClientState::Disconnecting:
+            return "Disconnecting";
+    }
+    return "Unknown";
+}
+
+// What a script sees of the rooms client in `state`: null when the run has none.
+void AddMultiplayerState(nlohmann::ordered_json& reply) {
+    const MultiplayerService* service = ServiceSlot<MultiplayerService>::Installed();
+    if (service == nullptr) {
+        reply["multiplayer"] = nullptr;
+        return;
+    }
+    nlohmann::ordered_json state;
+    state["state"] = StateName(service->state());
+    state["region"] = service->CloudRegion();
+    const auto room = service->currentRoom();
+    state["room"] = room ? room->name : std::string();
+    state["actors"] = room ? room->players.size() : 0;
+    state["views"] = service->objects().size();
+    reply["multiplayer"] = std::move(state);
+}
+
 void RequestQuit(int) {
     Application::Quit();
 }
@@ -178,6 +257,7 @@ void RequestQuit(int) {
 int RunScript(FrameStepper& host, const std::string& path, LogCapture& startupLog) {
     ScriptDriver driver(host, std::cout);
     RegisterAutopilotCommand(driver);
+    driver.AddStateProvider(AddMultiplayerState);
     driver.AddEarlierLog(startupLog.TakeLines());
     if (path == "-") {
         return driver.Run(std::cin);
@@ -220,6 +300,10 @@ int main(int argc, char** argv) {
                    "The game-services server, as host:port or a URL; \"embedded\" (the default) "
                    "runs one on loopback over the data folder; \"none\" keeps the game signed "
                    "out");
+    app.add_option("--rooms", options.rooms,
+                   "The rooms service (multiplayer) as host:port; by default the embedded one, or "
+                   "--server's host on port " +
+                       std::to_string(DefaultRoomsPort) + "; \"none\": no multiplayer");
     app.add_option("--recovery-code", options.recoveryCode,
                    "Sign this install in to the account of a recovery code shown on another "
                    "device");
@@ -305,6 +389,23 @@ int main(int argc, char** argv) {
         // The update check reads the version document these game services publish.
         GameUpdateChecker::configuredVersionURL =
             HttpGameServicesClient::NormaliseUrl(servicesSettings.serverUrl) + "/v1/version";
+    }
+    // The rooms client, serviced once per frame at the start of the frame (its notifications
+    // reach the game before anything updates); a headless run waits there for its answers.
+    std::unique_ptr<EnetMultiplayerService> multiplayer;
+    std::optional<ScopedService<MultiplayerService>> multiplayerService;
+    FrameHookToken multiplayerFrames;
+    if (const auto roomsAddress = RoomsAddress(options, embeddedRooms.get())) {
+        RouteServerLog();
+        EnetMultiplayerDefinition multiplayerDefinition;
+        multiplayerDefinition.lockstep = Application::isHeadless();
+        multiplayer = std::make_unique<EnetMultiplayerService>(std::move(multiplayerDefinition));
+        multiplayer->settings().server = *roomsAddress;
+        multiplayer->SetGameVersion(RoomsGameVersion);
+        multiplayerService.emplace(*multiplayer);
+        multiplayerFrames = Runtime::AddFrameHook(
+            FramePhase::Input, [client = multiplayer.get()] { client->Service(); });
+        Log::Info("velmora | Start | rooms service at " + *roomsAddress);
     }
     HttpWebClientSettings webSettings;
     webSettings.lockstep = Application::isHeadless();

@@ -4,6 +4,10 @@
 
 namespace velmora::rooms {
 
+bool InViewRange(std::uint32_t viewId, std::uint32_t actor) {
+    return actor != 0 && viewId / VIEWS_PER_ACTOR == actor && viewId % VIEWS_PER_ACTOR != 0;
+}
+
 Actor RoomMembership::ToMessage() const {
     Actor actor;
     actor.set_number(actor_);
@@ -65,8 +69,14 @@ std::size_t Room::ObjectsOf(std::uint32_t actor) const {
 }
 
 const NetworkObject& Room::AddObject(NetworkObject object) {
-    const std::uint32_t viewId = nextView_++;
-    object.set_view_id(viewId);
+    std::uint32_t viewId = object.view_id();
+    if (viewId == 0) {
+        viewId = object.owner() * VIEWS_PER_ACTOR + 1;
+        while (objects_.count(viewId) != 0) {
+            ++viewId;
+        }
+        object.set_view_id(viewId);
+    }
     return objects_[viewId] = std::move(object);
 }
 

@@ -13,6 +13,13 @@
 
 namespace velmora::rooms {
 
+// Each actor names its objects from its own range of view ids (actor * VIEWS_PER_ACTOR + 1 and up),
+// so a client names a new object without asking the server.
+inline constexpr std::uint32_t VIEWS_PER_ACTOR = 1000;
+
+// The view id belongs to the actor's range.
+bool InViewRange(std::uint32_t viewId, std::uint32_t actor);
+
 enum class MembershipState {
     // In the room and hearing it.
     Present,
@@ -74,6 +81,7 @@ public:
     const std::vector<RoomMembership>& members() const { return members_; }
 
     std::size_t ObjectsOf(std::uint32_t actor) const;
+    // Keeps the object's view id, or gives one free in its owner's range when it has none.
     const NetworkObject& AddObject(NetworkObject object);
     // The object when it exists.
     const NetworkObject* Object(std::uint32_t viewId) const;
@@ -94,7 +102,6 @@ private:
     std::vector<RoomMembership> members_;
     std::map<std::uint32_t, NetworkObject> objects_;
     std::uint32_t nextActor_ = 1;
-    std::uint32_t nextView_ = 1;
     std::uint32_t master_ = 0;
 };
 

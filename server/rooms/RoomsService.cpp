@@ -399,22 +399,35 @@ void RoomsService::OnSetProperties(ClientConnection& client, const SetProperties
 
 void RoomsService::OnInstantiate(ClientConnection& client, const Instantiate& instantiate,
                                  double now) {
+    const std::uint32_t wanted = instantiate.view_id();
     Room* room = RoomOf(client);
     if (room == nullptr) {
         Drop(client, "wrong_state", "instantiate outside a room", now);
-        Fail(client, OPERATION_INSTANTIATE, ReturnCode::WrongState, "not in a room");
+        Fail(client, OPERATION_INSTANTIATE, ReturnCode::WrongState, "not in a room", wanted);
         return;
     }
     if (!IsAllowed(definition_.allowedTemplates, instantiate.template_path())) {
         Drop(client, "template_not_allowed",
              instantiate.template_path().substr(0, definition_.limits.maxTemplatePathBytes), now);
-        Fail(client, OPERATION_INSTANTIATE, ReturnCode::TemplateNotAllowed, "template not allowed");
+        Fail(client, OPERATION_INSTANTIATE, ReturnCode::TemplateNotAllowed, "template not allowed",
+             wanted);
         return;
     }
     const RoomMembership& member = *room->Find(client.peer());
     if (room->ObjectsOf(member.actor()) >= definition_.limits.maxObjectsPerActor) {
         Drop(client, "limit_reached", "too many objects", now);
-        Fail(client, OPERATION_INSTANTIATE, ReturnCode::LimitReached, "too many objects");
+        Fail(client, OPERATION_INSTANTIATE, ReturnCode::LimitReached, "too many objects", wanted);
+        return;
+    }
+    if (wanted != 0 && !InViewRange(wanted, member.actor())) {
+        Drop(client, "not_owner", "view id " + std::to_string(wanted) + " outside its range", now);
+        Fail(client, OPERATION_INSTANTIATE, ReturnCode::NotOwner, "view id outside your range",
+             wanted);
+        return;
+    }
+    if (wanted != 0 && room->Object(wanted) != nullptr) {
+        Drop(client, "invalid_value", "view id " + std::to_string(wanted) + " in use", now);
+        Fail(client, OPERATION_INSTANTIATE, ReturnCode::InvalidValue, "view id in use", wanted);
         return;
     }
     CarState pose;
@@ -425,10 +438,11 @@ void RoomsService::OnInstantiate(ClientConnection& client, const Instantiate& in
     }
     if (!IsSaneCarState(pose, definition_.limits)) {
         Drop(client, "invalid_value", "pose out of range", now);
-        Fail(client, OPERATION_INSTANTIATE, ReturnCode::InvalidValue, "pose out of range");
+        Fail(client, OPERATION_INSTANTIATE, ReturnCode::InvalidValue, "pose out of range", wanted);
         return;
     }
     NetworkObject object;
+    object.set_view_id(wanted);
     object.set_owner(member.actor());
     object.set_template_path(instantiate.template_path());
     *object.mutable_position() = pose.position();
@@ -643,12 +657,13 @@ void RoomsService::SendTo(PeerId peer, const ServerMessage& message, Channel cha
 }
 
 void RoomsService::Fail(ClientConnection& client, Operation operation, ReturnCode code,
-                        const std::string& text) {
+                        const std::string& text, std::uint32_t viewId) {
     ServerMessage failed;
     OperationFailed* body = failed.mutable_operation_failed();
     body->set_operation(operation);
     body->set_code(static_cast<std::uint32_t>(code));
     body->set_message(text);
+    body->set_view_id(viewId);
     SendTo(client.peer(), failed);
 }
 

@@ -91,8 +91,9 @@ private:
     Room* RoomOf(ClientConnection& client);
     void Broadcast(Room& room, const ServerMessage& message, Channel channel, PeerId except = 0);
     void SendTo(PeerId peer, const ServerMessage& message, Channel channel = Channel::Reliable);
+    // `viewId`: the object a refused instantiate named, 0 for other operations.
     void Fail(ClientConnection& client, Operation operation, ReturnCode code,
-              const std::string& text);
+              const std::string& text, std::uint32_t viewId = 0);
     // Drops the message; disconnects a client that keeps doing it.
     void Drop(ClientConnection& client, const std::string& reason, const std::string& detail,
               double now);
