@@ -10,6 +10,39 @@ if(VELMORA_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# velmora_shared_pch(NAME HEADERS...): the headers compiled once in the object library NAME, for
+# velmora_use_shared_pch. Parsing the standard library (and, in tests, GoogleTest) took about as
+# long as compiling a file's own code. GCC only: it uses a precompiled header where the macros
+# it reads are defined alike and parses the headers otherwise, so every target can share one;
+# _REENTRANT (in SDL2's flags, read by the C library's headers) is defined for all of them.
+# Not with a compiler launcher: a compiler cache would not cache files built with the header.
+function(velmora_shared_pch name)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_LAUNCHER)
+        return()
+    endif()
+    set(source "${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "// Builds the precompiled headers of ${name}.\n")
+    add_library(${name} OBJECT "${source}")
+    target_compile_definitions(${name} PRIVATE _REENTRANT)
+    target_link_libraries(${name} PRIVATE velmora_warnings)
+    target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+# velmora_use_shared_pch(TARGET PCH): TARGET's files start from PCH's headers, with the compile
+# options PCH hands to its users (INTERFACE_COMPILE_OPTIONS).
+function(velmora_use_shared_pch target pch)
+    if(TARGET ${pch})
+        target_compile_definitions(${target} PRIVATE _REENTRANT)
+        target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:${pch},INTERFACE_COMPILE_OPTIONS>)
+        target_precompile_headers(${target} REUSE_FROM ${pch})
+    endif()
+endfunction()
+
+velmora_shared_pch(velmora_module_pch
+    <algorithm> <array> <chrono> <cmath> <cstdint> <filesystem> <fstream> <functional> <map>
+    <memory> <optional> <string> <string_view> <unordered_map> <utility> <variant> <vector>
+    <nlohmann/json.hpp>)
+
 # velmora_module(NAME SOURCES... [DEPS ...] [PKG ...]): a static library of one module,
 # its headers reachable as "platform/<module>/X.h" or "core/X.h" from src/. It builds only files
 # of its own folder, and the module graph stays free of cycles (checked at the end of the
@@ -17,6 +50,7 @@ endif()
 function(velmora_module name)
     cmake_parse_arguments(M "" "" "SOURCES;DEPS;PKG" ${ARGN})
     add_library(${name} STATIC ${M_SOURCES})
+    velmora_use_shared_pch(${name} velmora_module_pch)
     set_property(GLOBAL APPEND PROPERTY VELMORA_MODULES ${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE velmora_warnings)
@@ -38,6 +72,7 @@ function(velmora_test name)
     cmake_parse_arguments(T "" "" "SOURCES;DEPS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main velmora_warnings)
+    velmora_use_shared_pch(${name} velmora_test_pch)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     set(aggregates ${T_LABELS})
     if(NOT T_LABELS)

@@ -16,10 +16,10 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$(dirname "$0")/standalone-server.sh"
-# Waits (at most 60 s) until the game's output has a line with the text.
+# Waits (at most 60 s) until the command succeeds, as long as the game runs.
 wait_for() {
     for _ in $(seq 600); do
-        grep -qF -- "$1" "$work/game.out" && return 0
+        "$@" && return 0
         kill -0 "$game_pid" 2>/dev/null || return 1
         sleep 0.1
     done
@@ -47,12 +47,16 @@ tap "Action Button"
 advance 0.4
 expect-text "BUY THIS CAR?"
 SCRIPT
-wait_for '"text":"BUY THIS CAR?"' || wait_for '"cmd":"expect-text"' || fail "the purchase was not offered"
+wait_for grep -qF '"cmd":"expect-text"' "$work/game.out" || fail "the purchase was not offered"
 grep -q '"ok":false' "$work/game.out" && fail "a line before the purchase failed"
 kill -STOP "$server_pid"
 printf 'tap "Confirm Button"\nadvance 30\n' >&3
 # The upload is asked for at the tap and cannot be answered; the game dies with it in flight.
-sleep 1
+upload_after_purchase() {
+    sed -n '/GAMESERVICES: UpdateSavedGame/,$p' "$work/game.err" |
+        grep -qF "GAMESERVICES: Uploading (writing) datas..."
+}
+wait_for upload_after_purchase || fail "no upload was in flight"
 kill -9 "$game_pid"
 wait "$game_pid" 2>/dev/null
 game_pid=""
