@@ -71,6 +71,7 @@ struct Options {
     std::string server = "embedded";
     std::string recoveryCode;
     std::string rooms;
+    std::string versionUrl;
     bool printAnalytics = false;
 };
 
@@ -307,6 +308,9 @@ int main(int argc, char** argv) {
     app.add_option("--recovery-code", options.recoveryCode,
                    "Sign this install in to the account of a recovery code shown on another "
                    "device");
+    app.add_option("--version-url", options.versionUrl,
+                   "The address of the version document the update check reads, a file "
+                   "(file:///path) or a web address, instead of the game services' one");
     app.add_flag("--print-analytics", options.printAnalytics,
                  "Print the analytics queue of the data folder and exit");
     CLI11_PARSE(app, argc, argv);
@@ -323,6 +327,12 @@ int main(int argc, char** argv) {
             std::cerr << "velmora: --date wants YYYY-MM-DD and --time wants HH:MM\n";
             return ExitUsage;
         }
+    }
+
+    if (!options.versionUrl.empty() && !options.versionUrl.starts_with("file:///") &&
+        !options.versionUrl.starts_with("http://") && !options.versionUrl.starts_with("https://")) {
+        std::cerr << "velmora: --version-url wants file:///path, http://... or https://...\n";
+        return ExitUsage;
     }
 
     const auto adSettings = LocalAdNetworkSettings::Parse(options.adNetwork);
@@ -406,6 +416,9 @@ int main(int argc, char** argv) {
         multiplayerFrames = Runtime::AddFrameHook(
             FramePhase::Input, [client = multiplayer.get()] { client->Service(); });
         Log::Info("velmora | Start | rooms service at " + *roomsAddress);
+    }
+    if (!options.versionUrl.empty()) {
+        GameUpdateChecker::configuredVersionURL = options.versionUrl;
     }
     HttpWebClientSettings webSettings;
     webSettings.lockstep = Application::isHeadless();

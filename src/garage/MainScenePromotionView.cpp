@@ -27,6 +27,7 @@
 #include "platform/ui/ViewBinding.h"
 #include "platform/ui/ViewLibrary.h"
 #include "ui/ButtonScaleAnimator.h"
+#include "ui/TranslatedText.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
 #include "ui/ViewKit.h"
@@ -208,7 +209,10 @@ void MainScenePromotionView::ShowPromotion(const Ref<Image>& image, const CardTe
             velmora::ToUpper(AllVehicles::GetVehicleByID(promoted.vehicleID).vehicleName));
     }
     if (texts.tagLine) {
-        texts.tagLine->SetText(QUARVEN::UISystem::Translate(promoted.tagLine));
+        // Written again at a language switch: the card may show it for seconds after one.
+        QUARVEN::UISystem::TranslatedText::Set(*texts.tagLine, [term = promoted.tagLine] {
+            return QUARVEN::UISystem::Translate(term);
+        });
     }
 }
 
@@ -216,10 +220,11 @@ void MainScenePromotionView::ClearPicture(const Ref<Image>& image, const CardTex
     if (image) {
         image->SetSprite(nullptr);
     }
-    for (const Ref<Text>& text : {texts.name, texts.tagLine}) {
-        if (text) {
-            text->SetText("");
-        }
+    if (texts.name) {
+        texts.name->SetText("");
+    }
+    if (texts.tagLine) {
+        QUARVEN::UISystem::TranslatedText::Set(*texts.tagLine, nullptr);
     }
 }
 

@@ -256,9 +256,12 @@ void MoreOptionsMenu::UpdateShareOptions() {
 // --- Rating ------------------------------------------------------------------------------------
 
 void MoreOptionsMenu::RateGame() {
-    if (velmora::Application::platform() == velmora::RuntimePlatform::IPhone) {
-        velmora::UrlOpener::Current().OpenURL(APP_STORE_LINK);
-        return;
+    velmora::UrlOpener::Current().OpenURL(RatingLink(velmora::Application::platform()));
+}
+
+std::string MoreOptionsMenu::RatingLink(velmora::RuntimePlatform platform) {
+    if (platform == velmora::RuntimePlatform::IPhone) {
+        return std::string(APP_STORE_LINK);
     }
-    velmora::UrlOpener::Current().OpenURL("market://details?id=" + std::string(APPLICATION_ID));
+    return "market://details?id=" + std::string(APPLICATION_ID);
 }

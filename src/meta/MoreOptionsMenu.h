@@ -10,9 +10,11 @@
 #include <array>
 #include <cstdint>  // std::int32_t
 #include <memory>   // std::shared_ptr
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/Application.h"  // velmora::RuntimePlatform
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
@@ -45,8 +47,9 @@ public:
         "https://velmora.example/follow/youtube",   "",
         "https://velmora.example/follow/facebook",  "https://velmora.example/follow/discord"};
     static constexpr std::string_view DOWNLOAD_LINK = "https://velmora.example/download";
-    static constexpr std::string_view APP_STORE_LINK =
-        "https://apps.apple.com/app/velmora-example/id0000000000";
+    // The rating page on iOS: the game's own address, as the pages above, which forwards to its
+    // App Store listing; the listing's id belongs to the maker's account, not to this source.
+    static constexpr std::string_view APP_STORE_LINK = "https://velmora.example/rate/ios";
     static constexpr std::string_view APPLICATION_ID = "example.velmora.game";
     // The share sheet's text (followed by the download link) and subject, and what a desktop
     // says once the text is on its clipboard.
@@ -83,6 +86,8 @@ public:
     void AddCoins(std::int32_t count, std::int32_t option);
     void UpdateShareOptions();
     void RateGame();
+    // The store page RateGame opens on `platform`.
+    static std::string RatingLink(velmora::RuntimePlatform platform);
 
     static bool IsOptionRewarded(std::int32_t option);
     // The page shown now; -1 before the first choice.

@@ -30,6 +30,7 @@
 #include "services/AdManager.h"
 #include "ui/ButtonScaleAnimator.h"
 #include "ui/NavigationButtons.h"
+#include "ui/TranslatedText.h"
 #include "ui/UIManager.h"
 #include "ui/UIScreen.h"
 #include "ui/ViewKit.h"
@@ -424,7 +425,8 @@ void BindScreen(GameObject& screen, GarageCustomizations& themes) {
             button->onClick.Add([garage, theme] { garage->SetCustomization(theme); });
         }
         if (auto* name = view.Get<ui::Text>(card + "/Text")) {
-            name->SetText(QUARVEN::UISystem::Upper(THEMES[k].term));
+            QUARVEN::UISystem::TranslatedText::Set(
+                *name, [term = THEMES[k].term] { return QUARVEN::UISystem::Upper(term); });
         }
         Ref<GameObject> marker;
         view.Bind(card + "/Marker", marker);

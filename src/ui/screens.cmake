@@ -14,6 +14,7 @@ velmora_module(velmora_game_ui
         ${CMAKE_CURRENT_LIST_DIR}/UIRadioToggle.cpp
         ${CMAKE_CURRENT_LIST_DIR}/UIScreen.cpp
         ${CMAKE_CURRENT_LIST_DIR}/UITab.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/TranslatedText.cpp
         ${CMAKE_CURRENT_LIST_DIR}/UiTemplates.cpp
         ${CMAKE_CURRENT_LIST_DIR}/ViewKit.cpp
     DEPS velmora_runtime velmora_ui velmora_tween velmora_input velmora_localization velmora_text velmora_core

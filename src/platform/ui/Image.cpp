@@ -96,6 +96,13 @@ void Image::SetPreserveAspect(bool preserve) {
     }
 }
 
+void Image::SetFlipHorizontal(bool flip) {
+    if (flipHorizontal_ != flip) {
+        flipHorizontal_ = flip;
+        SetVerticesDirty();
+    }
+}
+
 void Image::SetPixelsPerUnitMultiplier(float multiplier) {
     multiplier = std::max(multiplier, 0.01F);
     if (pixelsPerUnitMultiplier_ != multiplier) {
@@ -136,6 +143,7 @@ void Image::PopulateMesh(detail::UiMesh& mesh) {
     if (rect.width <= 0.0F || rect.height <= 0.0F) {
         return;
     }
+    const std::size_t firstQuad = mesh.quads.size();
     switch (type_) {
         case Type::Simple:
             AddSimple(mesh, preserveAspect_ ? AspectRect(rect) : rect);
@@ -150,6 +158,21 @@ void Image::PopulateMesh(detail::UiMesh& mesh) {
         case Type::Filled:
             AddFilled(mesh, preserveAspect_ ? AspectRect(rect) : rect);
             break;
+    }
+    if (flipHorizontal_) {
+        FlipUvs(mesh, firstQuad);
+    }
+}
+
+void Image::FlipUvs(detail::UiMesh& mesh, std::size_t firstQuad) const {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (sprite_) {
+        sprite_->UvRect(u0, v0, u1, v1);
+    }
+    for (std::size_t i = firstQuad; i < mesh.quads.size(); ++i) {
+        for (Vector2& uv : mesh.quads[i].uvs) {
+            uv.x = u0 + u1 - uv.x;
+        }
     }
 }
 
@@ -182,8 +205,11 @@ void Image::AddSliced(detail::UiMesh& mesh, const Rect& rect) const {
     sprite_->UvRect(u0, v0, u1, v1);
     const float unitsPerPixel =
         1.0F / std::max(sprite_->pixelsPerUnit * pixelsPerUnitMultiplier_, 0.01F);
-    float left = sprite_->borderLeft * unitsPerPixel;
-    float right = sprite_->borderRight * unitsPerPixel;
+    // Flipped, the cells are those of the mirror image: the right border's width on the left.
+    const float borderLeft = flipHorizontal_ ? sprite_->borderRight : sprite_->borderLeft;
+    const float borderRight = flipHorizontal_ ? sprite_->borderLeft : sprite_->borderRight;
+    float left = borderLeft * unitsPerPixel;
+    float right = borderRight * unitsPerPixel;
     float bottom = sprite_->borderBottom * unitsPerPixel;
     float top = sprite_->borderTop * unitsPerPixel;
     // A rect smaller than its borders shrinks them in proportion, so the corners never overlap.
@@ -201,8 +227,7 @@ void Image::AddSliced(detail::UiMesh& mesh, const Rect& rect) const {
     const float pictureHeight = static_cast<float>(sprite_->pixels ? sprite_->pixels->height : 1);
     const float xs[4] = {rect.xMin(), rect.xMin() + left, rect.xMax() - right, rect.xMax()};
     const float ys[4] = {rect.yMin(), rect.yMin() + bottom, rect.yMax() - top, rect.yMax()};
-    const float us[4] = {u0, u0 + sprite_->borderLeft / pictureWidth,
-                         u1 - sprite_->borderRight / pictureWidth, u1};
+    const float us[4] = {u0, u0 + borderLeft / pictureWidth, u1 - borderRight / pictureWidth, u1};
     const float vs[4] = {v0, v0 + sprite_->borderBottom / pictureHeight,
                          v1 - sprite_->borderTop / pictureHeight, v1};
     for (int row = 0; row < 3; ++row) {

@@ -1,9 +1,12 @@
 // Image: a graphic showing a sprite (or a plain colour without one): whole (Simple), as a
 // nine-slice panel whose borders keep their size (Sliced), or partly (Filled: horizontally,
-// vertically or as a clock hand sweeping 360 degrees). Its preferred size is the sprite's.
+// vertically or as a clock hand sweeping 360 degrees). Its preferred size is the sprite's. A
+// horizontal flip draws the picture as its mirror image in the same place (an arrow pointing the
+// other way).
 #pragma once
 
-#include <memory>  // std::shared_ptr
+#include <cstddef>  // std::size_t
+#include <memory>   // std::shared_ptr
 
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Layout.h"
@@ -32,6 +35,10 @@ public:
     void SetFillClockwise(bool clockwise);
     bool preserveAspect() const { return preserveAspect_; }
     void SetPreserveAspect(bool preserve);
+    // The picture left for right within the rect: its mirror image (a sliced panel's right border
+    // drawn on the left at its own width). The rect and the fill's origin stay as they are.
+    bool flipHorizontal() const { return flipHorizontal_; }
+    void SetFlipHorizontal(bool flip);
     // Scales the sprite's pixels per unit for the borders of a sliced image.
     float pixelsPerUnitMultiplier() const { return pixelsPerUnitMultiplier_; }
     void SetPixelsPerUnitMultiplier(float multiplier);
@@ -51,6 +58,7 @@ private:
     void Changed();
     void AddSimple(detail::UiMesh& mesh, const Rect& rect) const;
     void AddSliced(detail::UiMesh& mesh, const Rect& rect) const;
+    void FlipUvs(detail::UiMesh& mesh, std::size_t firstQuad) const;
     void AddFilled(detail::UiMesh& mesh, const Rect& rect) const;
     void AddRadial(detail::UiMesh& mesh, const Rect& rect) const;
     Rect AspectRect(const Rect& rect) const;
@@ -62,6 +70,7 @@ private:
     FillOrigin fillOrigin_ = FillOrigin::Bottom;
     bool fillClockwise_ = true;
     bool preserveAspect_ = false;
+    bool flipHorizontal_ = false;
     float pixelsPerUnitMultiplier_ = 1.0F;
 };
 

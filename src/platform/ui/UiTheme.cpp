@@ -92,6 +92,10 @@ const UiTheme::TypeScale& UiTheme::type() {
     return value;
 }
 
+bool UiTheme::IsDirectional(Icon icon) {
+    return icon == Icon::BackArrow;
+}
+
 std::shared_ptr<const Sprite> UiTheme::IconSprite(Icon icon) {
     static std::map<Icon, std::shared_ptr<const Sprite>> icons;
     auto found = icons.find(icon);

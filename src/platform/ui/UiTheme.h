@@ -45,6 +45,9 @@ public:
 
     static const Palette& palette();
     static const TypeScale& type();
+    // Whether the icon shows a direction, so that a screen mirrored for a right-to-left language
+    // flips it (the back arrow); the play triangle of a video is the same in every language.
+    static bool IsDirectional(Icon icon);
     // A white icon on transparent, tinted by the image colour.
     static std::shared_ptr<const Sprite> IconSprite(Icon icon);
     // The rounded rectangle of panels and buttons, nine-sliced so its corners keep their radius.

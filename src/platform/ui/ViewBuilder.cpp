@@ -142,6 +142,16 @@ void MirrorObject(GameObject& object) {
     }
 }
 
+// A node's picture points somewhere (back, next) and so turns with the screen; text, logos and
+// pictures of things keep their look.
+bool ShowsDirection(const ViewNode& node) {
+    if (node.directional) {
+        return *node.directional;
+    }
+    Icon icon{};
+    return FindIcon(node.sprite, icon) && UiTheme::IsDirectional(icon);
+}
+
 // The parts a widget made itself, and theirs.
 void MirrorParts(GameObject& object, const ViewNode& node) {
     const Transform& transform = object.transform();
@@ -183,6 +193,9 @@ public:
             MirrorParts(object, node);
         }
         MirrorObject(object);
+        if (auto* image = object.GetComponent<Image>(); image != nullptr && ShowsDirection(node)) {
+            image->SetFlipHorizontal(!image->flipHorizontal());
+        }
     }
 
     // Mirrors the tree built on `object` from `node` unless it reads that way already (`into`:
@@ -482,6 +495,8 @@ private:
             return;
         }
         if (!node.sprite.empty()) {
+            // As the file draws it; the mirroring flips it again when it shows a direction.
+            image->SetFlipHorizontal(false);
             if (auto sprite = ViewBuilder::ResolveSprite(node.sprite)) {
                 image->SetSprite(std::move(sprite));
                 if (node.sprite == "panel") {

@@ -69,6 +69,7 @@ const std::set<std::string, std::less<>> NODE_KEYS{
     "children",    "textColour",    "fillMethod", "fillAmount", "overrideSorting",
     "active",      "repeat",        "step",       "layout",     "spacing",
     "childAlign",  "preferredSize", "fillOrigin", "fit",        "mirror",
+    "directional",
 };
 
 // Thrown inside the reader only, caught at its door.
@@ -253,6 +254,8 @@ ViewNode ReadNode(const json& object, const std::string& parentPath) {
             node.active = ReadBool(value, path, key);
         } else if (key == "mirror") {
             node.mirror = ReadBool(value, path, key);
+        } else if (key == "directional") {
+            node.directional = ReadBool(value, path, key);
         } else if (key == "repeat") {
             const float count = ReadNumber(value, path, key);
             if (count < 1.0F || count > 1000.0F ||

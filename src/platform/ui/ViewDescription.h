@@ -123,6 +123,10 @@ struct ViewNode {
     // False keeps the node and everything under it as described when the language reads right to
     // left (a car, a logo, a dial of digits); the rest of the screen is mirrored left for right.
     bool mirror = true;
+    // Whether the picture shows a direction (back, next, forward) and so is flipped left for right
+    // when the screen is mirrored; unset: the theme's icon says (UiTheme::IsDirectional), any
+    // other picture is not (a car, a logo, a coin).
+    std::optional<bool> directional;
 
     // The child nodes. A child named as a part the widget already has (a button's "Text") applies
     // to that part instead of adding a node.

@@ -368,6 +368,16 @@ const ScreenCase CASES[] = {
          t.Run(0.6);
          return ScreenLayoutTest::Named("Language Settings Popup");
      }},
+    {"SettingsArabic",
+     [](ScreenLayoutTest& t) {
+         // Mirrored: the back arrow and the about entry's forward triangle point the other way,
+         // the other icons and the texts keep their look.
+         EXPECT_TRUE(LocalizationService::Instance().SetCurrentLanguage("Arabic"));
+         t.OpenScene("main", 1.0);
+         t.Press("Settings Button");
+         t.Run(0.6);
+         return ScreenLayoutTest::Named("Settings Screen");
+     }},
     {"MoreOptions",
      [](ScreenLayoutTest& t) {
          t.OpenScene("main", 1.0);

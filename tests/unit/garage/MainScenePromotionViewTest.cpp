@@ -1,8 +1,8 @@
 // The main menu's promotion carousel on the shipped catalogue, built as the main scene builds it
 // (a screen manager with the main menu and the car selection, the stand spawner): the shuffled
 // order drawn from the seed, the rhythm of the slides and their wrap, the wait restarted by
-// disabling the view, and a tap, also in the middle of a slide, opening the car selection on the
-// special cars with the promoted car on the stand.
+// disabling the view, a tap, also in the middle of a slide, opening the car selection on the
+// special cars with the promoted car on the stand, and the tag lines following a language switch.
 #include "garage/MainScenePromotionView.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "garage/CarSelectionList.h"
 #include "garage/CarSelectionMenu.h"
 #include "openworld/VehicleSpawner.h"
+#include "platform/localization/LocalizationService.h"
 #include "platform/runtime/Random.h"
 #include "platform/text/TextCase.h"
 #include "platform/ui/Button.h"
@@ -218,6 +219,32 @@ TEST_F(MainScenePromotionViewTest, ATapOpensTheSpecialCarsWithThePromotedCarOnTh
             EXPECT_EQ(entry->Selected(), entry->car_id == promoted) << entry->car_id;
         }
     }
+}
+
+TEST_F(MainScenePromotionViewTest, TheTagLinesFollowALanguageSwitchWithoutASlide) {
+    auto& localization = velmora::LocalizationService::Instance();
+    ASSERT_TRUE(localization.Initialize(std::string(VELMORA_BUILT_CONTENT) + "/localisation"));
+    Build(1);
+    Reenable();
+    const std::string term = view->promotedVehicles[0].tagLine;
+    EXPECT_EQ(view->imageMainTexts.tagLine->text(), term);
+
+    // On screen, and while the menu is hidden behind another screen.
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden" : "on screen");
+        view->gameObject().SetActive(!hidden);
+        ASSERT_TRUE(localization.SetCurrentLanguage(hidden ? "Spanish" : "German"));
+        view->gameObject().SetActive(true);
+        Steps(1);
+        ASSERT_NE(localization.GetTranslation(term), term);
+        EXPECT_EQ(view->imageMainTexts.tagLine->text(), localization.GetTranslation(term));
+        EXPECT_EQ(view->currentPromotionIndex, 0);
+    }
+    // The card that slid away is cleared and stays so.
+    Run(REST_TICKS + SLIDE_TICKS + 2);
+    ASSERT_TRUE(localization.SetCurrentLanguage("English"));
+    EXPECT_EQ(view->image2Texts.tagLine->text(), "");
+    EXPECT_EQ(view->imageMainTexts.tagLine->text(), view->promotedVehicles[1].tagLine);
 }
 
 }  // namespace

@@ -156,6 +156,20 @@ TEST_F(MoreOptionsMenuTest, RatingOpensTheStorePageOfTheGame) {
     EXPECT_EQ(urls.opened[0], "market://details?id=example.velmora.game");
 }
 
+TEST_F(MoreOptionsMenuTest, TheRatingPageIsTheStoreOfEachPlatform) {
+    using velmora::RuntimePlatform;
+    struct Case {
+        RuntimePlatform platform;
+        const char* link;
+    };
+    for (const Case& c :
+         {Case{RuntimePlatform::IPhone, "https://velmora.example/rate/ios"},
+          Case{RuntimePlatform::Android, "market://details?id=example.velmora.game"},
+          Case{RuntimePlatform::Desktop, "market://details?id=example.velmora.game"}}) {
+        EXPECT_EQ(MoreOptionsMenu::RatingLink(c.platform), c.link);
+    }
+}
+
 TEST_F(MoreOptionsMenuTest, ACloseHidesThePanelWhenItsSlideIsOverAndAToggleGoesFromWhereItIs) {
     Open();
     ASSERT_TRUE(state->menuContainer && state->menuPanel && state->menuBackground);

@@ -1,6 +1,7 @@
 // Screens in a language that reads right to left: a described tree is built as the mirror image of
 // its left-to-right self (every rect, a row's order, alignments, fills and sliders), except the
-// nodes that opt out; an open screen follows a language switch there and back, and a reload.
+// nodes that opt out; an open screen follows a language switch there and back, and a reload; the
+// pictures that show a direction are flipped with it, and no other.
 #include <gtest/gtest.h>
 
 #include <cmath>  // std::fabs, std::fmod
@@ -19,8 +20,8 @@
 #include "platform/ui/ViewBuilder.h"
 #include "platform/ui/ViewDescription.h"
 #include "platform/ui/ViewLibrary.h"
+#include "unit/platform/ui/LocalisedUiTest.h"
 #include "unit/platform/ui/ScopedContentFolder.h"
-#include "unit/platform/ui/UiTestFixture.h"
 
 namespace velmora::ui {
 namespace {
@@ -41,6 +42,20 @@ constexpr std::string_view MIRRORED_VIEW = R"({"screen": "Mirrored",
     {"name": "Bar", "kind": "image", "imageType": "filled", "fillMethod": "horizontal", "fillOrigin": "left", "fillAmount": 0.3, "offset": [0, 300], "size": [400, 40]},
     {"name": "Logo", "kind": "image", "mirror": false, "anchor": [0, 0], "pivot": [0, 0], "offset": [20, 20], "size": [200, 100], "children": [
       {"name": "Mark", "kind": "image", "anchor": [0, 0.5], "offset": [30, 0], "size": [40, 40]}
+    ]}
+  ]}})";
+
+// Icons that point (the theme's back arrow, a play triangle meaning "next"), and pictures that
+// keep their look (a video's play triangle, a coin, an arrow told not to, one in a kept subtree).
+constexpr std::string_view ICONS_VIEW = R"({"screen": "Icons", "bindings": [], "root":
+  {"name": "Root", "kind": "canvas", "children": [
+    {"name": "Back", "kind": "image", "sprite": "icon:BackArrow", "anchor": [0, 1], "offset": [60, -60], "size": [48, 48]},
+    {"name": "Next", "kind": "image", "sprite": "icon:Play", "directional": true, "offset": [200, 0], "size": [48, 48]},
+    {"name": "Video", "kind": "image", "sprite": "icon:Play", "offset": [-200, 0], "size": [48, 48]},
+    {"name": "Coin", "kind": "image", "sprite": "icon:Coin", "offset": [0, 200], "size": [48, 48]},
+    {"name": "Still", "kind": "image", "sprite": "icon:BackArrow", "directional": false, "offset": [0, -200], "size": [48, 48]},
+    {"name": "Badge", "kind": "image", "mirror": false, "anchor": [0, 0], "offset": [100, 100], "size": [120, 120], "children": [
+      {"name": "Arrow", "kind": "image", "sprite": "icon:BackArrow", "size": [48, 48]}
     ]}
   ]}})";
 
@@ -102,18 +117,8 @@ void ExpectSame(const Rects& before, const Rects& after) {
     }
 }
 
-class ViewMirrorTest : public test::UiTest {
+class ViewMirrorTest : public test::LocalisedUiTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        ASSERT_TRUE(LocalizationService::Instance().Initialize(VELMORA_TEST_LOCALISATION_DIR));
-        ASSERT_TRUE(LocalizationService::Instance().SetCurrentLanguage("English"));
-    }
-    void TearDown() override {
-        LocalizationService::Instance().SetCurrentLanguage("English");
-        UiTest::TearDown();
-    }
-
     static ViewDescription Description() {
         auto parsed = ParseViewDescription(MIRRORED_VIEW, "mirrored");
         EXPECT_TRUE(parsed.description.has_value()) << parsed.error;
@@ -181,6 +186,42 @@ TEST_F(ViewMirrorTest, AnOpenScreenFollowsTheLanguageThereAndBack) {
     ExpectSame(leftToRight, RectsOf(*screen));
     EXPECT_EQ(caption->alignment(), TextAnchor::MiddleLeft);
     EXPECT_EQ(caption->text(), "Level");
+}
+
+TEST_F(ViewMirrorTest, OnlyThePicturesThatShowADirectionAreFlipped) {
+    const ScopedContentFolder content("mirror-icons");
+    content.Write("Icons", std::string(ICONS_VIEW));
+    GameObject* screen = ViewLibrary::Instantiate("Icons", nullptr);
+    ASSERT_NE(screen, nullptr);
+    const auto flipped = [screen](const char* path) {
+        const Transform* found = screen->transform().Find(path);
+        const Image* image = found != nullptr ? found->gameObject().GetComponent<Image>() : nullptr;
+        EXPECT_NE(image, nullptr) << path;
+        return image != nullptr && image->flipHorizontal();
+    };
+    const auto expectFlips = [&flipped](bool pointing) {
+        EXPECT_EQ(flipped("Back"), pointing);
+        EXPECT_EQ(flipped("Next"), pointing);
+        EXPECT_FALSE(flipped("Video"));
+        EXPECT_FALSE(flipped("Coin"));
+        EXPECT_FALSE(flipped("Still"));
+        EXPECT_FALSE(flipped("Badge/Arrow"));
+    };
+    expectFlips(false);
+
+    ASSERT_TRUE(LocalizationService::Instance().SetCurrentLanguage("Arabic"));
+    Frame();
+    expectFlips(true);
+    // A reload draws the pictures as the file says, then flips them again; a second switch to a
+    // language of the same direction changes nothing.
+    EXPECT_EQ(ViewLibrary::Reload(), 1);
+    expectFlips(true);
+    EXPECT_EQ(ViewLibrary::Retranslate(), 1);
+    expectFlips(true);
+
+    ASSERT_TRUE(LocalizationService::Instance().SetCurrentLanguage("English"));
+    Frame();
+    expectFlips(false);
 }
 
 }  // namespace
