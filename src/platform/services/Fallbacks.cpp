@@ -168,6 +168,11 @@ void GameServicesClient::CreateRecoveryCode(RecoveryCodeCallback onCreated) {
     onCreated({}, NOT_AVAILABLE);
 }
 
+void GameServicesClient::IsRecoveryCodeUsable(const std::string&,
+                                              RecoveryCodeStateCallback onAnswered) {
+    onAnswered(false, NOT_AVAILABLE);
+}
+
 void GameServicesClient::SignInWithRecoveryCode(const std::string&) {
     OnUserLoginFailed.Raise();
 }
