@@ -7,6 +7,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/services/AdMediationSdk.h"
 #include "platform/services/AnalyticsSdk.h"
+#include "platform/services/Clipboard.h"
 #include "platform/services/ConsentSdk.h"
 #include "platform/services/GameServicesClient.h"
 #include "platform/services/ServiceSlot.h"
@@ -108,6 +109,12 @@ public:
 UrlOpener& UrlOpener::Current() {
     static LoggingUrlOpener fallback;
     UrlOpener* installed = ServiceSlot<UrlOpener>::Installed();
+    return installed ? *installed : fallback;
+}
+
+Clipboard& Clipboard::Current() {
+    static MemoryClipboard fallback;
+    Clipboard* installed = ServiceSlot<Clipboard>::Installed();
     return installed ? *installed : fallback;
 }
 
