@@ -25,6 +25,7 @@
 #include "platform/host/DesktopHost.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/ScriptDriver.h"
+#include "platform/host/SdlClipboard.h"
 #include "platform/host/SdlShareSheet.h"
 #include "platform/host/SdlUrlOpener.h"
 #include "platform/localization/LocalizationService.h"
@@ -453,14 +454,17 @@ int main(int argc, char** argv) {
         }
     }
     // Only a window opens pages and mails outside the game and shares through the clipboard; a
-    // headless run logs them.
+    // headless run logs them, and keeps a clipboard of its own.
     SdlUrlOpener urlOpener;
     std::optional<ScopedService<UrlOpener>> urlService;
     SdlShareSheet shareSheet;
     std::optional<ScopedService<ShareSheet>> shareService;
+    SdlClipboard clipboard;
+    std::optional<ScopedService<Clipboard>> clipboardService;
     if (desktop) {
         urlService.emplace(urlOpener);
         shareService.emplace(shareSheet);
+        clipboardService.emplace(clipboard);
     }
     std::optional<HeadlessHost> headless;
     if (!desktop) {

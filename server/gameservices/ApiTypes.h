@@ -37,6 +37,8 @@ struct ApiLimits {
     std::size_t maxDescriptionBytes = 256;
     std::size_t maxDisplayNameBytes = 48;
     std::size_t slotsPerPlayer = 8;
+    // The latest revisions of a slot kept beside it; the one with the most progress is kept too.
+    std::size_t slotHistory = 5;
     // Per token (and, for sign-ins without one, per caller address): a steady rate and a burst.
     double requestsPerSecond = 10.0;
     double requestBurst = 20.0;
@@ -51,6 +53,17 @@ struct SlotInfo {
     std::string description;
     std::int64_t playedTimeSeconds = 0;
     std::size_t size = 0;
+};
+
+// One kept revision of a slot, as the history lists it.
+struct RevisionInfo {
+    std::int64_t revision = 0;
+    std::string description;
+    std::int64_t playedTimeSeconds = 0;
+    std::int64_t progress = 0;
+    std::size_t size = 0;
+    // Seconds since 1970 (UTC) when it was written.
+    std::int64_t savedAt = 0;
 };
 
 }  // namespace velmora::server

@@ -3,9 +3,11 @@
 // Sections: helpers, routing, sign-in and the player, slots, the version document.
 #include "gameservices/GameServicesApi.h"
 
-#include <cmath>  // std::ceil
+#include <algorithm>  // std::all_of
+#include <cmath>      // std::ceil
 #include <fstream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>  // std::error_code
 #include <utility>       // std::move
@@ -32,7 +34,6 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view SLOTS_PREFIX = "/v1/slots/";
-constexpr std::string_view OPEN_SUFFIX = "/open";
 
 json SlotJson(const SlotInfo& slot) {
     return {{"name", slot.name},
@@ -48,6 +49,33 @@ ApiResponse Refused(const RequestError& error) {
 
 ApiResponse StorageFailed() {
     return ErrorResponse(503, "storage_unavailable", "the server could not reach its storage");
+}
+
+ApiResponse SlotNotFound(const std::string& name) {
+    return ErrorResponse(404, "slot_not_found", "no slot \"" + name + "\"; open it first");
+}
+
+ApiResponse RevisionNotFound(const std::string& name, std::int64_t revision) {
+    return ErrorResponse(404, "revision_not_found",
+                         "slot \"" + name + "\" keeps no revision " + std::to_string(revision));
+}
+
+json RevisionJson(const RevisionInfo& revision) {
+    return {{"revision", revision.revision},
+            {"description", revision.description},
+            {"playedTimeSeconds", revision.playedTimeSeconds},
+            {"progress", revision.progress},
+            {"size", revision.size},
+            {"savedAt", revision.savedAt}};
+}
+
+// A revision in a path: 1 to 18 digits, from 1.
+std::optional<std::int64_t> ParseRevision(std::string_view text) {
+    if (text.empty() || text.size() > 18 || text.front() == '0' ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    return std::stoll(std::string(text));
 }
 
 ApiResponse RateLimited(double retryAfterSeconds) {
@@ -172,35 +200,53 @@ ApiResponse GameServicesApi::Dispatch(const ApiRequest& request, std::string& ro
     const bool player = path == "/v1/player";
     const bool name = path == "/v1/player/name";
     const bool recovery = path == "/v1/player/recovery-code";
+    const bool recoveryCheck = path == "/v1/player/recovery-code/check";
     const bool slots = path == "/v1/slots";
     const bool slot = path.compare(0, SLOTS_PREFIX.size(), SLOTS_PREFIX) == 0;
-    if (!player && !name && !recovery && !slots && !slot) {
+    if (!player && !name && !recovery && !recoveryCheck && !slots && !slot) {
         route = "unknown";
         return ErrorResponse(404, "not_found", "nothing is served at " + path);
     }
 
+    // A slot path: NAME, NAME/open, NAME/history, NAME/history/REVISION or NAME/restore.
     std::string slotName;
-    bool open = false;
+    std::string_view action;
+    std::optional<std::int64_t> revision;
     if (slot) {
-        slotName = path.substr(SLOTS_PREFIX.size());
-        open = slotName.size() > OPEN_SUFFIX.size() &&
-               slotName.compare(slotName.size() - OPEN_SUFFIX.size(), OPEN_SUFFIX.size(),
-                                OPEN_SUFFIX) == 0;
-        if (open) {
-            slotName.resize(slotName.size() - OPEN_SUFFIX.size());
+        const std::string rest = path.substr(SLOTS_PREFIX.size());
+        const std::size_t slash = rest.find('/');
+        slotName = rest.substr(0, slash);
+        const std::string tail = slash == std::string::npos ? "" : rest.substr(slash + 1);
+        if (tail == "open" || tail == "history" || tail == "restore") {
+            action = tail == "open" ? "open" : tail == "history" ? "history" : "restore";
+        } else if (tail.rfind("history/", 0) == 0) {
+            action = "revision";
+            revision = ParseRevision(std::string_view(tail).substr(8));
+        } else if (!tail.empty()) {
+            // Not a path of a slot: the whole of it is the name, which no slot can have.
+            slotName = rest;
         }
-        route = method + (open ? " /v1/slots/*/open" : " /v1/slots/*");
+        route = method + " /v1/slots/*" +
+                (action.empty()         ? ""
+                 : action == "revision" ? "/history/*"
+                                        : "/" + std::string(action));
         if (!IsValidSlotName(slotName)) {
             return ErrorResponse(400, "invalid_slot_name",
                                  "a slot name is 1 to 64 of A-Z, a-z, 0-9, _ and -");
         }
+        if (action == "revision" && !revision) {
+            return ErrorResponse(400, "invalid_revision", "a revision is a whole number from 1");
+        }
     } else {
         route = method + " " + path;
     }
-    const bool allowed = (player && method == "GET") || (name && method == "PUT") ||
-                         (recovery && method == "POST") || (slots && method == "GET") ||
-                         (open && method == "POST") ||
-                         (slot && !open && (method == "GET" || method == "PUT"));
+    const bool get = method == "GET";
+    const bool post = method == "POST";
+    const bool allowed = (player && get) || (name && method == "PUT") ||
+                         ((recovery || recoveryCheck) && post) || (slots && get) ||
+                         (action == "open" && post) || (action == "history" && get) ||
+                         (action == "revision" && get) || (action == "restore" && post) ||
+                         (slot && action.empty() && (get || method == "PUT"));
     if (!allowed) {
         return ErrorResponse(405, "method_not_allowed", method + " is not served at " + path);
     }
@@ -219,13 +265,25 @@ ApiResponse GameServicesApi::Dispatch(const ApiRequest& request, std::string& ro
     if (recovery) {
         return NewRecoveryCode(caller);
     }
+    if (recoveryCheck) {
+        return CheckRecoveryCode(caller, request);
+    }
     if (slots) {
         return ListSlots(caller);
     }
-    if (open) {
+    if (action == "open") {
         return OpenSlot(caller, slotName);
     }
-    return method == "GET" ? ReadSlot(caller, slotName) : WriteSlot(caller, slotName, request);
+    if (action == "history") {
+        return ListRevisions(caller, slotName);
+    }
+    if (action == "revision") {
+        return ReadRevision(caller, slotName, *revision);
+    }
+    if (action == "restore") {
+        return RestoreRevision(caller, slotName, request);
+    }
+    return get ? ReadSlot(caller, slotName) : WriteSlot(caller, slotName, request);
 }
 
 // --- Sign-in and the player ---
@@ -318,6 +376,28 @@ ApiResponse GameServicesApi::NewRecoveryCode(const Caller& caller) {
     return JsonResponse(201, {{"recoveryCode", code}});
 }
 
+ApiResponse GameServicesApi::CheckRecoveryCode(const Caller& caller, const ApiRequest& request) {
+    auto parsed = ParseSignIn(request.body);
+    if (auto* error = std::get_if<RequestError>(&parsed)) {
+        return Refused(*error);
+    }
+    const auto& text = std::get<SignInRequest>(parsed).recoveryCode;
+    if (!text) {
+        return ErrorResponse(400, "invalid_request", "the check needs a \"recoveryCode\"");
+    }
+    // Someone else's code, or no code at all, is simply not this player's usable one.
+    const auto code = ParseRecoveryCode(*text);
+    if (!code || code->playerId != caller.account.playerId) {
+        return JsonResponse(200, {{"usable", false}});
+    }
+    const auto usable = store_.IsUsableRecoveryCode(
+        caller.account.playerId, HashToken(code->secret), definition_.recoveryTries);
+    if (!usable) {
+        return StorageFailed();
+    }
+    return JsonResponse(200, {{"usable", *usable}});
+}
+
 ApiResponse GameServicesApi::Player(const Caller& caller) {
     return JsonResponse(200, {{"playerId", std::to_string(caller.account.playerId)},
                               {"displayName", caller.account.displayName}});
@@ -368,9 +448,8 @@ ApiResponse GameServicesApi::OpenSlot(const Caller& caller, const std::string& n
 ApiResponse GameServicesApi::ReadSlot(const Caller& caller, const std::string& name) {
     auto read = store_.ReadSlot(caller.account.playerId, name);
     if (const auto* failure = std::get_if<GameServicesStore::Failure>(&read)) {
-        return *failure == GameServicesStore::Failure::NotFound
-                   ? ErrorResponse(404, "slot_not_found", "no slot \"" + name + "\"; open it first")
-                   : StorageFailed();
+        return *failure == GameServicesStore::Failure::NotFound ? SlotNotFound(name)
+                                                                : StorageFailed();
     }
     const SlotContent& slot = std::get<SlotContent>(read);
     return JsonResponse(200, {{"slot", SlotJson(slot.info)}, {"data", EncodeBase64(slot.data)}});
@@ -383,9 +462,15 @@ ApiResponse GameServicesApi::WriteSlot(const Caller& caller, const std::string& 
         return Refused(*error);
     }
     const SlotWriteRequest& write = std::get<SlotWriteRequest>(parsed);
-    const auto outcome = store_.WriteSlot(
-        caller.account.playerId, name,
-        {write.baseRevision, write.data, write.description, write.playedTimeSeconds});
+    return Written(
+        store_.WriteSlot(caller.account.playerId, name,
+                         {write.baseRevision, write.data, write.description,
+                          write.playedTimeSeconds, write.progress, definition_.limits.slotHistory}),
+        name, write.baseRevision);
+}
+
+ApiResponse GameServicesApi::Written(const GameServicesStore::WriteOutcome& outcome,
+                                     const std::string& name, std::int64_t baseRevision) {
     switch (outcome.failure) {
         case GameServicesStore::Failure::None:
             return JsonResponse(200, {{"slot", SlotJson(outcome.slot.info)}});
@@ -393,17 +478,60 @@ ApiResponse GameServicesApi::WriteSlot(const Caller& caller, const std::string& 
             return ErrorResponse(409, "revision_conflict",
                                  "the slot is at revision " +
                                      std::to_string(outcome.slot.info.revision) + ", not " +
-                                     std::to_string(write.baseRevision) + "; merge and write again",
+                                     std::to_string(baseRevision) + "; merge and write again",
                                  {{"current",
                                    {{"slot", SlotJson(outcome.slot.info)},
                                     {"data", EncodeBase64(outcome.slot.data)}}}});
         case GameServicesStore::Failure::NotFound:
-            return ErrorResponse(404, "slot_not_found", "no slot \"" + name + "\"; open it first");
+            return SlotNotFound(name);
         case GameServicesStore::Failure::SlotLimit:
         case GameServicesStore::Failure::Storage:
             break;
     }
     return StorageFailed();
+}
+
+ApiResponse GameServicesApi::ListRevisions(const Caller& caller, const std::string& name) {
+    auto listed = store_.ListRevisions(caller.account.playerId, name);
+    if (const auto* failure = std::get_if<GameServicesStore::Failure>(&listed)) {
+        return *failure == GameServicesStore::Failure::NotFound ? SlotNotFound(name)
+                                                                : StorageFailed();
+    }
+    json list = json::array();
+    for (const RevisionInfo& revision : std::get<std::vector<RevisionInfo>>(listed)) {
+        list.push_back(RevisionJson(revision));
+    }
+    return JsonResponse(200, {{"revisions", std::move(list)}});
+}
+
+ApiResponse GameServicesApi::ReadRevision(const Caller& caller, const std::string& name,
+                                          std::int64_t revision) {
+    auto read = store_.ReadRevision(caller.account.playerId, name, revision);
+    if (const auto* failure = std::get_if<GameServicesStore::Failure>(&read)) {
+        return *failure == GameServicesStore::Failure::NotFound ? RevisionNotFound(name, revision)
+                                                                : StorageFailed();
+    }
+    const RevisionContent& kept = std::get<RevisionContent>(read);
+    return JsonResponse(200,
+                        {{"revision", RevisionJson(kept.info)}, {"data", EncodeBase64(kept.data)}});
+}
+
+ApiResponse GameServicesApi::RestoreRevision(const Caller& caller, const std::string& name,
+                                             const ApiRequest& request) {
+    auto parsed = ParseSlotRestore(request.body);
+    if (auto* error = std::get_if<RequestError>(&parsed)) {
+        return Refused(*error);
+    }
+    const SlotRestoreRequest& restore = std::get<SlotRestoreRequest>(parsed);
+    const auto outcome =
+        store_.RestoreRevision(caller.account.playerId, name, restore.revision,
+                               restore.baseRevision, definition_.limits.slotHistory);
+    if (outcome.failure == GameServicesStore::Failure::NotFound) {
+        return RevisionNotFound(name, restore.revision);
+    }
+    ServerLog::Info("[GameServicesApi] Player " + std::to_string(caller.account.playerId) +
+                    " restored revision " + std::to_string(restore.revision) + " of " + name);
+    return Written(outcome, name, restore.baseRevision);
 }
 
 // --- The version document ---

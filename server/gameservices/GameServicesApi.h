@@ -13,15 +13,25 @@
 //                                  another device (POST /v1/sign-in {"recoveryCode"}); the server
 //                                  keeps its hash, takes it once, and locks it after a few wrong
 //                                  tries
+//   POST /v1/player/recovery-code/check {"recoveryCode"} → {"usable"}: whether that code is the
+//                                  player's latest and can still be used (asking counts no try)
 //   GET  /v1/slots                 → {"slots": [slot...]}
 //   POST /v1/slots/NAME/open       → {"slot", "created"}: the slot, created empty at revision 0
 //   GET  /v1/slots/NAME            → {"slot", "data"}
-//   PUT  /v1/slots/NAME            {"baseRevision", "data", "description", "playedTimeSeconds"}
-//                                  → {"slot"}; 409 "revision_conflict" with {"current"} when the
-//                                  slot has moved past baseRevision
+//   PUT  /v1/slots/NAME            {"baseRevision", "data", "description", "playedTimeSeconds",
+//                                  "progress"?} → {"slot"}; 409 "revision_conflict" with
+//                                  {"current"} when the slot has moved past baseRevision
+//   GET  /v1/slots/NAME/history    → {"revisions": [revision...]}, the latest first: the slot's
+//                                  last few revisions and the one with the most "progress" (the
+//                                  game's own measure; a write that gives none counts 0, and then
+//                                  only the last few are kept)
+//   GET  /v1/slots/NAME/history/R  → {"revision", "data"}
+//   POST /v1/slots/NAME/restore    {"revision", "baseRevision"} → {"slot"}: the kept revision's
+//                                  content written again as a new revision (409 as for PUT)
 //   GET  /v1/version               → the version document, as its file holds it
 //   GET  /v1/health                → {"status": "ok"}
-// A slot: {"name", "revision", "description", "playedTimeSeconds", "size"}; data is base64.
+// A slot: {"name", "revision", "description", "playedTimeSeconds", "size"}; a revision:
+// {"revision", "description", "playedTimeSeconds", "progress", "size", "savedAt"}; data is base64.
 #pragma once
 
 #include <filesystem>
@@ -30,11 +40,10 @@
 #include <string>
 
 #include "gameservices/ApiTypes.h"
+#include "gameservices/GameServicesStore.h"
 #include "gameservices/RateLimiter.h"
 
 namespace velmora::server {
-
-class GameServicesStore;
 
 class GameServicesApi {
 public:
@@ -76,6 +85,14 @@ private:
     ApiResponse OpenSlot(const Caller& caller, const std::string& name);
     ApiResponse ReadSlot(const Caller& caller, const std::string& name);
     ApiResponse WriteSlot(const Caller& caller, const std::string& name, const ApiRequest& request);
+    ApiResponse CheckRecoveryCode(const Caller& caller, const ApiRequest& request);
+    ApiResponse ListRevisions(const Caller& caller, const std::string& name);
+    ApiResponse ReadRevision(const Caller& caller, const std::string& name, std::int64_t revision);
+    ApiResponse RestoreRevision(const Caller& caller, const std::string& name,
+                                const ApiRequest& request);
+    // The answer to a write or a restore.
+    static ApiResponse Written(const GameServicesStore::WriteOutcome& outcome,
+                               const std::string& name, std::int64_t baseRevision);
     ApiResponse VersionDocument();
 
     GameServicesStore& store_;

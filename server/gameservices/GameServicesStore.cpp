@@ -1,11 +1,12 @@
 // The SQLite storage of the game-services API.
 //
-// Sections: statements, opening, accounts, slots.
+// Sections: statements, opening, accounts, slots, the slots' history.
 #include "gameservices/GameServicesStore.h"
 
 #include <sqlite3.h>
 
-#include <utility>  // std::move
+#include <algorithm>  // std::max
+#include <utility>    // std::move
 
 #include "gameservices/ServerLog.h"
 
@@ -29,6 +30,17 @@ CREATE TABLE IF NOT EXISTS slots (
     data BLOB NOT NULL,
     updated_at INTEGER NOT NULL DEFAULT (strftime('%s', 'now')),
     PRIMARY KEY (player_id, name)
+);
+CREATE TABLE IF NOT EXISTS slot_revisions (
+    player_id INTEGER NOT NULL REFERENCES accounts(id),
+    name TEXT NOT NULL,
+    revision INTEGER NOT NULL,
+    description TEXT NOT NULL,
+    played_time_seconds INTEGER NOT NULL,
+    progress INTEGER NOT NULL,
+    data BLOB NOT NULL,
+    saved_at INTEGER NOT NULL DEFAULT (strftime('%s', 'now')),
+    PRIMARY KEY (player_id, name, revision)
 );
 CREATE TABLE IF NOT EXISTS device_tokens (
     token_hash BLOB PRIMARY KEY,
@@ -284,6 +296,21 @@ GameServicesStore::RecoveryOutcome GameServicesStore::UseRecoveryCode(std::int64
     return outcome;
 }
 
+std::optional<bool> GameServicesStore::IsUsableRecoveryCode(std::int64_t playerId,
+                                                            std::string_view codeHash,
+                                                            int maxTries) {
+    std::lock_guard lock(mutex_);
+    Statement find(db_, "SELECT code_hash, failed_tries FROM recovery_codes WHERE player_id = ?1");
+    const int step = find.Bind(1, playerId).Step("IsUsableRecoveryCode");
+    if (step == SQLITE_DONE) {
+        return false;
+    }
+    if (step != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return find.Blob(0) == codeHash && find.Int(1) < maxTries;
+}
+
 std::int64_t GameServicesStore::AccountCount() {
     std::lock_guard lock(mutex_);
     Statement count(db_, "SELECT COUNT(*) FROM accounts");
@@ -365,6 +392,12 @@ GameServicesStore::WriteOutcome GameServicesStore::WriteSlot(std::int64_t player
                                                              std::string_view name,
                                                              const SlotWrite& write) {
     std::lock_guard lock(mutex_);
+    return WriteSlotLocked(playerId, name, write);
+}
+
+GameServicesStore::WriteOutcome GameServicesStore::WriteSlotLocked(std::int64_t playerId,
+                                                                   std::string_view name,
+                                                                   const SlotWrite& write) {
     WriteOutcome outcome;
     Transaction transaction(db_);
     if (!transaction) {
@@ -395,7 +428,37 @@ GameServicesStore::WriteOutcome GameServicesStore::WriteSlot(std::int64_t player
         .BindText(4, write.description)
         .Bind(5, write.playedTimeSeconds)
         .BindBlob(6, write.data);
-    if (update.Step("WriteSlot") != SQLITE_DONE || !transaction.Commit()) {
+    // A revision written before the slot had a history joins it first; how far it had come is
+    // not known.
+    Statement keepOlder(db_,
+                        "INSERT OR IGNORE INTO slot_revisions (player_id, name, revision, "
+                        "description, played_time_seconds, progress, data, saved_at) "
+                        "SELECT player_id, name, revision, description, played_time_seconds, 0, "
+                        "data, updated_at FROM slots "
+                        "WHERE player_id = ?1 AND name = ?2 AND revision > 0");
+    Statement keep(db_,
+                   "INSERT INTO slot_revisions (player_id, name, revision, description, "
+                   "played_time_seconds, progress, data) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    keep.Bind(1, playerId)
+        .BindText(2, name)
+        .Bind(3, current.revision + 1)
+        .BindText(4, write.description)
+        .Bind(5, write.playedTimeSeconds)
+        .Bind(6, write.progress)
+        .BindBlob(7, write.data);
+    Statement prune(db_,
+                    "DELETE FROM slot_revisions WHERE player_id = ?1 AND name = ?2 "
+                    "AND revision NOT IN (SELECT revision FROM slot_revisions "
+                    "WHERE player_id = ?1 AND name = ?2 ORDER BY revision DESC LIMIT ?3) "
+                    "AND revision <> (SELECT revision FROM slot_revisions "
+                    "WHERE player_id = ?1 AND name = ?2 ORDER BY progress DESC, revision DESC "
+                    "LIMIT 1)");
+    prune.Bind(1, playerId)
+        .BindText(2, name)
+        .Bind(3, static_cast<std::int64_t>(std::max<std::size_t>(write.keptRevisions, 1)));
+    if (keepOlder.Bind(1, playerId).BindText(2, name).Step("WriteSlot") != SQLITE_DONE ||
+        update.Step("WriteSlot") != SQLITE_DONE || keep.Step("WriteSlot") != SQLITE_DONE ||
+        prune.Step("WriteSlot") != SQLITE_DONE || !transaction.Commit()) {
         outcome.failure = Failure::Storage;
         return outcome;
     }
@@ -404,6 +467,85 @@ GameServicesStore::WriteOutcome GameServicesStore::WriteSlot(std::int64_t player
                  write.playedTimeSeconds, write.data.size()};
     outcome.slot.data = std::string(write.data);
     return outcome;
+}
+
+// --- The slots' history ---
+
+namespace {
+
+RevisionInfo RevisionInfoFrom(const Statement& row) {
+    RevisionInfo info;
+    info.revision = row.Int(0);
+    info.description = row.Text(1);
+    info.playedTimeSeconds = row.Int(2);
+    info.progress = row.Int(3);
+    info.size = static_cast<std::size_t>(row.Int(4));
+    info.savedAt = row.Int(5);
+    return info;
+}
+
+}  // namespace
+
+std::variant<std::vector<RevisionInfo>, GameServicesStore::Failure>
+GameServicesStore::ListRevisions(std::int64_t playerId, std::string_view name) {
+    std::lock_guard lock(mutex_);
+    Statement slot(db_, "SELECT 1 FROM slots WHERE player_id = ?1 AND name = ?2");
+    const int found = slot.Bind(1, playerId).BindText(2, name).Step("ListRevisions");
+    if (found != SQLITE_ROW) {
+        return found == SQLITE_DONE ? Failure::NotFound : Failure::Storage;
+    }
+    Statement list(db_,
+                   "SELECT revision, description, played_time_seconds, progress, length(data), "
+                   "saved_at FROM slot_revisions WHERE player_id = ?1 AND name = ?2 "
+                   "ORDER BY revision DESC");
+    list.Bind(1, playerId).BindText(2, name);
+    std::vector<RevisionInfo> revisions;
+    int step = SQLITE_ROW;
+    while ((step = list.Step("ListRevisions")) == SQLITE_ROW) {
+        revisions.push_back(RevisionInfoFrom(list));
+    }
+    if (step != SQLITE_DONE) {
+        return Failure::Storage;
+    }
+    return revisions;
+}
+
+std::variant<RevisionContent, GameServicesStore::Failure> GameServicesStore::ReadRevision(
+    std::int64_t playerId, std::string_view name, std::int64_t revision) {
+    std::lock_guard lock(mutex_);
+    return ReadRevisionLocked(playerId, name, revision);
+}
+
+std::variant<RevisionContent, GameServicesStore::Failure> GameServicesStore::ReadRevisionLocked(
+    std::int64_t playerId, std::string_view name, std::int64_t revision) {
+    Statement read(db_,
+                   "SELECT revision, description, played_time_seconds, progress, length(data), "
+                   "saved_at, data FROM slot_revisions "
+                   "WHERE player_id = ?1 AND name = ?2 AND revision = ?3");
+    const int step =
+        read.Bind(1, playerId).BindText(2, name).Bind(3, revision).Step("ReadRevision");
+    if (step != SQLITE_ROW) {
+        return step == SQLITE_DONE ? Failure::NotFound : Failure::Storage;
+    }
+    return RevisionContent{RevisionInfoFrom(read), read.Blob(6)};
+}
+
+GameServicesStore::WriteOutcome GameServicesStore::RestoreRevision(std::int64_t playerId,
+                                                                   std::string_view name,
+                                                                   std::int64_t revision,
+                                                                   std::int64_t baseRevision,
+                                                                   std::size_t keptRevisions) {
+    std::lock_guard lock(mutex_);
+    const auto kept = ReadRevisionLocked(playerId, name, revision);
+    if (const auto* failure = std::get_if<Failure>(&kept)) {
+        WriteOutcome outcome;
+        outcome.failure = *failure;
+        return outcome;
+    }
+    const RevisionContent& content = std::get<RevisionContent>(kept);
+    return WriteSlotLocked(playerId, name,
+                           {baseRevision, content.data, content.info.description,
+                            content.info.playedTimeSeconds, content.info.progress, keptRevisions});
 }
 
 }  // namespace velmora::server

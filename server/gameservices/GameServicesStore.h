@@ -1,5 +1,6 @@
 // The server's storage: accounts (a display name and the hash of the one token a device holds)
-// and each player's saved-game slots with their revision, in one SQLite file (WAL, synchronous
+// and each player's saved-game slots with their revision and the history of their latest
+// revisions (always with the one with the most progress), in one SQLite file (WAL, synchronous
 // FULL: a write that was answered survives a killed process and a lost power supply). Every write
 // is one transaction. Any thread: calls are serialised on one connection.
 #pragma once
@@ -27,6 +28,11 @@ struct Account {
 
 struct SlotContent {
     SlotInfo info;
+    std::string data;
+};
+
+struct RevisionContent {
+    RevisionInfo info;
     std::string data;
 };
 
@@ -72,6 +78,10 @@ public:
     // player makes a new one. No code for the player reads as wrong.
     RecoveryOutcome UseRecoveryCode(std::int64_t playerId, std::string_view codeHash,
                                     std::string_view newTokenHash, int maxTries);
+    // Whether `codeHash` is the player's code and can still be used (not used, not replaced, not
+    // locked); nothing on a storage failure. Asking counts no try.
+    std::optional<bool> IsUsableRecoveryCode(std::int64_t playerId, std::string_view codeHash,
+                                             int maxTries);
 
     std::optional<std::vector<SlotInfo>> ListSlots(std::int64_t playerId);
     // The slot, created empty at revision 0 when the player has fewer than `slotLimit`.
@@ -79,19 +89,42 @@ public:
                                                std::size_t slotLimit);
     std::variant<SlotContent, Failure> ReadSlot(std::int64_t playerId, std::string_view name);
     // Stores the content as the next revision when the slot is still at `baseRevision`;
-    // otherwise stores nothing and returns the slot as it is (Conflict).
+    // otherwise stores nothing and returns the slot as it is (Conflict). The new revision joins
+    // the slot's history, which then keeps the `keptRevisions` latest and the one with the most
+    // progress (the latest of those with the most).
     struct SlotWrite {
         std::int64_t baseRevision = 0;
         std::string_view data;
         std::string_view description;
         std::int64_t playedTimeSeconds = 0;
+        std::int64_t progress = 0;
+        std::size_t keptRevisions = ApiLimits{}.slotHistory;
     };
     WriteOutcome WriteSlot(std::int64_t playerId, std::string_view name, const SlotWrite& write);
+
+    // The kept revisions of the player's slot, the latest first (NotFound: no such slot).
+    std::variant<std::vector<RevisionInfo>, Failure> ListRevisions(std::int64_t playerId,
+                                                                   std::string_view name);
+    std::variant<RevisionContent, Failure> ReadRevision(std::int64_t playerId,
+                                                        std::string_view name,
+                                                        std::int64_t revision);
+    // Writes a kept revision's content, description, played time and progress again, as a
+    // write based on `baseRevision` (so a slot that moved on is a Conflict; NotFound: no such
+    // slot or revision kept).
+    WriteOutcome RestoreRevision(std::int64_t playerId, std::string_view name,
+                                 std::int64_t revision, std::int64_t baseRevision,
+                                 std::size_t keptRevisions);
 
     std::int64_t AccountCount();
 
 private:
     explicit GameServicesStore(sqlite3* db);
+
+    WriteOutcome WriteSlotLocked(std::int64_t playerId, std::string_view name,
+                                 const SlotWrite& write);
+    std::variant<RevisionContent, Failure> ReadRevisionLocked(std::int64_t playerId,
+                                                              std::string_view name,
+                                                              std::int64_t revision);
 
     sqlite3* db_;
     std::mutex mutex_;

@@ -14,6 +14,24 @@ namespace {
 using nlohmann::json;
 
 constexpr std::int64_t MAX_PLAYED_TIME_SECONDS = std::int64_t{1} << 40;
+constexpr std::int64_t MAX_WHOLE_NUMBER = std::numeric_limits<std::int64_t>::max();
+
+// The member `key` of `object` when it is a whole number from 0 to `max`.
+std::optional<std::int64_t> WholeNumber(const nlohmann::json& object, const char* key,
+                                        std::int64_t max) {
+    const auto value = object.find(key);
+    if (value == object.end() || !value->is_number_integer()) {
+        return std::nullopt;
+    }
+    if (value->is_number_unsigned()) {
+        const auto number = value->get<std::uint64_t>();
+        return number > static_cast<std::uint64_t>(max)
+                   ? std::nullopt
+                   : std::optional<std::int64_t>(static_cast<std::int64_t>(number));
+    }
+    const auto number = value->get<std::int64_t>();
+    return number < 0 || number > max ? std::nullopt : std::optional<std::int64_t>(number);
+}
 
 RequestError Invalid(std::string message) {
     return RequestError{400, "invalid_request", std::move(message)};
@@ -203,15 +221,11 @@ Parsed<SlotWriteRequest> ParseSlotWrite(std::string_view body, const ApiLimits& 
     const json& request = std::get<json>(object);
     SlotWriteRequest parsed;
 
-    const auto base = request.find("baseRevision");
-    if (base == request.end() || !base->is_number_integer() ||
-        (base->is_number_unsigned() &&
-         base->get<std::uint64_t>() >
-             static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) ||
-        base->get<std::int64_t>() < 0) {
+    const auto base = WholeNumber(request, "baseRevision", MAX_WHOLE_NUMBER);
+    if (!base) {
         return Invalid("\"baseRevision\" must be a whole number from 0");
     }
-    parsed.baseRevision = base->get<std::int64_t>();
+    parsed.baseRevision = *base;
 
     const auto data = request.find("data");
     if (data == request.end() || !data->is_string()) {
@@ -246,17 +260,35 @@ Parsed<SlotWriteRequest> ParseSlotWrite(std::string_view body, const ApiLimits& 
         parsed.description = description->get<std::string>();
     }
 
-    if (const auto played = request.find("playedTimeSeconds"); played != request.end()) {
-        if (!played->is_number_integer() ||
-            (played->is_number_unsigned() &&
-             played->get<std::uint64_t>() > static_cast<std::uint64_t>(MAX_PLAYED_TIME_SECONDS)) ||
-            played->get<std::int64_t>() < 0 ||
-            played->get<std::int64_t>() > MAX_PLAYED_TIME_SECONDS) {
+    if (request.contains("playedTimeSeconds")) {
+        const auto played = WholeNumber(request, "playedTimeSeconds", MAX_PLAYED_TIME_SECONDS);
+        if (!played) {
             return Invalid("\"playedTimeSeconds\" must be a whole number from 0");
         }
-        parsed.playedTimeSeconds = played->get<std::int64_t>();
+        parsed.playedTimeSeconds = *played;
+    }
+    if (request.contains("progress")) {
+        const auto progress = WholeNumber(request, "progress", MAX_WHOLE_NUMBER);
+        if (!progress) {
+            return Invalid("\"progress\" must be a whole number from 0");
+        }
+        parsed.progress = *progress;
     }
     return parsed;
+}
+
+Parsed<SlotRestoreRequest> ParseSlotRestore(std::string_view body) {
+    auto object = ParseObject(body);
+    if (auto* error = std::get_if<RequestError>(&object)) {
+        return *error;
+    }
+    const json& request = std::get<json>(object);
+    const auto revision = WholeNumber(request, "revision", MAX_WHOLE_NUMBER);
+    const auto base = WholeNumber(request, "baseRevision", MAX_WHOLE_NUMBER);
+    if (!revision || *revision == 0 || !base) {
+        return Invalid("\"revision\" (from 1) and \"baseRevision\" (from 0) must be whole numbers");
+    }
+    return SlotRestoreRequest{*revision, *base};
 }
 
 std::string EncodeBase64(std::string_view bytes) {

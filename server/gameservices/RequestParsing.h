@@ -50,6 +50,15 @@ struct SlotWriteRequest {
     std::string data;
     std::string description;
     std::int64_t playedTimeSeconds = 0;
+    // How far the player has come, as the game measures it; the slot's history always keeps
+    // the revision with the most. 0 when the game does not say.
+    std::int64_t progress = 0;
+};
+
+// Writes a kept revision's content again as the revision after `baseRevision`.
+struct SlotRestoreRequest {
+    std::int64_t revision = 0;
+    std::int64_t baseRevision = 0;
 };
 
 // Tokens are 64 lowercase hexadecimal digits (32 random bytes).
@@ -70,6 +79,7 @@ Parsed<SignInRequest> ParseSignIn(std::string_view body);
 Parsed<DisplayNameRequest> ParseDisplayName(std::string_view body, const ApiLimits& limits);
 // "data" is standard base64 of at most `limits.maxSlotBytes` decoded bytes.
 Parsed<SlotWriteRequest> ParseSlotWrite(std::string_view body, const ApiLimits& limits);
+Parsed<SlotRestoreRequest> ParseSlotRestore(std::string_view body);
 
 std::string EncodeBase64(std::string_view bytes);
 // Standard base64 with padding; nothing when the text is not exactly that.

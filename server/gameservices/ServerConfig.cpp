@@ -83,12 +83,14 @@ std::optional<GameServicesServerDefinition> ServerConfig::Load(const std::filesy
     auto maxBody = static_cast<std::int64_t>(definition.limits.maxBodyBytes);
     auto maxSlot = static_cast<std::int64_t>(definition.limits.maxSlotBytes);
     auto slots = static_cast<std::int64_t>(definition.limits.slotsPerPlayer);
+    auto history = static_cast<std::int64_t>(definition.limits.slotHistory);
     constexpr std::int64_t MAX_BYTES = 64 * 1024 * 1024;
     if (!ReadInteger(table, "server", "port", 0, 65535, port, error) ||
         !ReadInteger(table, "server", "worker_threads", 1, 256, workers, error) ||
         !ReadInteger(table, "limits", "max_body_bytes", 1024, MAX_BYTES, maxBody, error) ||
         !ReadInteger(table, "limits", "max_slot_bytes", 1, MAX_BYTES, maxSlot, error) ||
         !ReadInteger(table, "limits", "slots_per_player", 1, 1000, slots, error) ||
+        !ReadInteger(table, "limits", "slot_history", 1, 100, history, error) ||
         !ReadRate(table, "requests_per_second", definition.limits.requestsPerSecond, error) ||
         !ReadRate(table, "request_burst", definition.limits.requestBurst, error) ||
         !ReadRate(table, "sign_ins_per_second", definition.signInsPerSecond, error) ||
@@ -102,6 +104,7 @@ std::optional<GameServicesServerDefinition> ServerConfig::Load(const std::filesy
     definition.limits.maxBodyBytes = static_cast<std::size_t>(maxBody);
     definition.limits.maxSlotBytes = static_cast<std::size_t>(maxSlot);
     definition.limits.slotsPerPlayer = static_cast<std::size_t>(slots);
+    definition.limits.slotHistory = static_cast<std::size_t>(history);
     // A slot travels as base64 inside a JSON body: the body must have room for the largest one.
     if (definition.limits.maxBodyBytes < definition.limits.maxSlotBytes / 3 * 4 + 1024) {
         error =

@@ -7,6 +7,7 @@
 #include <cstdio>     // std::snprintf
 
 #include "core/StaticVariables.h"
+#include "meta/ProfileRecoverySection.h"
 #include "platform/localization/LocalizationService.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
@@ -51,6 +52,7 @@ MyProfileManager& MyProfileManager::Build(velmora::Transform& parent) {
         .Bind("Earned Coins Text", page.earnedCoinsText)
         .Bind("Total Drive Text", page.totalDriveText)
         .Bind("Total Time In Game Text", page.totalTimeInGameText);
+    ProfileRecoverySection::Bind(view, page);
     root->SetActive(wasActive);
     return page;
 }

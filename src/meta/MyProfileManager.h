@@ -1,7 +1,9 @@
 // MyProfileManager: the player's profile page (content/ui/Profile.json): the nickname and five
 // lifetime figures from the analytics totals (cars owned, levels unlocked, cash earned, distance
 // driven, time in the game), each line the translated, upper-cased label, a space and the value.
-// The time keeps counting on the page while it is shown. The settings menu hosts the page.
+// The time keeps counting on the page while it is shown. Beside the figures, the recovery code
+// section moves the progress between devices (ProfileRecoverySection). The settings menu hosts
+// the page.
 #pragma once
 
 #include <cstdint>  // std::int32_t

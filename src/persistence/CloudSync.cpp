@@ -195,8 +195,8 @@ void CloudSync::Write(Job job, SavedGameData snapshot, std::int64_t baseRevision
     velmora::SavedGame game = velmora::SavedGame::Named(SLOT_NAME);
     game.revision = baseRevision;
     game.isOpen = slotOpen_;
-    const velmora::SavedGameMetadataUpdate metadata{SLOT_DESCRIPTION,
-                                                    written.analyticsData.playTime};
+    const velmora::SavedGameMetadataUpdate metadata{
+        SLOT_DESCRIPTION, written.analyticsData.playTime, written.Progress()};
     std::string content = written.ToJson();
     client_.WriteSavedGameData(game, content, metadata,
                                Guarded([this, job, written, round, digest = Digest(content)](

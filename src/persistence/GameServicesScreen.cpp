@@ -8,7 +8,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewBinding.h"
 #include "platform/ui/ViewLibrary.h"
-#include "ui/widgets/UIAnimator.h"
+#include "ui/widgets/UIAnimatorV2.h"
 
 namespace {
 
@@ -56,8 +56,9 @@ void GameServicesScreen::SetMessage(Message message,
 
 void GameServicesScreen::Open() {
     // A message that comes while the overlay is closing keeps it up.
-    if (QUARVEN::UIAnimator* animator = closingUIAnimator.get()) {
-        animator->StopAllRoutines();
+    if (QUARVEN::UIAnimatorV2* animator = closingUIAnimator.get()) {
+        // Killed, not completed: completing would hide the overlay.
+        animator->alphaTween.Kill();
         if (auto* group = animator->GetComponent<velmora::ui::CanvasGroup>()) {
             group->SetAlpha(1.0F);
         }
@@ -69,7 +70,7 @@ void GameServicesScreen::Open() {
 
 void GameServicesScreen::Close() {
     velmora::Log::Info("GAMESERVICES: Closing Game Services Screen.");
-    if (QUARVEN::UIAnimator* animator = closingUIAnimator.get()) {
+    if (QUARVEN::UIAnimatorV2* animator = closingUIAnimator.get()) {
         animator->PlayAnimation(closingAnimationIndex);
     }
 }
@@ -84,11 +85,12 @@ GameServicesScreen& GameServicesScreen::Build(velmora::Transform& parent) {
     if (const auto description = velmora::ui::ViewLibrary::Load(SCREEN)) {
         velmora::ui::ViewBinding(*root, *description).Bind("Status/Message", screen.messageView);
     }
-    auto& animator = root->AddComponent<QUARVEN::UIAnimator>();
-    QUARVEN::UIAnimator::Animation& hide = animator.animations.emplace_back();
-    hide.uniqueKey = "Close";
-    hide.alpha.animationProperties.animate = true;
-    hide.alpha.animationProperties.time.startDelay = CLOSING_DELAY_SECONDS;
+    auto& animator = root->AddComponent<QUARVEN::UIAnimatorV2>();
+    animator.ignoreTimeScale = true;
+    animator.animateOnEnable = false;
+    QUARVEN::UIAnimatorV2::Animation& hide = animator.animations.emplace_back();
+    hide.alpha.animate = true;
+    hide.alpha.startDelay = CLOSING_DELAY_SECONDS;
     hide.alpha.from = 1.0F;
     hide.alpha.to = 0.0F;
     const velmora::Ref<velmora::GameObject> overlay = screen.canvas;
@@ -97,7 +99,7 @@ GameServicesScreen& GameServicesScreen::Build(velmora::Transform& parent) {
             overlay->SetActive(false);
         }
     });
-    screen.closingUIAnimator = velmora::Ref<QUARVEN::UIAnimator>(&animator);
+    screen.closingUIAnimator = velmora::Ref<QUARVEN::UIAnimatorV2>(&animator);
     screen.closingAnimationIndex = 0;
     root->SetActive(false);
     return screen;

@@ -1,6 +1,7 @@
 // GameServicesScreen: the small status overlay of the cloud synchronisation. Each message opens it
 // and shows the message's translated term (the term is the message's name); closing plays the
-// closing animation, which hides it after a short pause so the last message can be read.
+// closing animation, which hides it after a short pause so the last message can be read. The pause
+// runs on unscaled time: the overlay also closes over a paused level.
 #pragma once
 
 #include <optional>
@@ -19,7 +20,7 @@ class Text;
 }  // namespace velmora
 
 namespace QUARVEN {
-class UIAnimator;
+class UIAnimatorV2;
 }
 
 class GameServicesScreen final : public velmora::Component {
@@ -52,6 +53,6 @@ public:
 
     velmora::Ref<velmora::GameObject> canvas;
     velmora::Ref<velmora::ui::Text> messageView;
-    velmora::Ref<QUARVEN::UIAnimator> closingUIAnimator;
+    velmora::Ref<QUARVEN::UIAnimatorV2> closingUIAnimator;
     int closingAnimationIndex = 0;
 };

@@ -7,7 +7,7 @@
 #pragma once
 
 #include <cstddef>  // std::size_t
-#include <cstdint>  // std::int32_t
+#include <cstdint>  // std::int32_t, std::int64_t
 #include <map>
 #include <optional>
 #include <string>
@@ -61,6 +61,11 @@ struct SavedGameData {
     std::vector<bool>& Levels(std::size_t mode);
     const std::vector<bool>& Levels(std::size_t mode) const;
     static constexpr std::size_t MODE_COUNT = 4;
+
+    // How far the player has come, as one number that never goes down while the merge only keeps
+    // better values: the unlocked career levels (and the completed career) first, then the cars
+    // owned, then the whole minutes played. Balances go down with spending, so they do not count.
+    std::int64_t Progress() const;
 
     // Compact JSON, members in declaration order, then the later version's members.
     std::string ToJson() const;

@@ -1,6 +1,7 @@
 // The merge of a local snapshot with a cloud copy: the better of each value, the union of cars,
 // levels unlocked on either side, and a newer version's members from whichever side holds them.
-#include <algorithm>  // std::max, std::find
+// Also the measure of progress the slot's history keeps its best revision by.
+#include <algorithm>  // std::max, std::min, std::clamp, std::count, std::find
 #include <cmath>      // std::isfinite
 
 #include "persistence/SavedGameDataManager.h"
@@ -56,4 +57,16 @@ SavedGameData SavedGameDataManager::MergeDatas(const SavedGameData& dataA,
         merged.laterVersionMembers.emplace(name, member);
     }
     return merged;
+}
+
+std::int64_t SavedGameData::Progress() const {
+    std::int64_t levels = careerCompleted ? 1 : 0;
+    for (std::size_t mode = 0; mode < MODE_COUNT; ++mode) {
+        levels += std::count(Levels(mode).begin(), Levels(mode).end(), true);
+    }
+    // Each part has room below the one before it: at most 9,999 cars, 99,999,999 minutes.
+    const std::int64_t cars = std::min<std::int64_t>(carsIDs.size(), 9'999);
+    const std::int64_t minutes =
+        std::clamp<std::int64_t>(analyticsData.playTime / 60, 0, 99'999'999);
+    return (levels * 10'000 + cars) * 100'000'000 + minutes;
 }

@@ -1,6 +1,7 @@
 // Moving an account to another device with a recovery code over HTTP on loopback: the code signs a
-// second device in to the same account and its slots, once; wrong codes lock it; malformed codes
-// and a code sent with a token are refused.
+// second device in to the same account and its slots, once (and the first device can ask whether
+// its code is still usable); wrong codes lock it; malformed codes and a code sent with a token are
+// refused.
 #include <algorithm>  // std::transform
 #include <cctype>     // std::tolower
 #include <regex>
@@ -30,6 +31,13 @@ protected:
         EXPECT_EQ(made.status, 201) << made.text;
         return made.body.is_object() ? made.body.value("recoveryCode", "") : "";
     }
+    // Whether the server says `code` is the account's own and can still be used.
+    bool Usable(const std::string& token, const std::string& code) {
+        const Reply state = client().Send("POST", "/v1/player/recovery-code/check", token,
+                                          nlohmann::json{{"recoveryCode", code}}.dump());
+        EXPECT_EQ(state.status, 200) << state.text;
+        return state.body.is_object() && state.body.value("usable", false);
+    }
 };
 
 TEST_F(RecoveryCodeTest, ACodeSignsAnotherDeviceInToTheSameAccountOnce) {
@@ -37,7 +45,9 @@ TEST_F(RecoveryCodeTest, ACodeSignsAnotherDeviceInToTheSameAccountOnce) {
     ASSERT_FALSE(first.empty());
     ASSERT_EQ(client().Send("POST", "/v1/slots/Velmora_Main/open", first, "{}").status, 201);
     ASSERT_EQ(client().Write(first, "Velmora_Main", 0, "{\"mainCoinsCount\":7500}").status, 200);
+    EXPECT_FALSE(Usable(first, "1-ABCD-EFGH-JKMN-PQRS")) << "no code made yet";
     const std::string code = NewCode(first);
+    EXPECT_TRUE(Usable(first, code));
     EXPECT_TRUE(std::regex_match(code, std::regex("1(-[A-Z0-9]{4}){4}"))) << code;
 
     // Typed in lower case, as a player may.
@@ -54,6 +64,7 @@ TEST_F(RecoveryCodeTest, ACodeSignsAnotherDeviceInToTheSameAccountOnce) {
     ASSERT_EQ(read.status, 200) << read.text;
     EXPECT_EQ(read.body["slot"]["revision"], 1);
     EXPECT_EQ(client().Send("GET", "/v1/player", first).status, 200) << "the first device too";
+    EXPECT_FALSE(Usable(first, code)) << "the first device learns that its code was used";
 
     EXPECT_EQ(SignInWith(code).code(), "invalid_recovery_code") << "a code is used once";
 }
@@ -69,8 +80,13 @@ TEST_F(RecoveryCodeTest, WrongCodesLockTheAccountsCodeUntilANewOneIsMade) {
     const Reply locked = SignInWith(code);
     EXPECT_EQ(locked.status, 403);
     EXPECT_EQ(locked.code(), "recovery_locked");
+    EXPECT_FALSE(Usable(token, code));
 
     const std::string fresh = NewCode(token);
+    EXPECT_FALSE(Usable(token, code)) << "a new code replaces the old one";
+    EXPECT_TRUE(Usable(token, fresh));
+    const std::string other = client().SignInNew();
+    EXPECT_FALSE(Usable(other, fresh)) << "another account's code is none of this one's";
     EXPECT_EQ(SignInWith(fresh).status, 200);
 }
 

@@ -26,6 +26,7 @@ worker_threads = 6
 max_body_bytes = 300000
 max_slot_bytes = 200000
 slots_per_player = 4
+slot_history = 9
 requests_per_second = 5.5
 request_burst = 11
 sign_ins_per_second = 1
@@ -42,6 +43,7 @@ sign_in_burst = 3
     EXPECT_EQ(definition->limits.maxBodyBytes, 300000U);
     EXPECT_EQ(definition->limits.maxSlotBytes, 200000U);
     EXPECT_EQ(definition->limits.slotsPerPlayer, 4U);
+    EXPECT_EQ(definition->limits.slotHistory, 9U);
     EXPECT_DOUBLE_EQ(definition->limits.requestsPerSecond, 5.5);
     EXPECT_DOUBLE_EQ(definition->limits.requestBurst, 11.0);
     EXPECT_DOUBLE_EQ(definition->signInsPerSecond, 1.0);
@@ -58,6 +60,7 @@ TEST(ServerConfigTest, RefusesWrongValuesAndSaysWhich) {
         {"[server]\nport = \"8750\"\n", "server.port"},
         {"[server]\ndatabase = \"\"\n", "server.database"},
         {"[limits]\nslots_per_player = 0\n", "limits.slots_per_player"},
+        {"[limits]\nslot_history = 0\n", "limits.slot_history"},
         {"[limits]\nrequests_per_second = -1.0\n", "limits.requests_per_second"},
         {"[limits]\nmax_body_bytes = 2000\nmax_slot_bytes = 100000\n", "limits.max_body_bytes"},
         {"[server\nport = 1\n", "server.toml"},

@@ -98,6 +98,7 @@ void FakeGameServicesClient::WriteSavedGameData(const SavedGame& game, const std
     stored.game.revision += 1;
     stored.game.description = metadata.description;
     stored.game.playedTimeSeconds = metadata.playedTimeSeconds;
+    lastMetadata = metadata;
     stored.data = data;
     SavedGame written = stored.game;
     written.isOpen = game.isOpen;
@@ -106,12 +107,20 @@ void FakeGameServicesClient::WriteSavedGameData(const SavedGame& game, const std
 
 void FakeGameServicesClient::CreateRecoveryCode(RecoveryCodeCallback onCreated) {
     std::string error = Refusal(Step::RecoveryCode);
+    recoveryCodeUsable = recoveryCodeUsable || error.empty();
     onCreated(error.empty() ? recoveryCode : std::string(), std::move(error));
+}
+
+void FakeGameServicesClient::IsRecoveryCodeUsable(const std::string& code,
+                                                  RecoveryCodeStateCallback onAnswered) {
+    std::string error = Refusal(Step::RecoveryCode);
+    onAnswered(error.empty() && recoveryCodeUsable && code == recoveryCode, std::move(error));
 }
 
 void FakeGameServicesClient::SignInWithRecoveryCode(const std::string& code) {
     ++initializeCalls;
     initialized = code == recoveryCode && failing.count(Step::RecoveryCode) == 0;
+    recoveryCodeUsable = recoveryCodeUsable && !initialized;
     (initialized ? OnUserLoginSucceeded : OnUserLoginFailed).Raise();
 }
 

@@ -28,9 +28,12 @@ public:
     void WriteSavedGameData(const SavedGame& game, const std::string& data,
                             const SavedGameMetadataUpdate& metadata,
                             WriteCallback onWritten) override;
-    // Hands out `recoveryCode`; signing in with it succeeds, with anything else fails.
+    // Hands out `recoveryCode`, usable until a sign-in with it, which succeeds (with anything
+    // else sign-in fails).
     void CreateRecoveryCode(RecoveryCodeCallback onCreated) override;
     void SignInWithRecoveryCode(const std::string& code) override;
+    void IsRecoveryCodeUsable(const std::string& code,
+                              RecoveryCodeStateCallback onAnswered) override;
 
     // The error text of a step in `failing`.
     static std::string InjectedError(Step step);
@@ -45,6 +48,9 @@ public:
     std::map<std::string, SavedGameVersion> slots;
     int writeCalls = 0;
     std::string recoveryCode = "1-ABCD-EFGH-JKMN-PQRS";
+    bool recoveryCodeUsable = false;
+    // The metadata of the last write.
+    SavedGameMetadataUpdate lastMetadata;
 
 private:
     // The error that refuses a slot step now: injected, or signed out; empty when none.

@@ -7,6 +7,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/services/AdMediationSdk.h"
 #include "platform/services/AnalyticsSdk.h"
+#include "platform/services/Clipboard.h"
 #include "platform/services/ConsentSdk.h"
 #include "platform/services/GameServicesClient.h"
 #include "platform/services/ServiceSlot.h"
@@ -111,6 +112,12 @@ UrlOpener& UrlOpener::Current() {
     return installed ? *installed : fallback;
 }
 
+Clipboard& Clipboard::Current() {
+    static MemoryClipboard fallback;
+    Clipboard* installed = ServiceSlot<Clipboard>::Installed();
+    return installed ? *installed : fallback;
+}
+
 ShareSheet& ShareSheet::Current() {
     static LoggingShareSheet fallback;
     ShareSheet* installed = ServiceSlot<ShareSheet>::Installed();
@@ -166,6 +173,11 @@ void GameServicesClient::WriteSavedGameData(const SavedGame& game, const std::st
 
 void GameServicesClient::CreateRecoveryCode(RecoveryCodeCallback onCreated) {
     onCreated({}, NOT_AVAILABLE);
+}
+
+void GameServicesClient::IsRecoveryCodeUsable(const std::string&,
+                                              RecoveryCodeStateCallback onAnswered) {
+    onAnswered(false, NOT_AVAILABLE);
 }
 
 void GameServicesClient::SignInWithRecoveryCode(const std::string&) {

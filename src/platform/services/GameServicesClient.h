@@ -39,6 +39,9 @@ struct SavedGame {
 struct SavedGameMetadataUpdate {
     std::string description;
     std::int64_t playedTimeSeconds = 0;
+    // How far the player has come, as the game measures it: the services keep the slot's
+    // revision with the most beside the latest ones.
+    std::int64_t progress = 0;
 };
 
 // A slot with its content.
@@ -58,6 +61,7 @@ public:
                                              std::optional<SavedGameVersion> conflict)>;
     using DoneCallback = std::function<void(std::string error)>;
     using RecoveryCodeCallback = std::function<void(std::string code, std::string error)>;
+    using RecoveryCodeStateCallback = std::function<void(bool usable, std::string error)>;
 
     virtual ~GameServicesClient() = default;
 
@@ -91,6 +95,10 @@ public:
     // signs that device in to this account (the outcome arrives as one of the login events).
     virtual void CreateRecoveryCode(RecoveryCodeCallback onCreated);
     virtual void SignInWithRecoveryCode(const std::string& code);
+    // Whether `code` is the signed-in player's latest code and can still be used: false once a
+    // device signed in with it, a newer one replaced it, or wrong tries locked it.
+    virtual void IsRecoveryCodeUsable(const std::string& code,
+                                      RecoveryCodeStateCallback onAnswered);
 
     // The error text of the operations no client serves.
     static constexpr const char* NOT_AVAILABLE = "no game services in this build";

@@ -265,6 +265,25 @@ void HttpGameServicesClient::CreateRecoveryCode(RecoveryCodeCallback onCreated) 
                  });
 }
 
+void HttpGameServicesClient::IsRecoveryCodeUsable(const std::string& code,
+                                                  RecoveryCodeStateCallback onAnswered) {
+    if (!IsInitialized()) {
+        queue_->Defer([onAnswered = std::move(onAnswered)] { onAnswered(false, NOT_SIGNED_IN); });
+        return;
+    }
+    queue_->Send(HttpCall{"POST", "/v1/player/recovery-code/check",
+                          json{{"recoveryCode", code}}.dump(), true},
+                 [onAnswered = std::move(onAnswered)](const HttpReply& reply) {
+                     const json body = Body(reply);
+                     if (!Succeeded(reply) || !body.is_object() || !body.contains("usable") ||
+                         !body["usable"].is_boolean()) {
+                         onAnswered(false, Succeeded(reply) ? UNREADABLE : ErrorText(reply));
+                         return;
+                     }
+                     onAnswered(body["usable"].get<bool>(), {});
+                 });
+}
+
 // --- The display name ---
 
 std::string HttpGameServicesClient::LocalUserName() const {
@@ -381,7 +400,8 @@ void HttpGameServicesClient::WriteSavedGameData(const SavedGame& game, const std
     const json body = {{"baseRevision", game.revision},
                        {"data", EncodeData(data)},
                        {"description", metadata.description},
-                       {"playedTimeSeconds", metadata.playedTimeSeconds}};
+                       {"playedTimeSeconds", metadata.playedTimeSeconds},
+                       {"progress", metadata.progress}};
     queue_->Send(
         HttpCall{"PUT", SLOTS_PATH + game.name, body.dump(), true},
         [game, data, metadata, onWritten = std::move(onWritten)](const HttpReply& reply) {

@@ -60,6 +60,8 @@ public:
     void CreateRecoveryCode(RecoveryCodeCallback onCreated) override;
     // Also while signed in to another account: the device then moves to the code's one.
     void SignInWithRecoveryCode(const std::string& code) override;
+    void IsRecoveryCodeUsable(const std::string& code,
+                              RecoveryCodeStateCallback onAnswered) override;
 
     // The signed-in player's id on the server; empty when signed out.
     const std::string& playerId() const { return playerId_; }

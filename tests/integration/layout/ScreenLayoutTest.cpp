@@ -28,6 +28,7 @@
 #include "meta/MainSceneController.h"
 #include "meta/MyProfileManager.h"
 #include "multiplayer/ChatScreenManager.h"
+#include "persistence/GameServicesManager.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/localization/LocalizationService.h"
 #include "platform/render/Image.h"
@@ -38,8 +39,10 @@
 #include "platform/runtime/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/SceneManager.h"
+#include "platform/services/FakeGameServicesClient.h"
 #include "platform/services/LocalAdNetwork.h"
 #include "platform/services/LocalConsentSdk.h"
+#include "platform/services/ServiceSlot.h"
 #include "platform/store/MemoryPreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -215,6 +218,8 @@ public:
         Random::InitState(0x5eed);
     }
     void TearDown() override {
+        gameServicesSlot.reset();
+        gameServices.reset();
         ad.reset();
         network.reset();
         consent.reset();
@@ -279,6 +284,24 @@ public:
         button->Press();
     }
 
+    // The profile page in a place the size of the settings menu's, with a year of play behind it.
+    GameObject* OpenProfile() {
+        store.SetString("USER_NICKNAME", "Night Driver");
+        store.SetInt("ANALYTICS_TOTAL_CASH_EARNED", 1250000);
+        store.SetFloat("ANALYTICS_TOTAL_DRIVEN_DISTANCE", 842650.0F);
+        store.SetFloat("ANALYTICS_TOTAL_TIME_SPENT_ON_GAME", 362000.0F);
+        GameObject::Create("Analytics").AddComponent<AnalyticsManager>();
+        ui::Canvas& canvas = ui::UiFactory::CreateCanvas("Profile Canvas");
+        ui::Image& well = ui::UiFactory::CreateImage("Well", canvas.transform(),
+                                                     ui::UiTheme::palette().background);
+        well.rectTransform().Stretch();
+        ui::RectTransform& place = ui::UiFactory::CreateRect("Profile Place", canvas.transform());
+        place.SetSizeDelta({1520.0F, 700.0F});
+        MyProfileManager::Build(place.transform());
+        Run(0.2);
+        return &canvas.gameObject();
+    }
+
     // The garage screen from the main menu's Cars button, its pictures loaded.
     GameObject* OpenCarSelection() {
         OpenScene("main", 1.0);
@@ -296,6 +319,8 @@ public:
     std::unique_ptr<LocalConsentSdk> consent;
     std::unique_ptr<LocalAdNetwork> network;
     std::unique_ptr<RewardedAd> ad;
+    std::unique_ptr<FakeGameServicesClient> gameServices;
+    std::optional<ScopedService<GameServicesClient>> gameServicesSlot;
 
 private:
     std::filesystem::path previousContent_;
@@ -394,23 +419,17 @@ const ScreenCase CASES[] = {
          t.Run(0.2);
          return ScreenLayoutTest::Named("More Options Menu");
      }},
-    {"Profile",
-     [](ScreenLayoutTest& t) -> GameObject* {
-         // The page in a place the size of the settings menu's, with a year of play behind it.
-         t.store.SetString("USER_NICKNAME", "Night Driver");
-         t.store.SetInt("ANALYTICS_TOTAL_CASH_EARNED", 1250000);
-         t.store.SetFloat("ANALYTICS_TOTAL_DRIVEN_DISTANCE", 842650.0F);
-         t.store.SetFloat("ANALYTICS_TOTAL_TIME_SPENT_ON_GAME", 362000.0F);
-         GameObject::Create("Analytics").AddComponent<AnalyticsManager>();
-         ui::Canvas& canvas = ui::UiFactory::CreateCanvas("Profile Canvas");
-         ui::Image& well = ui::UiFactory::CreateImage("Well", canvas.transform(),
-                                                      ui::UiTheme::palette().background);
-         well.rectTransform().Stretch();
-         ui::RectTransform& place = ui::UiFactory::CreateRect("Profile Place", canvas.transform());
-         place.SetSizeDelta({1520.0F, 700.0F});
-         MyProfileManager::Build(place.transform());
-         t.Run(0.2);
-         return &canvas.gameObject();
+    {"Profile", [](ScreenLayoutTest& t) { return t.OpenProfile(); }},
+    {"ProfileRecoveryCode",
+     [](ScreenLayoutTest& t) {
+         // Signed in, with a code made on an earlier visit that can still be used.
+         t.gameServices = std::make_unique<FakeGameServicesClient>();
+         t.gameServices->initialized = true;
+         t.gameServices->recoveryCode = "12-ABCD-EFGH-JKMN-PQRS";
+         t.gameServices->recoveryCodeUsable = true;
+         t.gameServicesSlot.emplace(*t.gameServices);
+         t.store.SetString(GameServicesManager::RECOVERY_CODE_KEY, t.gameServices->recoveryCode);
+         return t.OpenProfile();
      }},
     {"GameUpdateForced",
      [](ScreenLayoutTest& t) -> GameObject* {

@@ -1,6 +1,7 @@
 // The cloud synchronisation through the fake game services in a headless runtime: a fresh device
 // uploads, a richer cloud copy is merged and applied, each failing step ends as a failure that
-// writes nothing over the cloud copy and lowers nothing here, a slot that moved on is merged
+// writes nothing over the cloud copy and lowers nothing here, the overlay closes over a paused
+// level, a slot that moved on is merged
 // before writing again, uploads go one at a time, and a failed upload is retried after its wait.
 #include "persistence/GameServicesManager.h"
 
@@ -21,10 +22,12 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Resources.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/Time.h"
 #include "platform/services/FakeGameServicesClient.h"
 #include "platform/services/ServiceSlot.h"
 #include "platform/store/MemoryPreferenceStore.h"
 #include "services/AnalyticsManager.h"
+#include "unit/persistence/GameServicesTestSupport.h"
 
 namespace {
 
@@ -36,29 +39,13 @@ constexpr const char* SLOT = "Velmora_Main";
 
 // Holds the answers of writes until the test lets them go, as a slow network would; every other
 // step goes straight to the fake.
-class SlowWrites final : public velmora::GameServicesClient {
+class SlowWrites final : public velmora::testing::ForwardingGameServicesClient {
 public:
-    explicit SlowWrites(FakeGameServicesClient& fake) : fake_(fake) {
-        forwardSucceeded_ =
-            fake.OnUserLoginSucceeded.Subscribe([this] { OnUserLoginSucceeded.Raise(); });
-        forwardFailed_ = fake.OnUserLoginFailed.Subscribe([this] { OnUserLoginFailed.Raise(); });
-    }
-    bool IsInitialized() const override { return fake_.IsInitialized(); }
-    void Initialize() override { fake_.Initialize(); }
-    std::string LocalUserName() const override { return fake_.LocalUserName(); }
-    void FetchAllSavedGames(FetchCallback onFetched) override {
-        fake_.FetchAllSavedGames(std::move(onFetched));
-    }
-    void OpenWithManualConflictResolution(const std::string& name, OpenCallback onOpened) override {
-        fake_.OpenWithManualConflictResolution(name, std::move(onOpened));
-    }
-    void ReadSavedGameData(const velmora::SavedGame& game, ReadCallback onRead) override {
-        fake_.ReadSavedGameData(game, std::move(onRead));
-    }
+    using ForwardingGameServicesClient::ForwardingGameServicesClient;
     void WriteSavedGameData(const velmora::SavedGame& game, const std::string& data,
                             const velmora::SavedGameMetadataUpdate& metadata,
                             WriteCallback onWritten) override {
-        fake_.WriteSavedGameData(
+        inner_.WriteSavedGameData(
             game, data, metadata,
             [this, onWritten](velmora::SavedGame written, std::string error,
                               std::optional<velmora::SavedGameVersion> conflict) {
@@ -74,36 +61,14 @@ public:
     }
 
     std::vector<std::function<void()>> held;
-
-private:
-    FakeGameServicesClient& fake_;
-    velmora::Event<>::Subscription forwardSucceeded_;
-    velmora::Event<>::Subscription forwardFailed_;
 };
 
 class GameServicesManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        velmora::Application::SetContentPath(VELMORA_BUILT_CONTENT);
-        velmora::LocalizationService::Instance().Initialize(VELMORA_TEST_LOCALISATION_DIR);
-        GameServicesManager::hasCompletedTasks = false;
-        AnalyticsManager::drivenDistanceInMeters = 0.0F;
-        AnalyticsManager::timeSpentOnGame = 0.0F;
-        auto catalogue = std::make_shared<AllVehicles>();
-        for (const int id : {19, 3, 7}) {
-            AllVehicles::AllVehiclesDatas car;
-            car.vehicleID = id;
-            car.priceType = AllVehicles::VehiclePriceType::MainCurrency;
-            catalogue->Data.push_back(car);
-        }
-        velmora::Resources::Register<AllVehicles>(AllVehicles::RESOURCE_PATH, catalogue);
-        velmora::GameObject::Create("AnalyticsManager").AddComponent<AnalyticsManager>();
-        completions_ = GameServicesManager::OnGameServicesCompletedTasks.Subscribe(
-            [this](bool successful) { completions.push_back(successful); });
         store.SetInt("MAIN_CASH_COUNT", 7000);
         store.SetInt("PURCHASED_3", 1);
     }
-    void TearDown() override { GameServicesManager::hasCompletedTasks = false; }
 
     void Seconds(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds / FRAME + 0.5); ++i) {
@@ -156,8 +121,8 @@ protected:
     std::optional<velmora::ScopedService<velmora::GameServicesClient>> installed{std::in_place,
                                                                                  services};
     velmora::LogCapture log;
-    std::vector<bool> completions;
-    velmora::Event<bool>::Subscription completions_;
+    velmora::testing::SyncWorld world{VELMORA_BUILT_CONTENT, VELMORA_TEST_LOCALISATION_DIR};
+    std::vector<bool>& completions = world.completions;
 };
 
 TEST_F(GameServicesManagerTest, AFreshDeviceUploadsItsProgressAndTakesTheServicesName) {
@@ -184,6 +149,27 @@ TEST_F(GameServicesManagerTest, AFreshDeviceUploadsItsProgressAndTakesTheService
     EXPECT_TRUE(manager.gameServicesScreen->canvas->activeSelf());
     Seconds(GameServicesScreen::CLOSING_DELAY_SECONDS + 0.1);
     EXPECT_FALSE(manager.gameServicesScreen->canvas->activeSelf());
+}
+
+TEST_F(GameServicesManagerTest, TheOverlayClosesOverAPausedLevelAndStaysUpForANewMessage) {
+    GameServicesManager& manager = MakeManager();
+    SignIn(manager);
+    ASSERT_NE(manager.gameServicesScreen.get(), nullptr);
+    GameServicesScreen& overlay = *manager.gameServicesScreen;
+    ASSERT_TRUE(overlay.canvas->activeSelf());
+    velmora::Time::SetTimeScale(0.0F);
+    // A message that comes during the pause before hiding keeps the overlay up, and its own
+    // close hides it a whole pause later.
+    Seconds(GameServicesScreen::CLOSING_DELAY_SECONDS / 2);
+    overlay.SetMessage(GameServicesScreen::Message::UploadingGameData);
+    Seconds(GameServicesScreen::CLOSING_DELAY_SECONDS);
+    EXPECT_TRUE(overlay.canvas->activeSelf());
+    overlay.Close();
+    Seconds(GameServicesScreen::CLOSING_DELAY_SECONDS - 0.1);
+    EXPECT_TRUE(overlay.canvas->activeSelf());
+    Seconds(0.2);
+    EXPECT_FALSE(overlay.canvas->activeSelf());
+    velmora::Time::SetTimeScale(1.0F);
 }
 
 TEST_F(GameServicesManagerTest, ARicherCloudCopyIsMergedUploadedAndApplied) {
