@@ -42,6 +42,18 @@ void RoomsList::RoomSelected(const RoomsListData& roomData) {
     }
 }
 
+void RoomsList::SetSelectedRoom(std::optional<std::string> roomName) {
+    selectedRoomName = std::move(roomName);
+    if (!scrollerView) {
+        return;
+    }
+    for (RecyclingCellView* cell : scrollerView->ActiveCellViews()) {
+        if (auto* row = dynamic_cast<RoomsListItem*>(cell)) {
+            row->SetSelected(row->listData.roomName == selectedRoomName);
+        }
+    }
+}
+
 int RoomsList::GetNumberOfCells(RecyclingScroller& /*scroller*/) {
     return static_cast<int>(roomsListDatas.size());
 }
@@ -62,6 +74,7 @@ RecyclingCellView* RoomsList::GetCellView(RecyclingScroller& scroller, int dataI
         return nullptr;
     }
     row->SetData(roomsListDatas[static_cast<std::size_t>(dataIndex)]);
+    row->SetSelected(row->listData.roomName == selectedRoomName);
     const velmora::Ref<RoomsList> self(*this);
     row->roomSelected = [self](const RoomsListData& data) {
         if (self) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>  // std::function
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "multiplayer/RoomsListData.h"
@@ -19,12 +21,16 @@ public:
     velmora::ui::RecyclingScroller::CellViewFactory roomsListItemTemplate;
     float rowHeight = 77.0F;
     std::function<void(const RoomsListData&)> roomSelected;
+    // The room whose row is marked, none for no mark.
+    std::optional<std::string> selectedRoomName;
 
     // Stores the rows and shows them.
     void SetListData(std::vector<RoomsListData> listData);
     // Makes this list the scroller's data source and reloads it.
     void UpdateList();
     void RoomSelected(const RoomsListData& roomData);
+    // Marks the row of that room, and no other.
+    void SetSelectedRoom(std::optional<std::string> roomName);
 
     int GetNumberOfCells(velmora::ui::RecyclingScroller& scroller) override;
     float GetCellViewSize(velmora::ui::RecyclingScroller& scroller, int dataIndex) override;

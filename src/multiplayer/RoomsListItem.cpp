@@ -34,6 +34,7 @@ RoomsListItem& RoomsListItem::Create(velmora::Transform& parent) {
     velmora::ui::ViewBinding view(*root, *description);
     velmora::Ref<velmora::ui::Button> button;
     view.Bind("Row Button", button)
+        .Bind("Selected Mark", item.selectedMark)
         .Bind("Room Name", item.roomName)
         .Bind("Players Count", item.playersCount)
         .Bind("Lock", item.lockImage);
@@ -54,6 +55,12 @@ void RoomsListItem::SetData(const RoomsListData& data) {
     if (playersCount) {
         playersCount->SetText(std::to_string(data.playerCount) + "/" +
                               std::to_string(data.maxPlayers));
+    }
+}
+
+void RoomsListItem::SetSelected(bool selected) {
+    if (selectedMark) {
+        selectedMark->SetActive(selected);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/RecyclingScroller.h"
 
 namespace velmora {
+class GameObject;
 class Transform;
 namespace ui {
 class Image;
@@ -28,12 +29,15 @@ public:
 
     velmora::Ref<velmora::ui::Text> roomName;
     velmora::Ref<velmora::ui::Text> playersCount;
+    // Shown on the row of the selected room.
+    velmora::Ref<velmora::GameObject> selectedMark;
     // Part of the row's look; nothing shows or hides it.
     velmora::Ref<velmora::ui::Image> lockImage;
     RoomsListData listData;
     std::function<void(const RoomsListData&)> roomSelected;
 
     void SetData(const RoomsListData& data);
+    void SetSelected(bool selected);
     // Bound to the row's button.
     void ItemClicked();
 

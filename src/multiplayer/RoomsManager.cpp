@@ -49,6 +49,7 @@ constexpr std::string_view VIEW = "RoomsScreen";
 constexpr std::string_view UNAVAILABLE_TERM = "The rooms service is unavailable";
 constexpr std::string_view SELECT_TERM = "Select a room";
 constexpr std::string_view COPIED_TERM = "Invitation copied to the clipboard";
+constexpr float REGION_ROW_HEIGHT = 68.0F;
 
 void ShowLoading() {
     if (PopupManager* popups = PopupManager::Instance()) {
@@ -106,6 +107,10 @@ RoomsManager& RoomsManager::Build(velmora::Transform& parent) {
         .Bind("Join Random Room Button", rooms.joinRandomRoom)
         .Bind("Create Room Button", rooms.createRoom)
         .Bind("Invite Friends Button", rooms.inviteFriends);
+    if (rooms.regionsDropdown) {
+        // All thirteen regions open below the drop-down on the screen's height.
+        rooms.regionsDropdown->itemHeight = REGION_ROW_HEIGHT;
+    }
     if (auto* back = view.Get<Button>("Back Button")) {
         back->clickKind = velmora::ui::ClickKind::Back;
         back->gameObject().AddComponent<QUARVEN::UISystem::UIBackButton>();
@@ -326,6 +331,9 @@ void RoomsManager::OnRoomSelected(const std::optional<RoomsListData>& data) {
         if (roomType) {
             roomType->SetText(Translate("Type") + ": " + Translate("Public"));
         }
+    }
+    if (roomsList) {
+        roomsList->SetSelectedRoom(data ? std::optional(data->roomName) : std::nullopt);
     }
     if (roomInfo) {
         roomInfo->SetActive(data.has_value());

@@ -122,14 +122,18 @@ TEST_F(RoomsManagerTest, ShownItConnectsJoinsTheLobbyAndListsItsRoomsBehindTheBu
 
 TEST_F(RoomsManagerTest, ASelectedRoomShowsItsInfoAndIsJoinedPausingTheQueue) {
     Host("Main");
+    Host("Side");
     Show();
     EXPECT_FALSE(Screen().roomInfo->activeSelf());
     EXPECT_TRUE(Screen().warningText->gameObject().activeSelf());
     Screen().JoinSelectedRoomClicked();
     EXPECT_EQ(service.requests().back(), "JoinLobby") << "nothing selected, nothing joined";
 
-    ASSERT_NE(Row(0), nullptr);
+    ASSERT_NE(Row(1), nullptr);
+    ASSERT_EQ(Row(0)->listData.roomName, "Main");
     Row(0)->ItemClicked();
+    EXPECT_TRUE(Row(0)->selectedMark->activeSelf());
+    EXPECT_FALSE(Row(1)->selectedMark->activeSelf());
     EXPECT_TRUE(Screen().roomInfo->activeSelf());
     EXPECT_FALSE(Screen().warningText->gameObject().activeSelf());
     EXPECT_EQ(Screen().roomTitle->text(), "Main");
@@ -149,6 +153,7 @@ TEST_F(RoomsManagerTest, ASelectedRoomShowsItsInfoAndIsJoinedPausingTheQueue) {
     Screen().gameObject().SetActive(false);
     Screen().gameObject().SetActive(true);
     EXPECT_FALSE(Screen().selectedRoomData.has_value());
+    EXPECT_FALSE(Row(0)->selectedMark->activeSelf());
     EXPECT_TRUE(service.IsMessageQueueRunning());
 }
 
