@@ -269,16 +269,17 @@ void RoomsManager::Initialize() {
 void RoomsManager::AwaitConnection() {
     MultiplayerManager& manager = Manager();
     const Ref<RoomsManager> self(*this);
+    // A screen closed meanwhile leaves the connection as it is.
     manager.onConnectedToMasterEvent = [self] {
         HideLoading();
-        if (self) {
+        if (self && self->isActiveAndEnabled()) {
             self->UpdatePlayerProperties();
             self->Initialize();
         }
     };
     manager.onDisconnected = [self] {
         HideLoading();
-        if (self && self->gameObject().activeInHierarchy()) {
+        if (self && self->isActiveAndEnabled()) {
             self->CloseScreen();
         }
     };
