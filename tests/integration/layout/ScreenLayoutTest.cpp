@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "career/GameResultManager.h"
@@ -31,6 +32,7 @@
 #include "persistence/GameServicesManager.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/localization/LocalizationService.h"
+#include "platform/net/FakeMultiplayerService.h"
 #include "platform/render/Image.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
@@ -58,6 +60,7 @@
 #include "ui/InputPopup.h"
 #include "ui/PopupManager.h"
 #include "ui/QuitConfirmation.h"
+#include "ui/UIManager.h"
 #include "ui/UiTemplates.h"
 #include "unit/platform/ui/ScreenshotProbe.h"
 
@@ -220,6 +223,7 @@ public:
     void TearDown() override {
         gameServicesSlot.reset();
         gameServices.reset();
+        roomsService.reset();
         ad.reset();
         network.reset();
         consent.reset();
@@ -232,8 +236,34 @@ public:
 
     void Run(double seconds) {
         for (int frame = 0; frame < static_cast<int>(seconds * 60.0); ++frame) {
+            for (auto& client : roomClients) {
+                client->Service();
+            }
             ASSERT_TRUE(host->StepFrame());
         }
+    }
+
+    // Players of the fake rooms service, each with a room of `players` of `limit` players, and
+    // this player's client installed after them.
+    void HostRooms(const std::vector<std::tuple<std::string, int, int>>& hosted) {
+        rooms = std::make_unique<FakeRoomsNetwork>();
+        const auto client = [this] {
+            auto& made =
+                *roomClients.emplace_back(std::make_unique<FakeMultiplayerService>(*rooms));
+            made.SetGameVersion("2");
+            made.ConnectUsingSettings();
+            made.Service();
+            return &made;
+        };
+        for (const auto& [name, players, limit] : hosted) {
+            client()->CreateRoom(name, RoomOptions{.maxPlayers = limit});
+            for (int joined = 1; joined < players; ++joined) {
+                client()->JoinRoom(name);
+            }
+        }
+        FakeMultiplayerService& local =
+            *roomClients.emplace_back(std::make_unique<FakeMultiplayerService>(*rooms));
+        roomsService.emplace(local);
     }
 
     GameObject* OpenScene(std::string_view name, double seconds) {
@@ -321,6 +351,9 @@ public:
     std::unique_ptr<RewardedAd> ad;
     std::unique_ptr<FakeGameServicesClient> gameServices;
     std::optional<ScopedService<GameServicesClient>> gameServicesSlot;
+    std::unique_ptr<FakeRoomsNetwork> rooms;
+    std::vector<std::unique_ptr<FakeMultiplayerService>> roomClients;
+    std::optional<ScopedService<MultiplayerService>> roomsService;
 
 private:
     std::filesystem::path previousContent_;
@@ -486,6 +519,16 @@ const ScreenCase CASES[] = {
          t.Press("Theme 2");
          t.Run(0.5);
          return ScreenLayoutTest::Named("Garage Themes Screen");
+     }},
+    {"Rooms",
+     [](ScreenLayoutTest& t) -> GameObject* {
+         t.HostRooms({{"Harbour Cruise", 2, 8}, {"Full Throttle", 8, 8}, {"Night Riders", 5, 8}});
+         t.OpenScene("main", 1.0);
+         QUARVEN::UISystem::UIManager::Instance()->OpenScreenByName("Rooms Screen");
+         t.Run(1.0);
+         t.Press("Room Night Riders/Row Button");
+         t.Run(0.3);
+         return ScreenLayoutTest::Named("Rooms Screen");
      }},
     {"LevelList", [](ScreenLayoutTest& t) { return t.OpenLevelList(0); }},
     {"CarSelection", [](ScreenLayoutTest& t) { return t.OpenCarSelection(); }},
