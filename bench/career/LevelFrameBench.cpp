@@ -20,7 +20,9 @@
 #include <epoxy/gl.h>  // glFinish, so the GPU's work is inside the timing
 
 #include <algorithm>  // std::max
-#include <memory>     // std::unique_ptr
+#include <cstdlib>    // std::getenv
+#include <filesystem>
+#include <memory>  // std::unique_ptr
 #include <optional>
 
 #include "career/GameSceneManager.h"
@@ -32,6 +34,7 @@
 #include "platform/host/ScreenFrame.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/PhysicsWorld.h"
+#include "platform/render/Capture.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/SceneRenderer.h"
@@ -354,8 +357,10 @@ void BM_LevelFrameMirrorsShown(benchmark::State& state) {
 BENCHMARK(BM_LevelFrameMirrorsShown)->Unit(benchmark::kMicrosecond);
 
 // Drawn at quality 2 into a 1280x720 offscreen screen with the mirrors as the case wants them;
-// the last frame's figures, or none when the case was skipped.
-std::optional<SceneRenderer::FrameStats> RunDrawnFrames(benchmark::State& state, Mirrors mirrors) {
+// the last frame's figures, or none when the case was skipped. With VELMORA_SCREENSHOT_DIR set
+// and a `pictureName`, the last frame is kept there as a PNG for a person to compare.
+std::optional<SceneRenderer::FrameStats> RunDrawnFrames(benchmark::State& state, Mirrors mirrors,
+                                                        const char* pictureName = nullptr) {
     static const GpuContextResult gpu = GpuContext::CreateOffscreen();
     if (!gpu) {
         state.SkipWithError("no offscreen GL ES context");
@@ -373,8 +378,13 @@ std::optional<SceneRenderer::FrameStats> RunDrawnFrames(benchmark::State& state,
         Step(game, screen.get());
     }
     RunFrames(state, game, *car, screen.get());
+    const SceneRenderer::FrameStats drawn = SceneRenderer::LastFrameStats();
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR");
+        folder != nullptr && pictureName != nullptr) {
+        WritePng((std::filesystem::path(folder) / pictureName).string(), Capture(*screen));
+    }
     Application::SetQualityLevel(0);
-    return SceneRenderer::LastFrameStats();
+    return drawn;
 }
 
 // Argument 1 shows the mirrors. Reports the cameras drawn and the items they were given in the
@@ -397,7 +407,7 @@ BENCHMARK(BM_LevelFrameDrawn)
 // renderer's frame (this binary counts them). Compare its time with BM_LevelFrame's, the same
 // frame not drawn.
 void BM_LevelFrameRenderCost(benchmark::State& state) {
-    const auto drawn = RunDrawnFrames(state, Mirrors::Hidden);
+    const auto drawn = RunDrawnFrames(state, Mirrors::Hidden, "level-hard-6-quality-2.png");
     if (!drawn) {
         return;
     }
