@@ -728,7 +728,7 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
 
     const Frustum frustum(viewProjection);
     for (const DrawItem& item : frame.items) {
-        if (item.mesh == nullptr || item.material == nullptr ||
+        if (item.mesh == nullptr || item.material == nullptr || item.shadowOnly ||
             item.material->Kind() == Material::ShaderKind::Sky) {
             continue;
         }

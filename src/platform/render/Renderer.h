@@ -52,6 +52,9 @@ struct DrawItem {
     // for the quality (QualitySettings::farMeshDistancePerMetre); null draws `mesh` at any
     // distance.
     const GpuMesh* farMesh = nullptr;
+    // Drawn into the shadow map only: merged casters standing in for items drawn without
+    // casting.
+    bool shadowOnly = false;
 };
 
 struct DirectionalLight {

@@ -86,7 +86,7 @@ std::uint64_t SharedMeshes::ContentId(const std::shared_ptr<const Mesh>& mesh) {
     }
     if (id == 0) {
         id = ++nextId_;
-        contents_[id] = {hash, mesh, {}, false};
+        contents_[id] = {hash, mesh, {}, false, -1};
         byHash_.emplace(hash, id);
     }
     seen_[mesh.get()] = {mesh, id};
@@ -109,6 +109,17 @@ SharedMeshes::Uploads SharedMeshes::Upload(const std::shared_ptr<const Mesh>& me
         content.uploaded = true;
     }
     return content.gpu;
+}
+
+bool SharedMeshes::IsClosed(const std::shared_ptr<const Mesh>& mesh) {
+    const auto found = contents_.find(ContentId(mesh));
+    if (found == contents_.end()) {
+        return false;
+    }
+    if (found->second.closed < 0) {
+        found->second.closed = mesh->IsClosed() ? 1 : 0;
+    }
+    return found->second.closed == 1;
 }
 
 int SharedMeshes::UploadCount() const {

@@ -33,6 +33,8 @@ public:
     // The upload of that content (uploaded for the world, see UploadForWorld) and its far copy,
     // shared by every mesh of it; a null mesh when the upload failed.
     Uploads Upload(const std::shared_ptr<const Mesh>& mesh);
+    // Mesh::IsClosed of the content, found once.
+    bool IsClosed(const std::shared_ptr<const Mesh>& mesh);
     // Forgets contents whose uploads nobody else holds and meshes that went.
     void Prune();
     void Clear();
@@ -47,6 +49,8 @@ private:
         std::weak_ptr<const Mesh> mesh;
         Uploads gpu;
         bool uploaded = false;
+        // -1 until asked.
+        int closed = -1;
     };
     struct Seen {
         std::weak_ptr<const Mesh> mesh;

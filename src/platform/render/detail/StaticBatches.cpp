@@ -131,7 +131,10 @@ std::unique_ptr<GpuMesh> UploadForWorld(Mesh mesh) {
 
 struct StaticBatches::Batch {
     int layer = 0;
-    bool castShadows = true;
+    // A look's parts for the main pass, or every opaque casting part of the layer, closed or not,
+    // for the shadow map (which needs no look), drawn with the first part's look.
+    bool shadowOnly = false;
+    bool closed = false;
     // The look's white copy, shared by every cell.
     std::shared_ptr<Material> material;
     Mesh merged;
@@ -351,22 +354,28 @@ void StaticBatches::Add(int cellIndex, MeshRenderer& renderer) {
                 continue;
             }
         }
-        Batch* target = nullptr;
-        for (Batch& batch : cell.batches) {
-            if (batch.layer == record.layer && batch.castShadows == record.castShadows &&
-                batch.material == look) {
-                target = &batch;
-                break;
-            }
+        AppendPart(BatchFor(cell, {record.layer, false, false, look}).merged, *mesh, model, tint);
+        if (record.castShadows && material->Mode() == Material::RenderMode::Opaque) {
+            const bool closed = meshes_.IsClosed(mesh);
+            AppendPart(BatchFor(cell, {record.layer, true, closed, look}).merged, *mesh, model,
+                       tint);
         }
-        if (target == nullptr) {
-            target = &cell.batches.emplace_back();
-            target->layer = record.layer;
-            target->castShadows = record.castShadows;
-            target->material = look;
-        }
-        AppendPart(target->merged, *mesh, model, tint);
     }
+}
+
+StaticBatches::Batch& StaticBatches::BatchFor(Cell& cell, const BatchKey& key) {
+    for (Batch& batch : cell.batches) {
+        if (batch.layer == key.layer && batch.shadowOnly == key.shadowOnly &&
+            (key.shadowOnly ? batch.closed == key.closed : batch.material == key.look)) {
+            return batch;
+        }
+    }
+    Batch& batch = cell.batches.emplace_back();
+    batch.layer = key.layer;
+    batch.shadowOnly = key.shadowOnly;
+    batch.closed = key.closed;
+    batch.material = key.look;
+    return batch;
 }
 
 void StaticBatches::Collect(std::uint32_t cullingMask, std::vector<DrawItem>& items) const {
@@ -375,7 +384,7 @@ void StaticBatches::Collect(std::uint32_t cullingMask, std::vector<DrawItem>& it
             if (batch.gpu && batch.layer >= 0 && batch.layer < GameObject::LayerCount &&
                 ((cullingMask >> batch.layer) & 1U) != 0) {
                 items.push_back({batch.gpu.get(), batch.material.get(), Matrix4x4::Identity,
-                                 batch.castShadows});
+                                 batch.shadowOnly, Color{1, 1, 1, 1}, nullptr, batch.shadowOnly});
             }
         }
         for (const Instance& instance : cell->instances) {

@@ -1,6 +1,7 @@
 // Internal: the static mesh renderers (MeshRenderer::isStatic) merged into a few meshes per cell
-// of a grid on the ground, one per layer, shadow casting and look, so that fixed content costs a
-// few draws per cell and cameras still cull it cell by cell. Materials that differ only in their
+// of a grid on the ground, one per layer and look for the main pass and one per layer for the
+// shadow map (two: closed and open parts), so that fixed content costs a few draws per cell and
+// cameras still cull it cell by cell. Materials that differ only in their
 // "_Color" share a look: the colour goes into the merged vertices. A cell is built again on the
 // frame after one of its renderers moves, goes, stops being static or gets new meshes, or a new
 // static renderer arrives in it, so nothing is drawn where it no longer is.
@@ -65,6 +66,12 @@ public:
 
 private:
     struct Batch;
+    struct BatchKey {
+        int layer;
+        bool shadowOnly;
+        bool closed;
+        const std::shared_ptr<Material>& look;
+    };
     struct Instance;
     struct Cell;
     // A material and its copy with a white colour, which every part of that look is drawn with
@@ -82,6 +89,8 @@ private:
     int CellAt(int x, int z);
     // Makes the renderer a member of the cell (being built) and merges its parts.
     void Add(int cellIndex, MeshRenderer& renderer);
+    // The cell's batch of that key, made when there is none.
+    Batch& BatchFor(Cell& cell, const BatchKey& key);
 
     // Tells this set's records in the renderers from those of a set that went before.
     std::uint64_t id_;

@@ -592,7 +592,8 @@ int LargestDifference(const Image& a, const Image& b) {
 
 // With a mesh of their own each, the boxes are merged; sharing one (by content, each built apart)
 // they are instances of it, the renderer's figures in the second pair of columns (the shadow pass
-// draws copies of one mesh together whatever their materials).
+// needs no look: merged casters of a layer are one mesh, and instances of one mesh are one draw
+// whatever their materials).
 TEST_F(SceneRendererTest, StaticRenderersAreDrawnInFewCallsAndLookAsOnTheirOwn) {
     struct Case {
         const char* what;
@@ -613,16 +614,16 @@ TEST_F(SceneRendererTest, StaticRenderersAreDrawnInFewCallsAndLookAsOnTheirOwn) 
          [](std::vector<MeshRenderer*>& r) {
              r[2]->SetSharedMaterial(Unlit({1, 1, 0, 1}));
          },
-         2, 2, 2, 1},
+         2, 1, 2, 1},
         {"one shinier",
          [](std::vector<MeshRenderer*>& r) {
              r[0]->sharedMaterial()->SetFloat("_Glossiness", 0.9F);
          },
-         2, 2, 2, 1},
+         2, 1, 2, 1},
         {"one on another layer",
          [](std::vector<MeshRenderer*>& r) { r[3]->gameObject().layer = 3; }, 2, 2, 1, 1},
         {"one casting no shadow", [](std::vector<MeshRenderer*>& r) { r[1]->castShadows = false; },
-         2, 1, 1, 1},
+         1, 1, 1, 1},
     };
     const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0.2F, 0.4F, 1, 1}, {1, 1, 1, 1}};
     for (const bool shared : {false, true}) {
@@ -660,7 +661,8 @@ TEST_F(SceneRendererTest, StaticRenderersAreDrawnInFewCallsAndLookAsOnTheirOwn) 
             // The ground is drawn on its own.
             EXPECT_EQ(apartStats.render.drawCalls, 5);
             EXPECT_EQ(stats.render.drawCalls, (shared ? c.sharedDraws : c.draws) + 1);
-            EXPECT_EQ(stats.staticBatches, shared ? 0 : c.draws);
+            // Merged: one mesh per look for the main pass, one per layer for the shadow map.
+            EXPECT_EQ(stats.staticBatches, shared ? 0 : c.draws + c.castingDraws);
             EXPECT_EQ(stats.staticInstances, shared ? 4 : 0);
             EXPECT_EQ(stats.sharedMeshes, shared ? 1 : 0);
             EXPECT_EQ(stats.render.shadowDrawCalls,
@@ -748,7 +750,8 @@ TEST_F(SceneRendererTest, AnUnchangedStaticSceneIsBuiltOnceAndAllocatesNothing) 
     Frame();
     Frame();
     EXPECT_EQ(SceneRenderer::LastFrameStats().staticCellBuilds, builds);
-    EXPECT_EQ(SceneRenderer::LastFrameStats().staticBatches, 1);
+    // Its look and its shadow caster.
+    EXPECT_EQ(SceneRenderer::LastFrameStats().staticBatches, 2);
     EXPECT_EQ(SceneRenderer::LastFrameStats().staticInstances, 6);
     EXPECT_EQ(SceneRenderer::LastFrameStats().heapAllocations, 0);
 }
@@ -778,7 +781,9 @@ TEST_F(SceneRendererTest, RepeatedStaticPropsShareOneMeshAndKeepTheirColours) {
     const SceneRenderer::FrameStats stats = SceneRenderer::LastFrameStats();
     EXPECT_EQ(stats.sharedMeshes, 1);
     EXPECT_EQ(stats.staticInstances, 3);
-    EXPECT_EQ(stats.staticBatches, 1);
+    // One look for the main pass; for the shadow map the closed light boxes and the box of its
+    // own, which its moved vertex opened.
+    EXPECT_EQ(stats.staticBatches, 3);
     EXPECT_EQ(stats.render.instancedItems, 3);
     EXPECT_EQ(stats.render.drawCalls, 2);
     const Blob left = Find(image, RED);
