@@ -400,8 +400,8 @@ std::optional<SceneRenderer::FrameStats> RunDrawnFrames(benchmark::State& state,
 // Argument 1 shows the mirrors. Reports the cameras drawn and the items they were given in the
 // last frame.
 void BM_LevelFrameDrawn(benchmark::State& state) {
-    if (const auto drawn =
-            RunDrawnFrames(state, {state.range(0) != 0 ? Mirrors::Shown : Mirrors::Hidden})) {
+    if (const auto drawn = RunDrawnFrames(
+            state, {state.range(0) != 0 ? Mirrors::Shown : Mirrors::Hidden, 2, ""})) {
         state.counters["cameras"] = drawn->camerasDrawn;
         state.counters["drawItems"] = drawn->drawItems;
     }
