@@ -21,6 +21,7 @@
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace velmora {
 
@@ -80,6 +81,11 @@ nlohmann::ordered_json RenderJson(const SceneRenderer::FrameStats& frame) {
     json["heapAllocations"] =
         AllocationCounter::Active() ? nlohmann::ordered_json(frame.heapAllocations) : nullptr;
     return json;
+}
+
+// The interface's last drawn frame, drawn over the scene and counted apart from it.
+nlohmann::ordered_json UiJson(const ui::UiDrawStats& stats) {
+    return {{"graphics", stats.graphics}, {"quads", stats.quads}, {"drawCalls", stats.drawCalls}};
 }
 
 nlohmann::ordered_json FloatJson(float value) {
@@ -286,6 +292,7 @@ void ScriptDriver::RegisterBuiltins() {
                       now.day, now.hour, now.minute, now.second);
         call.reply["localTime"] = clock;
         call.reply["render"] = RenderJson(SceneRenderer::LastFrameStats());
+        call.reply["ui"] = UiJson(ui::UiSystem::lastDrawStats());
         for (const auto& provider : driver.stateProviders_) {
             provider(call.reply);
         }
