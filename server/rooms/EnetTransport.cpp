@@ -189,6 +189,24 @@ bool EnetTransport::Send(PeerId peer, Channel channel, std::span<const std::uint
     return true;
 }
 
+void EnetTransport::SendToEach(std::span<const PeerId> peers, Channel channel,
+                               std::span<const std::uint8_t> data) {
+    const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+    ENetPacket* packet = enet_packet_create(data.data(), data.size(), flags);
+    if (packet == nullptr) {
+        return;
+    }
+    for (const PeerId peer : peers) {
+        const auto found = state_->peers.find(peer);
+        if (found != state_->peers.end()) {
+            enet_peer_send(found->second, static_cast<enet_uint8>(channel), packet);
+        }
+    }
+    if (packet->referenceCount == 0) {
+        enet_packet_destroy(packet);
+    }
+}
+
 void EnetTransport::Disconnect(PeerId peer, DisconnectReason reason) {
     const auto found = state_->peers.find(peer);
     if (found != state_->peers.end()) {
