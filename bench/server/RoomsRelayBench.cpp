@@ -1,7 +1,7 @@
 // The rooms service's car-state relay against a bare ENet fan-out of the same packets (the
 // baseline, in the same run): simulated players in full rooms of 8 send their car's state at
 // 10 Hz over loopback. The relaying thread (the service's, or the bare host's) runs alone on the
-// first core this process may use and the players on the next ones, so run it under
+// first core this process may use and the players on up to 12 next ones, so run it under
 // `taskset -c A-B`. Each iteration is one 100 ms round of sending; its time is the relaying
 // thread's CPU time in that round, never wall time. Counters:
 //   cpu_us_per_state   relaying CPU per state a player sent (each goes to 7 others)
@@ -12,7 +12,8 @@
 //   bytes_per_update   the same, per car update received
 //   update_ref_bytes   one update alone in a datagram: its payload, ENet's and UDP's headers
 //   server_drops       messages the service dropped (a fault of the load when not 0)
-// `--rounds=N` sets the rounds measured after a second of warming up (default 50).
+// `--rounds=N` sets the rounds measured after a second of warming up (default 50). A benchmark
+// that cannot run (the players never reach their rooms, say) makes the program exit with 1.
 #include <enet/enet.h>
 
 #include <benchmark/benchmark.h>
@@ -39,7 +40,7 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* BENCH_CAR = "Vehicles/Bench";
 constexpr std::size_t ROOM_SIZE = 8;
 constexpr int SEND_HZ = 10;
-constexpr std::size_t MAX_LOAD_THREADS = 6;
+constexpr std::size_t MAX_LOAD_THREADS = 12;
 constexpr auto WARM_UP = std::chrono::seconds(1);
 constexpr auto DRAIN = std::chrono::milliseconds(300);
 // One car update alone in a datagram: ENet's protocol header with its sending time (4 bytes), its
@@ -48,6 +49,13 @@ constexpr double ENET_HEADER_BYTES = 16.0;
 constexpr double UDP_HEADER_BYTES = 8.0;
 
 int rounds = 50;
+// A benchmark that could not run fails the program, so a smoke run catches it.
+bool anyFailed = false;
+
+void Fail(benchmark::State& state, const char* why) {
+    anyFailed = true;
+    state.SkipWithError(why);
+}
 
 // What relays the states: the rooms service, or the bare fan-out.
 class Relay {
@@ -91,17 +99,16 @@ private:
 
 void RunRelay(benchmark::State& state, RelayProtocol protocol) {
     const auto clients = static_cast<std::size_t>(state.range(0));
+    // With a single core everything shares it, and the figures say little.
     const std::vector<int> cpus = AllowedCpus();
-    if (cpus.size() < 2) {
-        state.SkipWithError("needs two cores: one relaying, the others sending");
-        return;
-    }
     const Relay relay(protocol);
     if (relay.port() == 0 || relay.thread() == 0) {
-        state.SkipWithError("the relay did not start");
+        Fail(state, "the relay did not start");
         return;
     }
-    PinThread(relay.thread(), cpus.front());
+    if (cpus.size() > 1) {
+        PinThread(relay.thread(), cpus.front());
+    }
     RelayLoadDefinition load;
     load.port = relay.port();
     load.protocol = protocol;
@@ -109,13 +116,16 @@ void RunRelay(benchmark::State& state, RelayProtocol protocol) {
     load.roomSize = ROOM_SIZE;
     load.sendHz = SEND_HZ;
     load.carTemplate = BENCH_CAR;
-    load.cpus.assign(cpus.begin() + 1, cpus.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                          cpus.size(), MAX_LOAD_THREADS + 1)));
+    if (cpus.size() > 1) {
+        const std::size_t loadCores = std::min(cpus.size() - 1, MAX_LOAD_THREADS);
+        load.cpus.assign(cpus.begin() + 1,
+                         cpus.begin() + 1 + static_cast<std::ptrdiff_t>(loadCores));
+    }
     std::unique_ptr<RelayLoad> players;
     try {
         players = std::make_unique<RelayLoad>(load);
     } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
+        Fail(state, error.what());
         return;
     }
     players->Start();
@@ -200,5 +210,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     enet_deinitialize();
-    return 0;
+    return anyFailed ? 1 : 0;
 }
