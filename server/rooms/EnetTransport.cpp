@@ -59,6 +59,18 @@ struct EnetTransport::State {
         return id;
     }
 
+    // ENet's packet throttle drops a share of the unreliable packets whenever a round trip comes
+    // slower than the ones before (a busy moment, a burst of reliable messages) and lets them all
+    // through again only slowly: car states, small and paced already, are what it would drop. Only
+    // this side's sending is set, once connected (a connecting side checks that the answer repeats
+    // the throttle it asked for).
+    PeerId AdoptIncoming(ENetPeer* peer) {
+        peer->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
+        peer->packetThrottleAcceleration = 0;
+        peer->packetThrottleDeceleration = 0;
+        return Adopt(peer);
+    }
+
     static PeerId IdOf(const ENetPeer* peer) {
         return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data));
     }
@@ -66,7 +78,8 @@ struct EnetTransport::State {
     void Translate(const ENetEvent& event, std::vector<TransportEvent>& events) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
-                const PeerId id = IdOf(event.peer) != 0 ? IdOf(event.peer) : Adopt(event.peer);
+                const PeerId id =
+                    IdOf(event.peer) != 0 ? IdOf(event.peer) : AdoptIncoming(event.peer);
                 events.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}, 0});
                 break;
             }
