@@ -12,6 +12,9 @@
 //   bytes_per_update   the same, per car update received
 //   update_ref_bytes   one update alone in a datagram: its payload, ENet's and UDP's headers
 //   server_drops       messages the service dropped (a fault of the load when not 0)
+// One ENet host serves at most 4,095 peers, so the bare fan-out's peak load on one host is its
+// peer limit (4,000 players here, below a core's worth); its half, 2,000, is where the latencies
+// compare.
 // `--rounds=N` sets the rounds measured after a second of warming up (default 50). A benchmark
 // that cannot run (the players never reach their rooms, say) makes the program exit with 1.
 #include <enet/enet.h>
