@@ -71,7 +71,7 @@ struct BuiltWorld {
 class WorldBuilder {
 public:
     // Respawn points stand this far above the road, so a car put there settles on its wheels.
-    static constexpr float RESPAWN_HEIGHT_M = 0.4F;
+    static constexpr float RESPAWN_HEIGHT_M = 0.2F;
     static constexpr float PAVEMENT_WIDTH_M = 3.0F;
     static constexpr float PAVEMENT_HEIGHT_M = 0.15F;
     // Edge of the tiles meshes are merged in.
