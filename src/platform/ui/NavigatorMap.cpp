@@ -254,7 +254,9 @@ void NavigatorMap::Place() {
         own->SetSizeDelta(windowSize_);
         own->SetAnchoredPosition(windowOffset_);
     } else {
-        own->Stretch();
+        own->SetAnchors({0.0F, 0.0F}, {1.0F, 1.0F});
+        own->SetOffsetMin({fullMapInset, fullMapInset});
+        own->SetOffsetMax({-fullMapInset, -fullMapInset});
         content_->SetAnchoredPosition(Vector2::Zero);
     }
     const float scale = contentScale();

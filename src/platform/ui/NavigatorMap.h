@@ -59,6 +59,9 @@ public:
     // Other players' icons multiply their scale by one of these (RoomPlayersManager).
     float navigatorIconScaling = 1.0F;
     float mapIconScaling = 1.6F;
+    // The full map's rect: the parent's, this many canvas units in from each edge, which leaves
+    // room for the owner's buttons round it.
+    float fullMapInset = 160.0F;
     // Draws the picture and makes the content, the player's arrow and the icons' parent. The
     // map's rect as it stands is the navigator's window; the full map fills the parent.
     void Build(const NavigatorMapDefinition& definition);
