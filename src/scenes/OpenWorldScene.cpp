@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "career/DrivingView.h"
+#include "core/GameManager.h"
 #include "core/GameModeSelection.h"
 #include "core/PreferenceKeys.h"
+#include "core/StaticVariables.h"
 #include "meta/GameSettingsMenu.h"
 #include "openworld/DashboardButtonsController.h"
 #include "openworld/GameController.h"
@@ -125,7 +127,8 @@ ui::NavigatorMapDefinition MapOf(const WorldDescription& world) {
     ui::NavigatorMapDefinition map;
     map.worldMin = {-world.widthM * 0.5F, -world.heightM * 0.5F};
     map.worldSize = {world.widthM, world.heightM};
-    map.pixelsPerMetre = 1.0F;
+    // Sharp enough for the navigator's zoom on a phone, a few megabytes of picture.
+    map.pixelsPerMetre = 0.6F;
     map.background = {0.2F, 0.3F, 0.2F, 1.0F};
     for (const WorldRegion& region : world.regions) {
         if (region.index == 0) {
@@ -428,14 +431,14 @@ WorldDescription FallbackWorld() {
     WorldDescription world;
     world.widthM = 400.0F;
     world.heightM = 400.0F;
-    world.regions.push_back({0,
-                             "City",
-                             {{0.0F, 0.0F}, {200.0F, 200.0F}, 0.0F},
-                             {0.3F, 0.5F, 0.8F, 1.0F},
-                             {0.8F, 0.85F, 0.9F, 1.0F},
-                             {0.4F, 0.4F, 0.45F, 1.0F}});
-    world.spawns.push_back({"Spawn Point", {0.0F, 0.0F}});
-    world.respawns.push_back({"Respawn", {0.0F, 0.0F}});
+    WorldRegion region;
+    region.name = "City";
+    region.area = {{0.0F, 0.0F}, {200.0F, 200.0F}, 0.0F};
+    world.regions.push_back(region);
+    WorldPoint origin;
+    origin.name = "Spawn Point";
+    world.spawns.push_back(origin);
+    world.respawns.push_back(origin);
     return world;
 }
 
@@ -444,6 +447,11 @@ WorldDescription FallbackWorld() {
 // --- The scene -----------------------------------------------------------------------------
 
 void BuildOpenWorldScene() {
+    // Opened straight from the command line no game manager applies the stored graphics quality.
+    if (GameManager::Instance() == nullptr) {
+        Application::SetQualityLevel(PreferenceStore::Current().GetInt(
+            StaticVariables::GAME_QUALITY_LEVEL, PreferenceDefaults::GAME_QUALITY_LEVEL));
+    }
     PlaceInterfaceSounds();
     OfferDashboardSprites();
     WorldDescriptionResult read =

@@ -75,26 +75,62 @@ TEST(WorldContentTest, ObjectsBecomeWorldRecordsInMetresAndFaultsAreReported) {
 
 // Two regions joined by a tunnel: a city street, the tunnel, a village road, a spawn and one
 // respawn point in each region.
+WorldRegion Region(int index, const char* name, Vector2 centre) {
+    WorldRegion region;
+    region.index = index;
+    region.name = name;
+    region.area = {centre, {100.0F, 100.0F}, 0.0F};
+    return region;
+}
+
+WorldRoad Road(const char* name, WorldRoad::Kind kind, float width, int region,
+               std::vector<Vector2> points) {
+    WorldRoad road;
+    road.name = name;
+    road.kind = kind;
+    road.widthM = width;
+    road.region = region;
+    road.points = std::move(points);
+    return road;
+}
+
+WorldPoint Spot(const char* name, Vector2 at, int region) {
+    WorldPoint point;
+    point.name = name;
+    point.position = at;
+    point.headingDegrees = 90.0F;
+    point.region = region;
+    return point;
+}
+
+WorldBlock Block(const char* name, Vector2 centre, Vector2 half) {
+    WorldBlock block;
+    block.name = name;
+    block.footprint = {centre, half, 0.0F};
+    block.heightM = 10.0F;
+    return block;
+}
+
 WorldDescription SmallWorld() {
     WorldDescription world;
     world.widthM = 400.0F;
     world.heightM = 200.0F;
-    world.regions.push_back({0, "City", {{-100.0F, 0.0F}, {100.0F, 100.0F}, 0.0F}});
-    world.regions.push_back({1, "Village", {{100.0F, 0.0F}, {100.0F, 100.0F}, 0.0F}});
+    world.regions.push_back(Region(0, "City", {-100.0F, 0.0F}));
+    world.regions.push_back(Region(1, "Village", {100.0F, 0.0F}));
     world.roads.push_back(
-        {"Street", WorldRoad::Kind::Street, 12.0F, 0, {{-190.0F, 0.0F}, {-40.0F, 0.0F}}});
+        Road("Street", WorldRoad::Kind::Street, 12.0F, 0, {{-190.0F, 0.0F}, {-40.0F, 0.0F}}));
     world.roads.push_back(
-        {"Tunnel", WorldRoad::Kind::Tunnel, 11.0F, 0, {{-40.0F, 0.0F}, {40.0F, 0.0F}}});
+        Road("Tunnel", WorldRoad::Kind::Tunnel, 11.0F, 0, {{-40.0F, 0.0F}, {40.0F, 0.0F}}));
     world.roads.push_back(
-        {"Lane", WorldRoad::Kind::Country, 7.5F, 1, {{40.0F, 0.0F}, {190.0F, 0.0F}}});
+        Road("Lane", WorldRoad::Kind::Country, 7.5F, 1, {{40.0F, 0.0F}, {190.0F, 0.0F}}));
     WorldTunnel tunnel;
-    tunnel.tube = {"Tunnel", {{0.0F, 0.0F}, {40.0F, 6.0F}, 90.0F}, 6.0F};
+    tunnel.tube = Block("Tunnel", {0.0F, 0.0F}, {40.0F, 6.0F});
     tunnel.cityGate = {-34.0F, 0.0F};
     tunnel.villageGate = {34.0F, 0.0F};
     world.tunnel = tunnel;
-    world.spawns.push_back({"Spawn", {-150.0F, -1.9F}, 90.0F});
-    world.respawns.push_back({"City Respawn", {-100.0F, -1.9F}, 90.0F, 0});
-    world.respawns.push_back({"Village Respawn", {100.0F, -1.6F}, 90.0F, 1});
+    world.spawns.push_back(Spot("Spawn", {-150.0F, -1.9F}, 0));
+    world.respawns.push_back(Spot("City Respawn", {-100.0F, -1.9F}, 0));
+    world.respawns.push_back(Spot("Village Respawn", {100.0F, -1.6F}, 1));
     return world;
 }
 
