@@ -42,6 +42,7 @@
 #include "platform/services/SqliteAnalyticsSdk.h"
 #include "platform/store/SqlitePreferenceStore.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "rooms/ChatMask.h"
 #include "rooms/RoomsConfig.h"
 #include "rooms/RoomsServer.h"
 #include "scenes/DriveScene.h"
@@ -154,12 +155,15 @@ std::unique_ptr<server::GameServicesServer> StartEmbeddedGameServices(
 }
 
 // The rooms service inside the game, on a free loopback port beside the game services: every car
-// of the catalogue may be spawned.
+// of the catalogue may be spawned, and room names and chat texts are masked by the chat's lists.
 std::unique_ptr<rooms::RoomsServer> StartEmbeddedRooms(const std::filesystem::path& content) {
     rooms::RoomsDefinition definition;
     definition.allowedTemplates =
         rooms::RoomsConfig::CatalogueTemplates(content / "vehicles" / "all_vehicles.json")
             .value_or(std::vector<std::string>{});
+    if (auto mask = rooms::ChatMask::FromContent(content)) {
+        definition.maskText = std::move(*mask);
+    }
     auto started = rooms::RoomsServer::Start(std::move(definition));
     if (!started) {
         Log::Error("velmora | Start | the embedded rooms service could not start");

@@ -50,7 +50,8 @@ public:
           listener_(listener),
           connectedAt_(now),
           messages_{limits.messagesPerSecond, limits.messageBurst, limits.messageBurst, now},
-          carStates_{limits.carStatesPerSecond, limits.carStateBurst, limits.carStateBurst, now} {}
+          carStates_{limits.carStatesPerSecond, limits.carStateBurst, limits.carStateBurst, now},
+          chat_{1.0 / limits.chatSecondsPerMessage, limits.chatBurst, limits.chatBurst, now} {}
 
     PeerId peer() const { return peer_; }
     std::size_t listener() const { return listener_; }
@@ -72,6 +73,8 @@ public:
     bool TakeMessage(double now, Channel channel) {
         return channel == Channel::CarState ? carStates_.Take(now) : messages_.Take(now);
     }
+
+    bool TakeChat(double now) { return chat_.Take(now); }
 
     // Counts a dropped message; true once the client has sent too many of them.
     bool Offend(double now, const RoomsLimits& limits) {
@@ -95,6 +98,7 @@ private:
     std::string region_;
     RateBucket messages_;
     RateBucket carStates_;
+    RateBucket chat_;
     double offences_ = 0.0;
     double offenceAt_ = 0.0;
     std::size_t dropped_ = 0;

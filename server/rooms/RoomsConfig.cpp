@@ -8,6 +8,7 @@
 #include <toml++/toml.h>
 #include <nlohmann/json.hpp>
 
+#include "rooms/ChatMask.h"
 #include "rooms/Regions.h"
 
 namespace velmora::rooms {
@@ -55,6 +56,10 @@ bool ReadLimits(const toml::table* table, RoomsLimits& limits, std::string& erro
            ReadNumber(table, "max_method_bytes", 1, 1024, limits.maxMethodBytes, error) &&
            ReadNumber(table, "max_call_arguments", 0, 1024, limits.maxCallArguments, error) &&
            ReadNumber(table, "max_call_string_bytes", 0, BYTES, limits.maxCallStringBytes, error) &&
+           ReadNumber(table, "max_chat_characters", 1, 4096, limits.maxChatCharacters, error) &&
+           ReadNumber(table, "chat_seconds_per_message", 0.001, 3600, limits.chatSecondsPerMessage,
+                      error) &&
+           ReadNumber(table, "chat_burst", 1, 1e6, limits.chatBurst, error) &&
            ReadNumber(table, "messages_per_second", 0.1, 1e6, limits.messagesPerSecond, error) &&
            ReadNumber(table, "message_burst", 1, 1e6, limits.messageBurst, error) &&
            ReadNumber(table, "car_states_per_second", 0.1, 1e6, limits.carStatesPerSecond, error) &&
@@ -174,6 +179,15 @@ std::optional<RoomsSettings> RoomsConfig::Load(const std::filesystem::path& file
         }
         definition.allowedTemplates.insert(definition.allowedTemplates.end(), templates->begin(),
                                            templates->end());
+    }
+    if (const auto content = (*rooms)["word_lists"]; content) {
+        const auto path = content.value_exact<std::string>();
+        auto mask = path ? ChatMask::FromContent(file.parent_path() / *path) : std::nullopt;
+        if (!mask) {
+            error = "rooms.word_lists must name a content folder with the chat's word lists";
+            return std::nullopt;
+        }
+        definition.maskText = std::move(*mask);
     }
     if (const auto listeners = (*rooms)["listeners"]; listeners) {
         const toml::array* array = listeners.as_array();

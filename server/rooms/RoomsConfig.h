@@ -6,6 +6,8 @@
 //   catalogue = "all_vehicles.json"   # every car of the catalogue may be spawned, as
 //                                     # "Vehicles/" + its vehicleDirName
 //   templates = ["Vehicles/Extra"]    # more spawnable templates
+//   word_lists = "content"            # the game's content folder: its BadWords/ lists mask room
+//                                     # names and chat texts (default: relayed as sent)
 //   [[rooms.listeners]]            # default: one on 127.0.0.1, a free port, every region
 //   bind = "0.0.0.0"
 //   port = 8760

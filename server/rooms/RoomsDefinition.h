@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora::rooms {
@@ -32,7 +34,12 @@ struct RoomsLimits {
     std::size_t maxTemplatePathBytes = 128;
     std::size_t maxMethodBytes = 64;
     std::size_t maxCallArguments = 8;
-    std::size_t maxCallStringBytes = 512;
+    std::size_t maxCallStringBytes = 1024;
+    // A chat text, in characters (code points), and how many a client may send: a few at once,
+    // then one every chatSecondsPerMessage.
+    std::size_t maxChatCharacters = 200;
+    double chatSecondsPerMessage = 1.0;
+    double chatBurst = 5.0;
     // Reliable messages a client may send per second, with a burst.
     double messagesPerSecond = 30.0;
     double messageBurst = 60.0;
@@ -59,6 +66,9 @@ struct RoomsDefinition {
     // How often the latest car states are relayed to the room.
     int carStateHz = 10;
     RoomsLimits limits;
+    // Masks what players must not read in room names and chat texts (a client may skip its own
+    // filter); none: they are relayed as sent.
+    std::function<std::string(std::string_view)> maskText;
 };
 
 }  // namespace velmora::rooms

@@ -204,8 +204,9 @@ void RoomsService::OnCreateRoom(ClientConnection& client, const CreateRoom& crea
              "at most " + std::to_string(limits.maxPlayersPerRoom) + " players");
         return;
     }
+    const std::string name = Masked(create.name());
     Lobby& lobby = lobbies_[client.lobbyKey()];
-    if (lobby.rooms.count(create.name()) != 0) {
+    if (lobby.rooms.count(name) != 0) {
         Fail(client, OPERATION_CREATE_ROOM, ReturnCode::RoomNameTaken, "room name taken");
         return;
     }
@@ -213,10 +214,9 @@ void RoomsService::OnCreateRoom(ClientConnection& client, const CreateRoom& crea
         Fail(client, OPERATION_CREATE_ROOM, ReturnCode::ServerFull, "no room for more rooms");
         return;
     }
-    auto& room = lobby.rooms[create.name()];
-    room = std::make_unique<Room>(create.name(), maxPlayers, options.visible(), options.open());
-    ServerLog::Info("[RoomsService] Room \"" + create.name() + "\" created in " +
-                    client.lobbyKey());
+    auto& room = lobby.rooms[name];
+    room = std::make_unique<Room>(name, maxPlayers, options.visible(), options.open());
+    ServerLog::Info("[RoomsService] Room \"" + name + "\" created in " + client.lobbyKey());
     Enter(client, *room, OPERATION_CREATE_ROOM);
 }
 
@@ -487,7 +487,33 @@ void RoomsService::OnRemoteCall(ClientConnection& client, const RemoteCall& call
     relayed->set_view_id(call.view_id());
     relayed->set_method(call.method());
     *relayed->mutable_arguments() = call.arguments();
+    if (call.method() == CHAT_METHOD && !TakeChat(client, *relayed, now)) {
+        return;
+    }
     Broadcast(*room, received, Channel::Reliable);
+}
+
+// A chat text is one text argument within its length, at the chat's rate; it is relayed masked.
+bool RoomsService::TakeChat(ClientConnection& client, RemoteCallReceived& call, double now) {
+    const RoomsLimits& limits = definition_.limits;
+    if (call.arguments_size() != 1 || !call.arguments(0).has_string_value() ||
+        !IsCleanText(call.arguments(0).string_value(), limits.maxChatCharacters * 4,
+                     limits.maxChatCharacters)) {
+        Drop(client, "invalid_value", "chat text out of bounds", now);
+        Fail(client, OPERATION_REMOTE_CALL, ReturnCode::InvalidValue, "chat text out of bounds");
+        return false;
+    }
+    if (!client.TakeChat(now)) {
+        Drop(client, "chat_rate_limited", "chat faster than allowed", now);
+        Fail(client, OPERATION_REMOTE_CALL, ReturnCode::LimitReached, "chat faster than allowed");
+        return false;
+    }
+    call.mutable_arguments(0)->set_string_value(Masked(call.arguments(0).string_value()));
+    return true;
+}
+
+std::string RoomsService::Masked(const std::string& text) const {
+    return definition_.maskText ? definition_.maskText(text) : text;
 }
 
 void RoomsService::OnCarState(ClientConnection& client, const CarState& state, double now) {

@@ -43,6 +43,9 @@ struct RoomsCounters {
 
 class RoomsService {
 public:
+    // The remote call that carries a chat text.
+    static constexpr const char* CHAT_METHOD = "ChatMessage";
+
     RoomsService(RoomsDefinition definition, RoomsOutbox& outbox);
 
     // `listener`: the index of the definition's listener the peer came through.
@@ -76,6 +79,8 @@ private:
     void OnDestroy(ClientConnection& client, const Destroy& destroy, double now);
     void OnRemoteCall(ClientConnection& client, const RemoteCall& call, double now);
     void OnCarState(ClientConnection& client, const CarState& state, double now);
+    bool TakeChat(ClientConnection& client, RemoteCallReceived& call, double now);
+    std::string Masked(const std::string& text) const;
 
     void Enter(ClientConnection& client, Room& room, Operation operation);
     void Leave(ClientConnection& client);

@@ -47,7 +47,7 @@ protected:
     // The other room still works: a call there reaches its listener.
     void ExpectTheOtherRoomServed() {
         const std::size_t before = listener.calls().size();
-        speaker.Call(listener.objects().begin()->first, "ChatMessage", "still here");
+        speaker.Call(listener.objects().begin()->first, "Honk", "still here");
         EXPECT_TRUE(world.WaitUntil([&] { return listener.calls().size() == before + 1; }));
     }
 };
@@ -93,7 +93,7 @@ TEST_F(RoomsBadInputTest, EachForbiddenMessageIsRefusedCountedAndLogged) {
         ASSERT_TRUE(world.WaitForDrops(c.reason, ++expected[c.reason])) << c.reason;
         // Whatever the server sent about it has arrived once a call it takes later has.
         const std::size_t calls = attacker.calls().size();
-        victim.Call(VictimView(), "ChatMessage", "marker");
+        victim.Call(VictimView(), "Honk", "marker");
         ASSERT_TRUE(world.WaitUntil([&] { return attacker.calls().size() > calls; }));
         EXPECT_TRUE(c.noEffect()) << c.reason;
         EXPECT_TRUE(world.Logged(std::string("RoomsService | Drop | ") + "peer")) << c.reason;

@@ -1,5 +1,6 @@
 // The rooms section of the server's config file: every value read, the catalogue's cars become
 // spawnable templates, wrong values refused with the reason.
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,11 +18,14 @@ TEST(RoomsConfigTest, ReadsListenersTemplatesAndLimits) {
     velmora::testing::StoreTestFolder folder;
     std::ofstream(folder / "cars.json")
         << R"({"Data": [{"vehicleDirName": "Sedan_Arden"}, {"vehicleDirName": "Suv_Ridge"}]})";
+    std::filesystem::create_directories(folder / "content" / "BadWords");
+    std::ofstream(folder / "content" / "BadWords" / "en.txt") << "darn\r\nheck\n";
     std::ofstream(folder / "server.toml") << R"(
 [rooms]
 car_state_hz = 15
 catalogue = "cars.json"
 templates = ["Props/Cone"]
+word_lists = "content"
 [[rooms.listeners]]
 bind = "0.0.0.0"
 port = 8760
@@ -31,6 +35,7 @@ port = 8761
 [rooms.limits]
 max_message_bytes = 4096
 max_players_per_room = 6
+max_chat_characters = 120
 messages_per_second = 12.5
 hello_timeout_seconds = 2
 )";
@@ -54,6 +59,9 @@ hello_timeout_seconds = 2
     EXPECT_EQ(definition.limits.maxPlayersPerRoom, 6U);
     EXPECT_DOUBLE_EQ(definition.limits.messagesPerSecond, 12.5);
     EXPECT_DOUBLE_EQ(definition.limits.helloTimeoutSeconds, 2.0);
+    EXPECT_EQ(definition.limits.maxChatCharacters, 120U);
+    ASSERT_TRUE(definition.maskText);
+    EXPECT_EQ(definition.maskText("Oh Darn, what the HECK"), "Oh ****, what the ****");
 }
 
 TEST(RoomsConfigTest, RefusesWrongValuesAndSaysWhich) {
@@ -70,6 +78,7 @@ TEST(RoomsConfigTest, RefusesWrongValuesAndSaysWhich) {
         {"[rooms.limits]\nmax_message_bytes = 10\n", "rooms.max_message_bytes"},
         {"[[rooms.listeners]]\nregions = [\"moon\"]\n", "rooms.listeners.regions"},
         {"[[rooms.listeners]]\nport = 70000\n", "rooms.port"},
+        {"[rooms]\nword_lists = \"no-such-folder\"\n", "rooms.word_lists"},
     };
     for (const Case& c : cases) {
         velmora::testing::StoreTestFolder folder;

@@ -625,6 +625,7 @@ GameObject& ViewBuilder::Build(const ViewDescription& description, Transform* pa
     Applier applier(description.name);
     GameObject& root = applier.Create(description.root, parent);
     applier.SetMirrored(description.root, root, false, ReadsRightToLeft());
+    root.SetActive(description.root.active);
     return root;
 }
 

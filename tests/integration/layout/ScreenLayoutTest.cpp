@@ -27,12 +27,14 @@
 #include "meta/GameUpdateScreen.h"
 #include "meta/MainSceneController.h"
 #include "meta/MyProfileManager.h"
+#include "multiplayer/ChatScreenManager.h"
 #include "openworld/MapManager.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/localization/LocalizationService.h"
 #include "platform/render/Image.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/LocalClock.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Resources.h"
 #include "platform/runtime/Runtime.h"
@@ -541,6 +543,28 @@ const ScreenCase CASES[] = {
          t.ad->Show();
          t.Run(2.5);
          return ScreenLayoutTest::Named("RewardedAdView");
+     }},
+    {"ChatScreen",
+     [](ScreenLayoutTest& t) -> GameObject* {
+         LocalClock::Pin({2027, 1, 2, 9, 5, 0});
+         t.OpenScene("parking", 2.0);
+         ChatScreenManager& chat =
+             ChatScreenManager::Create(ScreenLayoutTest::Named("DrivingView")->transform());
+         t.Run(0.05);
+         using Type = ChatManager::MessageType;
+         const NetworkMessageInfo mine{
+             .senderNickname = "Hana", .viewId = 1001, .viewIsMine = true};
+         const NetworkMessageInfo rita{.senderNickname = "Rita", .viewId = 2001};
+         ChatManager::OnChatMessageReceived.Raise("Rita", Type::PlayerJoined, {});
+         ChatManager::OnChatMessageReceived.Raise("Meet at the tunnel?", Type::Message, rita);
+         ChatManager::OnChatMessageReceived.Raise("On my way, two minutes", Type::Message, mine);
+         ChatManager::OnChatMessageReceived.Raise(
+             "Take the north road, the square is full of parked cars today", Type::Message, rita);
+         ChatManager::OnChatMessageReceived.Raise("Bob", Type::PlayerLeft, {});
+         chat.OpenChat();
+         t.Run(0.5);
+         LocalClock::Unpin();
+         return &chat.gameObject();
      }},
     {"InputPopup",
      [](ScreenLayoutTest& t) -> GameObject* {

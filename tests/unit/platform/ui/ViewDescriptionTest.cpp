@@ -252,6 +252,17 @@ TEST_F(ViewBuilderTest, PartsRepeatsAndRowsAreBuiltAsDescribed) {
 }
 
 // A restyled part keeps the place its widget gave it; one that names a place takes it.
+TEST_F(ViewBuilderTest, ARootDescribedInactiveIsBuiltInactive) {
+    auto parsed = ParseViewDescription(
+        R"({"screen": "Hidden", "root": {"name": "Root", "active": false, "children": [
+            {"name": "Label", "kind": "text"}]}})",
+        "hidden");
+    ASSERT_TRUE(parsed.description.has_value()) << parsed.error;
+    GameObject& root = ViewBuilder::Build(*parsed.description, nullptr);
+    EXPECT_FALSE(root.activeSelf());
+    EXPECT_TRUE(root.transform().Find("Label")->gameObject().activeSelf());
+}
+
 TEST_F(ViewBuilderTest, APartMovesOnlyWhenItsNodePlacesIt) {
     auto parsed = ParseViewDescription(R"({"screen": "parts", "root": {"name": "Root", "children": [
         {"name": "Kept", "kind": "button", "size": [400, 100], "children": [
