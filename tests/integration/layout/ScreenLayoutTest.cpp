@@ -29,6 +29,7 @@
 #include "meta/MainSceneController.h"
 #include "meta/MyProfileManager.h"
 #include "multiplayer/ChatScreenManager.h"
+#include "openworld/MapManager.h"
 #include "persistence/GameServicesManager.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/localization/LocalizationService.h"
@@ -54,6 +55,8 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiQuery.h"
 #include "platform/ui/UiTheme.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleSceneRegistry.h"
 #include "scenes/GameScenes.h"
 #include "services/AnalyticsManager.h"
 #include "ui/AlertManager.h"
@@ -330,6 +333,20 @@ public:
         MyProfileManager::Build(place.transform());
         Run(0.2);
         return &canvas.gameObject();
+    }
+
+    // The open world's car put at `position` facing `heading`, in map region `region`, and the
+    // view settled behind it.
+    void PutCar(const Vector3& position, float heading, int region) {
+        VehicleSceneRegistry* registry = VehicleSceneRegistry::Instance();
+        VehicleController* car = registry != nullptr ? registry->activePlayerVehicle() : nullptr;
+        ASSERT_NE(car, nullptr);
+        car->Transport(position, Quaternion::Euler(0.0F, heading, 0.0F));
+        if (MapManager* map = MapManager::Instance()) {
+            map->activeMapIndex = region;
+            map->EnableMap(region);
+        }
+        Run(1.5);
     }
 
     // The garage screen from the main menu's Cars button, its pictures loaded.
@@ -655,6 +672,33 @@ const ScreenCase CASES[] = {
          auto& popup = QUARVEN::UISystem::QuitConfirmation::Show();
          t.Run(0.1);
          return &popup.gameObject();
+     }},
+    // The open world with the navigator map and the dashboard: a city street, the tunnel, a
+    // village road, and the full map.
+    {"WorldCity",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("world", 1.5);
+         t.PutCar({-700.0F, 0.2F, 238.1F}, 90.0F, 0);
+         return ScreenLayoutTest::Named("DrivingView");
+     }},
+    {"WorldTunnel",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("world", 1.5);
+         t.PutCar({-120.0F, 0.2F, -1.9F}, 90.0F, 0);
+         return ScreenLayoutTest::Named("DrivingView");
+     }},
+    {"WorldVillage",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("world", 1.5);
+         t.PutCar({799.6F, 0.2F, 65.5F}, 52.5F, 1);
+         return ScreenLayoutTest::Named("DrivingView");
+     }},
+    {"WorldFullMap",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("world", 2.0);
+         t.Press("Navigator");
+         t.Run(0.3);
+         return ScreenLayoutTest::Named("WorldMap");
      }},
 };
 
