@@ -2,10 +2,13 @@
 // expectations and quit.
 #include <algorithm>  // std::any_of
 #include <charconv>   // std::from_chars
-#include <cmath>      // std::fabs, std::isfinite
-#include <cstdio>     // std::snprintf
+#include <chrono>
+#include <cmath>   // std::fabs, std::isfinite
+#include <cstdio>  // std::snprintf
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
+#include <thread>   // std::this_thread::sleep_for
 #include <utility>  // std::exchange
 
 #include "platform/host/FrameStepper.h"
@@ -64,8 +67,9 @@ std::string Rest(const Call& call, std::size_t first) {
 
 // What the scene renderer's last drawn frame cost (all zero when nothing was presented).
 // "heapAllocations" is null unless the binary counts allocations.
-// Two minutes of game time: long enough for a second game process to start and reach a room.
+// Two minutes: long enough for a second game process to start and reach a room.
 constexpr double UNTIL_STATE_SECONDS = 120.0;
+constexpr std::chrono::milliseconds UNTIL_STATE_YIELD{2};
 
 // The value at a dotted path of `state` ("multiplayer.actors"), as a script writes it: a text
 // without its quotes, anything else as JSON; "absent" when the path reaches nothing.
@@ -322,8 +326,9 @@ void ScriptDriver::RegisterBuiltins() {
         driver.FillState(call.reply);
         return Outcome::Ok;
     });
-    // Waits for another process as much as for this one (a second player joining a room): the
-    // timeout is long, in game time, and the run ends like a failed expectation when it passes.
+    // Waits for another process (a second player joining a room) as much as for this one: the
+    // timeout is in real seconds, and between frames the wait yields a moment so that the other
+    // process runs on a machine of two cores too. A timeout ends the run like a failed expectation.
     RegisterCommand("until-state", [](ScriptDriver& driver, Call& call) {
         const auto timeout = call.args.size() == 3   ? ScriptNumbers::Seconds(call.args[2])
                              : call.args.size() == 2 ? std::optional<double>(UNTIL_STATE_SECONDS)
@@ -332,9 +337,11 @@ void ScriptDriver::RegisterBuiltins() {
             call.error = "usage: until-state PATH VALUE [TIMEOUT_SECONDS]";
             return Outcome::Error;
         }
-        const std::int64_t limit = ScriptNumbers::FramesFor(*timeout);
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(*timeout));
         std::string seen;
-        for (std::int64_t frame = 0; frame <= limit; ++frame) {
+        for (std::int64_t frame = 0;; ++frame) {
             nlohmann::ordered_json state;
             driver.FillState(state);
             seen = StateAt(state, call.args[0]);
@@ -342,10 +349,14 @@ void ScriptDriver::RegisterBuiltins() {
                 call.reply["frames"] = frame;
                 return Outcome::Ok;
             }
-            if (frame < limit && !driver.RunFrames(1)) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                break;
+            }
+            if (!driver.RunFrames(1)) {
                 call.error = "the host stopped";
                 return Outcome::Error;
             }
+            std::this_thread::sleep_for(UNTIL_STATE_YIELD);
         }
         call.reply["actual"] = seen;
         call.error = call.args[0] + " did not become " + call.args[1] + " within " +

@@ -134,8 +134,8 @@ TEST_F(ScriptDriverTest, UntilStateRunsUntilAFieldReadsTheValueOrFailsNamingWhat
     EXPECT_EQ(Run("until-state room.actors 2\nuntil-state room.name Plaza 1\n"),
               ScriptDriver::ExitOk);
     EXPECT_EQ(stepper.frames, 30);
-    EXPECT_EQ(Run("until-state room.players 2 0.5\nframes 10\n"), ScriptDriver::ExitExpectFailed);
-    EXPECT_EQ(stepper.frames, 30 + 30);
+    EXPECT_EQ(Run("until-state room.players 2 0.05\nframes 10\n"), ScriptDriver::ExitExpectFailed);
+    EXPECT_GT(stepper.frames, 30);
     const auto lines = Lines();
     EXPECT_NE(lines.back().find("\"actual\":\"absent\""), std::string::npos) << lines.back();
     EXPECT_NE(lines.back().find("room.players did not become 2"), std::string::npos);
