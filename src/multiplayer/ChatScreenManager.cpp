@@ -67,6 +67,7 @@ ChatScreenManager& ChatScreenManager::Create(velmora::Transform& parent) {
     chat.unreadMessagesCountView = view.Find("Chat Button/Unread");
     chat.messagePreviewParent = view.Find("Preview");
     chat.chatScreen = view.Find("Chat Panel");
+    chat.chatButton = view.Find("Chat Button");
     view.Bind("Chat Button", open)
         .Bind("Chat Button/Unread/Count", chat.unreadMessagesCountText)
         .Bind("Preview/Text", chat.messagePreviewText)
@@ -124,12 +125,14 @@ void ChatScreenManager::Start() {
 }
 
 void ChatScreenManager::OpenChat() {
+    SetActive(chatButton, false);
     SetActive(chatScreen, true);
     ChatScreenOpened();
 }
 
 void ChatScreenManager::CloseChat() {
     SetActive(chatScreen, false);
+    SetActive(chatButton, true);
     ChatScreenClosed();
 }
 

@@ -54,8 +54,10 @@ public:
     velmora::Ref<velmora::ui::Text> unreadMessagesCountText;
     velmora::Ref<velmora::GameObject> messagePreviewParent;
     velmora::Ref<velmora::ui::Text> messagePreviewText;
-    // The chat screen itself, opened by the chat button and closed by its close button.
+    // The chat screen itself, opened by the chat button (hidden meanwhile) and closed by its
+    // close button.
     velmora::Ref<velmora::GameObject> chatScreen;
+    velmora::Ref<velmora::GameObject> chatButton;
     // Says that a text waits because the player sends too fast.
     velmora::Ref<velmora::ui::Text> sendHint;
 

@@ -13,6 +13,7 @@
 #include "core/PreferenceKeys.h"
 #include "core/StaticVariables.h"
 #include "meta/GameSettingsMenu.h"
+#include "multiplayer/ChatScreenManager.h"
 #include "openworld/DashboardButtonsController.h"
 #include "openworld/GameController.h"
 #include "openworld/MapManager.h"
@@ -530,6 +531,10 @@ void BuildOpenWorldScene() {
     auto& holder = holderObject.AddComponent<ClickHolder>();
     const Interface driving = BuildDrivingInterface(holder.clicks);
     MapInterface mapView = BuildMapInterface(world, driving, holder.clicks);
+    // The room's chat sits on the driving view, so it goes away with it under the menus.
+    if (GameModeSelection::IsMultiplayer() && driving.drivingView) {
+        ChatScreenManager::Create(driving.drivingView->transform());
+    }
 
     auto& state = holderObject.AddComponent<OpenWorldSceneState>();
     state.mapView = mapView.manager;
