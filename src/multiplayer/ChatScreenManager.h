@@ -19,6 +19,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Ref.h"
+#include "platform/runtime/ScriptState.h"
 
 class ChatFilter;
 class ChatMessagesList;
@@ -100,6 +101,9 @@ private:
                    const velmora::NetworkMessageInfo&>::Subscription received_;
     std::vector<velmora::Event<>::Subscription> clicks_;
     velmora::Event<const std::string&>::Subscription submitted_;
+    // For scripts: the rows kept and the newest row's text.
+    velmora::ScriptState::Token rowsState_;
+    velmora::ScriptState::Token lastState_;
     double sendTokens_ = SEND_BURST;
     double sendTokensAt_ = 0.0;
 };
