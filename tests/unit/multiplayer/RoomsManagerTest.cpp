@@ -3,13 +3,17 @@
 // name, the region change, and what a lost connection or a refused request leaves on the screen.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>  // std::istreambuf_iterator
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "RoomsScreenFixture.h"
+#include "multiplayer/ChatText.h"
 #include "multiplayer/RoomsListData.h"
+#include "multiplayer/WordList.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
@@ -314,3 +318,34 @@ TEST_F(RoomsManagerTest, WithoutARoomsServiceTheScreenSaysSoAndItsButtonsDoNothi
 }
 
 }  // namespace
+
+TEST_F(RoomsManagerTest, NaughtyStringsTypedAsRoomNamesStayBoundedAndWellFormed) {
+    std::ifstream file(std::string(VELMORA_NPM_MODULES) + "/blns/resources/blns.txt",
+                       std::ios::binary);
+    ASSERT_TRUE(file);
+    const std::string lines{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::vector<std::string> strings = WordList::Split(lines);
+    ASSERT_GT(strings.size(), 100U);
+    Show();
+    Screen().CreateRoomClicked();
+    Frames(30);
+    ASSERT_TRUE(Screen().roomCreatePopup);
+    InputPopup& popup = *Screen().roomCreatePopup;
+    for (const std::string& line : strings) {
+        popup.inputField->SetText(line);
+        const std::string typed = popup.inputField->text();
+        EXPECT_LE(ChatText::Decode(typed, typed.size()).codePoints.size(), 60U) << line;
+        Screen().RoomNameConfirmed(typed);
+        Frames(2);
+        const std::string stored =
+            store.GetString("USER_LAST_CREATEED_ROOM_NAME", std::nullopt).value_or("");
+        EXPECT_EQ(ChatText::Decode(stored, stored.size()).replaced, 0U) << line;
+        if (service.InRoom()) {
+            EXPECT_EQ(service.currentRoom()->name, stored);
+            service.LeaveRoom();
+            Frames(2);
+            service.JoinLobby();
+            Frames(2);
+        }
+    }
+}
