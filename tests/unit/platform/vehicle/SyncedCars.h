@@ -31,8 +31,8 @@ inline int& NextCarLayer() {
     return layer;
 }
 
-inline void RegisterSyncedCar() {
-    Templates::Register(SYNCED_CAR, [](Transform* parent) -> GameObject& {
+inline void RegisterSyncedCar(const std::string& path = SYNCED_CAR) {
+    Templates::Register(path, [](Transform* parent) -> GameObject& {
         GameObject& car = GameObject::Create("Synced Car", parent);
         car.layer = NextCarLayer();
         car.AddComponent<VehicleController>();
