@@ -1,5 +1,7 @@
 #include "multiplayer/RoomPlayersManager.h"
 
+#include <cstdio>
+
 #include "multiplayer/ChatManager.h"
 #include "platform/runtime/GameObject.h"
 
@@ -15,12 +17,31 @@ RoomPlayersManager* RoomPlayersManager::Instance() {
 
 void RoomPlayersManager::Awake() {
     instance = this;
+    playersField_ = ScriptState::Publish("otherPlayers", [this] { return Describe(); });
+    countField_ = ScriptState::Publish(
+        "otherPlayerCount", [this] { return static_cast<double>(otherPlayersOnMap_.size()); });
 }
 
 void RoomPlayersManager::OnDestroy() {
+    playersField_.Reset();
+    countField_.Reset();
     if (instance == this) {
         instance = nullptr;
     }
+}
+
+std::string RoomPlayersManager::Describe() const {
+    std::string text;
+    char position[64];
+    for (const Ref<OtherPlayerOnMap>& icon : otherPlayersOnMap_) {
+        if (!icon || !icon->playerTransform) {
+            continue;
+        }
+        const Vector3 at = icon->playerTransform->position();
+        std::snprintf(position, sizeof position, " (%.1f, %.1f, %.1f)", at.x, at.y, at.z);
+        text += (text.empty() ? "" : "; ") + icon->playerName + position;
+    }
+    return text;
 }
 
 void RoomPlayersManager::AddPlayer(const NetworkView& view, const std::string& nickname) {

@@ -4,7 +4,9 @@
 // UpdatePlayersOnMap notices in the frame it happens, for every car gone that frame.
 //
 // The icons sit on the map through its world-to-map position (RoomPlayersMap), so the manager
-// works with any map that gives one.
+// works with any map that gives one. The script driver's `state` reads the other players as
+// "otherPlayers" ("Ada (12.0, 0.3, -4.5); Bo (...)", in the order they joined) and their count as
+// "otherPlayerCount".
 #pragma once
 
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Math.h"
 #include "platform/runtime/Ref.h"
+#include "platform/runtime/ScriptState.h"
 
 // What the manager needs of the map its icons sit on.
 class RoomPlayersMap {
@@ -59,6 +62,10 @@ public:
     void Update() override { UpdatePlayersOnMap(); }
 
 private:
+    std::string Describe() const;
+
     std::vector<velmora::Ref<OtherPlayerOnMap>> otherPlayersOnMap_;
     std::vector<int> playersToRemoveFromList_;
+    velmora::ScriptState::Token playersField_;
+    velmora::ScriptState::Token countField_;
 };

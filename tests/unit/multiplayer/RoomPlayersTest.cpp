@@ -13,6 +13,7 @@
 #include "platform/net/NetworkView.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/ScriptState.h"
 
 namespace {
 
@@ -112,6 +113,10 @@ TEST_F(RoomPlayersTest, an_icon_follows_its_car_on_the_map_and_shows_the_name_on
     EXPECT_FLOAT_EQ(icon.anchoredPosition.y, -10.0F);
     EXPECT_NEAR(icon.rotation, -30.0F, 1e-3F);
     EXPECT_FALSE(icon.nameShown);
+    RemoteCar(3001, "Bo").transform().SetPosition({-1.25F, 0.5F, 7.0F});
+    EXPECT_EQ(ScriptState::Read("otherPlayers"),
+              ScriptState::Value("Ada (40.0, 0.0, -20.0); Bo (-1.2, 0.5, 7.0)"));
+    EXPECT_EQ(ScriptState::Read("otherPlayerCount"), ScriptState::Value(2.0));
     map.navigator = false;
     runtime_.Tick(0.02);
     EXPECT_TRUE(icon.nameShown);
