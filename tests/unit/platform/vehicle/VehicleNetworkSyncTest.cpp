@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iostream>
+#include <vector>
 
 #include "platform/net/FakeMultiplayerService.h"
 #include "platform/net/NetworkObjects.h"
@@ -160,7 +162,16 @@ TEST_F(RoomSyncTest, the_watchers_copy_stays_on_the_owners_path_through_lost_sta
     ASSERT_TRUE(watcher->GetComponent<Rigidbody>()->isKinematic());
     EXPECT_FALSE(owner->rigidbody()->isKinematic());
 
-    const auto result = DriveScriptedPath(scene_, *owner, *watcher, 20.0F, [&] { Frame(); });
+    std::vector<VehicleController::Wheel> midwayCopy;
+    std::vector<VehicleController::Wheel> midwayOwner;
+    int frames = 0;
+    const auto result = DriveScriptedPath(scene_, *owner, *watcher, 20.0F, [&] {
+        Frame();
+        if (++frames == 400) {
+            midwayCopy = watcher->GetComponent<VehicleController>()->wheels();
+            midwayOwner = owner->wheels();
+        }
+    });
     // 10 states a second over 20 s, a tenth of them lost on the way.
     EXPECT_NEAR(static_cast<double>(result.sent), 200.0, 2.0);
     EXPECT_GT(lossy_.lost(), 10U);
@@ -172,7 +183,17 @@ TEST_F(RoomSyncTest, the_watchers_copy_stays_on_the_owners_path_through_lost_sta
     EXPECT_LT(result.worstLag, 0.2);
     EXPECT_LE(result.worstStepJump, watcher->snapDistance);
     EXPECT_EQ(result.snaps, 0);
-    EXPECT_TRUE(watcher->GetComponent<VehicleController>()->lowBeamHeadlightsOn);
+    // Lamps and engine follow; the wheels turned and spun with the owner's while it drove.
+    const VehicleController& copy = *watcher->GetComponent<VehicleController>();
+    EXPECT_TRUE(copy.lowBeamHeadlightsOn);
+    EXPECT_TRUE(copy.engineRunning);
+    ASSERT_EQ(midwayCopy.size(), midwayOwner.size());
+    for (std::size_t i = 0; i < midwayCopy.size(); ++i) {
+        EXPECT_GT(std::abs(midwayOwner[i].rpm), 100.0F) << i;
+        EXPECT_NEAR(midwayCopy[i].rpm, midwayOwner[i].rpm, 0.2F * std::abs(midwayOwner[i].rpm))
+            << i;
+        EXPECT_NEAR(midwayCopy[i].steerAngle, midwayOwner[i].steerAngle, 3.0F) << i;
+    }
     EXPECT_GT(Vector3::Distance(owner->rigidbody()->position(), {0.0F, 0.3F, -250.0F}), 50.0F);
 }
 
