@@ -13,6 +13,7 @@
 #include "garage/VehicleMaterialType.h"
 #include "multiplayer/ChatManager.h"
 #include "multiplayer/NetworkChatRelay.h"
+#include "multiplayer/RoomCarFitting.h"
 #include "multiplayer/RoomPlayersManager.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/net/FakeMultiplayerService.h"
@@ -235,6 +236,22 @@ TEST_F(CarLookTest, first_person_shows_the_own_cars_interior_only_and_turns_the_
     Frames(2);
     ASSERT_TRUE(mixer_->GetFloat("volume", volume));
     EXPECT_EQ(volume, AudioMixer::SILENCE_DB);
+}
+
+TEST(RoomCarFittingTest, a_car_gets_its_sync_label_and_look_controller_once) {
+    Runtime runtime;
+    GameObject& car = GameObject::Create("Car");
+    GameObject& exterior = GameObject::Create("Exterior", &car.transform());
+    GameObject& interior = GameObject::Create("Interior", &car.transform());
+    CarLookController& look = RoomCarFitting::Fit(car);
+    EXPECT_EQ(look.exterior.get(), &exterior);
+    EXPECT_EQ(look.interior.get(), &interior);
+    ASSERT_TRUE(look.playerInformationOnVehicle);
+    EXPECT_FALSE(look.playerInformationOnVehicle->showing());
+    EXPECT_NE(car.GetComponent<VehicleNetworkSync>(), nullptr);
+    EXPECT_EQ(&RoomCarFitting::Fit(car), &look);
+    EXPECT_EQ(car.GetComponentsInChildren<PlayerInformationOnVehicle>().size(), 1U);
+    EXPECT_EQ(car.GetComponents<VehicleNetworkSync>().size(), 1U);
 }
 
 }  // namespace
