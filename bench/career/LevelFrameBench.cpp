@@ -20,8 +20,11 @@
 #include <epoxy/gl.h>  // glFinish, so the GPU's work is inside the timing
 
 #include <algorithm>  // std::max
-#include <memory>     // std::unique_ptr
+#include <cstdlib>    // std::getenv
+#include <filesystem>
+#include <memory>  // std::unique_ptr
 #include <optional>
+#include <string>
 
 #include "career/GameSceneManager.h"
 #include "career/ParkingManager.h"
@@ -32,6 +35,7 @@
 #include "platform/host/ScreenFrame.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/detail/PhysicsWorld.h"
+#include "platform/render/Capture.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/SceneRenderer.h"
@@ -353,9 +357,19 @@ void BM_LevelFrameMirrorsShown(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrameMirrorsShown)->Unit(benchmark::kMicrosecond);
 
-// Drawn at quality 2 into a 1280x720 offscreen screen with the mirrors as the case wants them;
-// the last frame's figures, or none when the case was skipped.
-std::optional<SceneRenderer::FrameStats> RunDrawnFrames(benchmark::State& state, Mirrors mirrors) {
+// How a drawn case is drawn: the quality level, and the file name the last frame is kept under
+// in VELMORA_SCREENSHOT_DIR (none: not kept).
+struct DrawnCase {
+    Mirrors mirrors = Mirrors::Hidden;
+    int qualityLevel = 2;
+    std::string pictureName;
+};
+
+// Drawn into a 1280x720 offscreen screen as the case wants it; the last frame's figures, or none
+// when the case was skipped. With VELMORA_SCREENSHOT_DIR set and a picture name, the last frame
+// is kept there as a PNG for a person to compare.
+std::optional<SceneRenderer::FrameStats> RunDrawnFrames(benchmark::State& state,
+                                                        const DrawnCase& drawnCase) {
     static const GpuContextResult gpu = GpuContext::CreateOffscreen();
     if (!gpu) {
         state.SkipWithError("no offscreen GL ES context");
@@ -363,25 +377,31 @@ std::optional<SceneRenderer::FrameStats> RunDrawnFrames(benchmark::State& state,
     }
     Game game;
     const std::unique_ptr<RenderTarget> screen = RenderTarget::Create(1280, 720);
-    VehicleController* car = LevelWithMirrors(state, game, mirrors);
+    VehicleController* car = LevelWithMirrors(state, game, drawnCase.mirrors);
     if (car == nullptr || screen == nullptr) {
         return std::nullopt;
     }
-    Application::SetQualityLevel(2);
+    Application::SetQualityLevel(drawnCase.qualityLevel);
     // The first drawn frames upload the meshes and build the shaders.
     for (int i = 0; i < DRAWN_WARM_UP_FRAMES; ++i) {
         Step(game, screen.get());
     }
     RunFrames(state, game, *car, screen.get());
+    const SceneRenderer::FrameStats drawn = SceneRenderer::LastFrameStats();
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR");
+        folder != nullptr && !drawnCase.pictureName.empty()) {
+        WritePng((std::filesystem::path(folder) / drawnCase.pictureName).string(),
+                 Capture(*screen));
+    }
     Application::SetQualityLevel(0);
-    return SceneRenderer::LastFrameStats();
+    return drawn;
 }
 
 // Argument 1 shows the mirrors. Reports the cameras drawn and the items they were given in the
 // last frame.
 void BM_LevelFrameDrawn(benchmark::State& state) {
-    if (const auto drawn =
-            RunDrawnFrames(state, state.range(0) != 0 ? Mirrors::Shown : Mirrors::Hidden)) {
+    if (const auto drawn = RunDrawnFrames(
+            state, {state.range(0) != 0 ? Mirrors::Shown : Mirrors::Hidden, 2, ""})) {
         state.counters["cameras"] = drawn->camerasDrawn;
         state.counters["drawItems"] = drawn->drawItems;
     }
@@ -392,12 +412,16 @@ BENCHMARK(BM_LevelFrameDrawn)
     ->Iterations(DRAWN_FRAMES)
     ->Unit(benchmark::kMillisecond);
 
-// What the renderer does for the last drawn frame of the level with its mirrors hidden: draw
-// calls, triangles and state changes of both passes, and the heap allocations of the scene
-// renderer's frame (this binary counts them). Compare its time with BM_LevelFrame's, the same
-// frame not drawn.
+// What the renderer does for the last drawn frame of the level with its mirrors hidden, at the
+// quality level of the argument: draw calls, triangles and state changes of both passes, the
+// items drawn as instances, with their far meshes or left out for their distance, and the heap
+// allocations of the scene renderer's frame (this binary counts them). Compare its time with
+// BM_LevelFrame's, the same frame not drawn.
 void BM_LevelFrameRenderCost(benchmark::State& state) {
-    const auto drawn = RunDrawnFrames(state, Mirrors::Hidden);
+    const int quality = static_cast<int>(state.range(0));
+    const auto drawn = RunDrawnFrames(
+        state,
+        {Mirrors::Hidden, quality, "level-hard-6-quality-" + std::to_string(quality) + ".png"});
     if (!drawn) {
         return;
     }
@@ -412,10 +436,17 @@ void BM_LevelFrameRenderCost(benchmark::State& state) {
     state.counters["culledCasters"] = render.culledCasters;
     state.counters["staticBatches"] = drawn->staticBatches;
     state.counters["instancedItems"] = render.instancedItems;
+    state.counters["farMeshItems"] = render.farMeshItems;
+    state.counters["distanceCulled"] = render.distanceCulled;
     state.counters["rendererAllocs"] = render.heapAllocations;
     state.counters["frameAllocs"] = drawn->heapAllocations;
 }
-BENCHMARK(BM_LevelFrameRenderCost)->Iterations(DRAWN_FRAMES)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameRenderCost)
+    ->Arg(2)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(DRAWN_FRAMES)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

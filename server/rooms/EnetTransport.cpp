@@ -59,6 +59,18 @@ struct EnetTransport::State {
         return id;
     }
 
+    // ENet's packet throttle drops a share of the unreliable packets whenever a round trip comes
+    // slower than the ones before (a busy moment, a burst of reliable messages) and lets them all
+    // through again only slowly: car states, small and paced already, are what it would drop. Only
+    // this side's sending is set, once connected (a connecting side checks that the answer repeats
+    // the throttle it asked for).
+    PeerId AdoptIncoming(ENetPeer* peer) {
+        peer->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
+        peer->packetThrottleAcceleration = 0;
+        peer->packetThrottleDeceleration = 0;
+        return Adopt(peer);
+    }
+
     static PeerId IdOf(const ENetPeer* peer) {
         return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data));
     }
@@ -66,7 +78,8 @@ struct EnetTransport::State {
     void Translate(const ENetEvent& event, std::vector<TransportEvent>& events) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
-                const PeerId id = IdOf(event.peer) != 0 ? IdOf(event.peer) : Adopt(event.peer);
+                const PeerId id =
+                    IdOf(event.peer) != 0 ? IdOf(event.peer) : AdoptIncoming(event.peer);
                 events.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}, 0});
                 break;
             }
@@ -187,6 +200,24 @@ bool EnetTransport::Send(PeerId peer, Channel channel, std::span<const std::uint
         return false;
     }
     return true;
+}
+
+void EnetTransport::SendToEach(std::span<const PeerId> peers, Channel channel,
+                               std::span<const std::uint8_t> data) {
+    const enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+    ENetPacket* packet = enet_packet_create(data.data(), data.size(), flags);
+    if (packet == nullptr) {
+        return;
+    }
+    for (const PeerId peer : peers) {
+        const auto found = state_->peers.find(peer);
+        if (found != state_->peers.end()) {
+            enet_peer_send(found->second, static_cast<enet_uint8>(channel), packet);
+        }
+    }
+    if (packet->referenceCount == 0) {
+        enet_packet_destroy(packet);
+    }
 }
 
 void EnetTransport::Disconnect(PeerId peer, DisconnectReason reason) {

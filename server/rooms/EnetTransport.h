@@ -31,6 +31,9 @@ public:
 
     void Poll(int timeoutMs, std::vector<TransportEvent>& events) override;
     bool Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) override;
+    // One packet that every peer's queue shares: ENet frees it once the last has sent it.
+    void SendToEach(std::span<const PeerId> peers, Channel channel,
+                    std::span<const std::uint8_t> data) override;
     void Disconnect(PeerId peer, DisconnectReason reason) override;
     void Flush() override;
 

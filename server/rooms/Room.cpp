@@ -54,12 +54,16 @@ std::vector<std::uint32_t> Room::Remove(PeerId peer) {
 }
 
 RoomMembership* Room::Find(PeerId peer) {
-    for (RoomMembership& member : members_) {
-        if (member.peer() == peer) {
-            return &member;
-        }
-    }
-    return nullptr;
+    const auto found = std::find_if(members_.begin(), members_.end(),
+                                    [peer](const RoomMembership& m) { return m.peer() == peer; });
+    return found != members_.end() ? &*found : nullptr;
+}
+
+RoomMembership* Room::FindActor(std::uint32_t actor) {
+    const auto found =
+        std::find_if(members_.begin(), members_.end(),
+                     [actor](const RoomMembership& m) { return m.actor() == actor; });
+    return found != members_.end() ? &*found : nullptr;
 }
 
 std::size_t Room::ObjectsOf(std::uint32_t actor) const {

@@ -1,5 +1,6 @@
 // A room: its options, its members (actors), the networked objects they own and the car states
-// waiting for the next relay. Rooms live in their lobby; the service changes them.
+// held back for the next tick (their car came faster than its relay pace). Rooms live in their
+// lobby; the service changes them.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "rooms.pb.h"
+#include "rooms/ClientConnection.h"  // RateBucket
 #include "rooms/RoomsTransport.h"
 
 namespace velmora::rooms {
@@ -43,11 +45,13 @@ public:
     // Its custom properties by key (set, readable by whoever joins later).
     std::map<std::string, PropertyValue> properties;
 
-    // The last car state taken from it, for the jump check.
+    // The last car state taken from it, for the jump check, and how soon the car's next state
+    // may go out to the room.
     struct LastCar {
         Vector3 position;
         double at = 0.0;
         std::uint32_t sequence = 0;
+        RateBucket relays;
     };
     std::map<std::uint32_t, LastCar> lastCars;
 
@@ -78,6 +82,7 @@ public:
     std::vector<std::uint32_t> Remove(PeerId peer);
 
     RoomMembership* Find(PeerId peer);
+    RoomMembership* FindActor(std::uint32_t actor);
     const std::vector<RoomMembership>& members() const { return members_; }
 
     std::size_t ObjectsOf(std::uint32_t actor) const;
@@ -91,7 +96,7 @@ public:
     JoinedRoom Snapshot(std::uint32_t localActor) const;
     RoomListEntry ListEntry() const;
 
-    // The latest car state of each view since the last relay.
+    // The latest car state of each view that came sooner than its pace allowed, not yet relayed.
     std::map<std::uint32_t, CarStateReceived> pendingCarStates;
 
 private:

@@ -63,7 +63,9 @@ struct RoomsLimits {
 struct RoomsDefinition {
     std::vector<RoomsListener> listeners{RoomsListener{}};
     std::vector<std::string> allowedTemplates;
-    // How often the latest car states are relayed to the room.
+    // How often a car's state is relayed to the room at most (with a quarter more for the
+    // sender's clock and the network's jitter); states come and go as they arrive, and the tick
+    // relays those that came sooner, the latest of each car.
     int carStateHz = 10;
     RoomsLimits limits;
     // Masks what players must not read in room names and chat texts (a client may skip its own

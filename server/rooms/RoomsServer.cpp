@@ -30,11 +30,28 @@ struct RoomsServer::State : RoomsOutbox {
     std::atomic<bool> stopping{false};
     std::thread thread;
     double tickSeconds = 0.1;
+    std::vector<PeerId> local;
 
     void Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) override {
         const std::size_t listener = peer >> LISTENER_SHIFT;
         if (listener < transports.size()) {
             transports[listener]->Send(peer & LOCAL_MASK, channel, data);
+        }
+    }
+
+    // Each listener's peers as one packet; a room's members normally share one.
+    void SendToEach(std::span<const PeerId> peers, Channel channel,
+                    std::span<const std::uint8_t> data) override {
+        for (std::size_t listener = 0; listener < transports.size(); ++listener) {
+            local.clear();
+            for (const PeerId peer : peers) {
+                if (peer >> LISTENER_SHIFT == listener) {
+                    local.push_back(peer & LOCAL_MASK);
+                }
+            }
+            if (!local.empty()) {
+                transports[listener]->SendToEach(local, channel, data);
+            }
         }
     }
 

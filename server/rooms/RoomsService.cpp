@@ -25,6 +25,15 @@ bool IsAllowed(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// A car's relays: carStateHz and a quarter more, so a sender whose clock runs a little fast or
+// whose packets bunch up is never held back, with a burst of two.
+constexpr double RELAY_HEADROOM = 1.25;
+constexpr double RELAY_BURST = 2.0;
+
+RateBucket CarRelays(int carStateHz, double now) {
+    return {RELAY_HEADROOM * carStateHz, RELAY_BURST, RELAY_BURST, now};
+}
+
 }  // namespace
 
 RoomsService::RoomsService(RoomsDefinition definition, RoomsOutbox& outbox)
@@ -565,27 +574,47 @@ void RoomsService::OnCarState(ClientConnection& client, const CarState& state, d
             return;
         }
     }
-    member.lastCars[state.view_id()] = {state.position(), now, state.sequence()};
-    CarStateReceived& pending = room->pendingCarStates[state.view_id()];
-    pending.set_owner(member.actor());
-    *pending.mutable_state() = state;
+    auto [car, first] = member.lastCars.try_emplace(state.view_id());
+    if (first) {
+        car->second.relays = CarRelays(definition_.carStateHz, now);
+    }
+    car->second.position = state.position();
+    car->second.at = now;
+    car->second.sequence = state.sequence();
+    CarStateReceived relayed;
+    relayed.set_owner(member.actor());
+    *relayed.mutable_state() = state;
+    // As it comes, unless the car is over its pace: then it waits for the tick, replaced by any
+    // newer state of the same car.
+    if (car->second.relays.Take(now)) {
+        room->pendingCarStates.erase(state.view_id());
+        RelayCarState(*room, client.peer(), relayed);
+    } else {
+        room->pendingCarStates[state.view_id()] = std::move(relayed);
+    }
+}
+
+void RoomsService::RelayCarState(Room& room, PeerId owner, const CarStateReceived& state) {
+    ServerMessage relayed;
+    *relayed.mutable_car_state() = state;
+    Broadcast(room, relayed, Channel::CarState, owner);
 }
 
 void RoomsService::Tick(double now) {
     for (auto& [lobbyKey, lobby] : lobbies_) {
         for (auto& [name, room] : lobby.rooms) {
-            for (const auto& [viewId, state] : room->pendingCarStates) {
-                ServerMessage relayed;
-                *relayed.mutable_car_state() = state;
-                const RoomMembership* owner = nullptr;
-                for (const RoomMembership& member : room->members()) {
-                    if (member.actor() == state.owner()) {
-                        owner = &member;
-                    }
+            std::erase_if(room->pendingCarStates, [&](const auto& pending) {
+                RoomMembership* owner = room->FindActor(pending.second.owner());
+                if (owner == nullptr) {
+                    return true;
                 }
-                Broadcast(*room, relayed, Channel::CarState, owner ? owner->peer() : 0);
-            }
-            room->pendingCarStates.clear();
+                const auto car = owner->lastCars.find(pending.first);
+                if (car != owner->lastCars.end() && !car->second.relays.Take(now)) {
+                    return false;
+                }
+                RelayCarState(*room, owner->peer(), pending.second);
+                return true;
+            });
         }
         if (lobby.changed.empty()) {
             continue;
@@ -637,13 +666,15 @@ void RoomsService::Broadcast(Room& room, const ServerMessage& message, Channel c
     message.SerializeToString(&buffer_);
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(buffer_.data()),
                                               buffer_.size());
+    receivers_.clear();
     for (const RoomMembership& member : room.members()) {
         if (member.peer() != except && member.state() == MembershipState::Present) {
-            outbox_.Send(member.peer(), channel, bytes);
-            ++counters_.messagesOut;
-            counters_.bytesOut += bytes.size();
+            receivers_.push_back(member.peer());
         }
     }
+    outbox_.SendToEach(receivers_, channel, bytes);
+    counters_.messagesOut += receivers_.size();
+    counters_.bytesOut += receivers_.size() * bytes.size();
 }
 
 void RoomsService::SendTo(PeerId peer, const ServerMessage& message, Channel channel) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "rooms.pb.h"
 #include "rooms/ClientConnection.h"
@@ -24,6 +25,13 @@ class RoomsOutbox {
 public:
     virtual ~RoomsOutbox() = default;
     virtual void Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) = 0;
+    // The same bytes to each of the peers.
+    virtual void SendToEach(std::span<const PeerId> peers, Channel channel,
+                            std::span<const std::uint8_t> data) {
+        for (const PeerId peer : peers) {
+            Send(peer, channel, data);
+        }
+    }
     virtual void Disconnect(PeerId peer, DisconnectReason reason) = 0;
 };
 
@@ -52,7 +60,8 @@ public:
     void OnConnected(PeerId peer, std::size_t listener, double now);
     void OnReceived(PeerId peer, Channel channel, std::span<const std::uint8_t> data, double now);
     void OnDisconnected(PeerId peer);
-    // Relays the car states, sends the lobbies' room-list changes, closes half-open connections.
+    // Relays the car states held back for their pace, sends the lobbies' room-list changes, closes
+    // half-open connections.
     void Tick(double now);
     // Tells every client the server is stopping and disconnects it.
     void Shutdown();
@@ -81,6 +90,7 @@ private:
     void OnCarState(ClientConnection& client, const CarState& state, double now);
     bool TakeChat(ClientConnection& client, RemoteCallReceived& call, double now);
     std::string Masked(const std::string& text) const;
+    void RelayCarState(Room& room, PeerId owner, const CarStateReceived& state);
 
     void Enter(ClientConnection& client, Room& room, Operation operation);
     void Leave(ClientConnection& client);
@@ -106,6 +116,7 @@ private:
     std::map<std::string, Lobby> lobbies_;
     RoomsCounters counters_;
     std::string buffer_;
+    std::vector<PeerId> receivers_;
 };
 
 }  // namespace velmora::rooms

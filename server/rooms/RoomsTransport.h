@@ -47,6 +47,9 @@ public:
     virtual void Poll(int timeoutMs, std::vector<TransportEvent>& events) = 0;
     // False when the peer is unknown or the packet could not be queued.
     virtual bool Send(PeerId peer, Channel channel, std::span<const std::uint8_t> data) = 0;
+    // The same packet to each of the peers (the unknown ones skipped).
+    virtual void SendToEach(std::span<const PeerId> peers, Channel channel,
+                            std::span<const std::uint8_t> data) = 0;
     // Queued packets go first; the peer then hears the reason.
     virtual void Disconnect(PeerId peer, DisconnectReason reason) = 0;
     // Sends everything queued now.

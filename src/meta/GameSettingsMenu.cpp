@@ -19,11 +19,13 @@
 #include "meta/SettingsMenuValues.h"
 #include "meta/SettingsMenuViews.h"
 #include "meta/VehicleAudioMute.h"
+#include "platform/net/MultiplayerService.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
+#include "platform/services/ServiceSlot.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -272,6 +274,11 @@ void GameSettingsMenu::EnableCheckImage(UiImage* image, bool enable) {
 void GameSettingsMenu::MainMenuButtonClicked() {
     velmora::Time::SetTimeScale(1.0F);
     paused_ = false;
+    velmora::MultiplayerService* rooms =
+        velmora::ServiceSlot<velmora::MultiplayerService>::Installed();
+    if (rooms != nullptr && rooms->InRoom()) {
+        rooms->LeaveRoom();
+    }
     velmora::SceneManager::LoadScene(0);
 }
 

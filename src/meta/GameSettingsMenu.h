@@ -110,6 +110,7 @@ public:
     void VoiceEffectsButtonClicked();
     void VibrationButtonClicked();
     void EnableCheckImage(velmora::ui::Image* image, bool enable);
+    // Leaves the multiplayer room the player is in, if any, and loads the first scene at once.
     void MainMenuButtonClicked();
     void RestartClicked();
     // Career only: when a level manager can skip and there are at least 55 gold, spends them,

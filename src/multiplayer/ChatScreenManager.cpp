@@ -67,6 +67,7 @@ ChatScreenManager& ChatScreenManager::Create(velmora::Transform& parent) {
     chat.unreadMessagesCountView = view.Find("Chat Button/Unread");
     chat.messagePreviewParent = view.Find("Preview");
     chat.chatScreen = view.Find("Chat Panel");
+    chat.chatButton = view.Find("Chat Button");
     view.Bind("Chat Button", open)
         .Bind("Chat Button/Unread/Count", chat.unreadMessagesCountText)
         .Bind("Preview/Text", chat.messagePreviewText)
@@ -109,10 +110,22 @@ void ChatScreenManager::OnEnable() {
     received_ = ChatManager::OnChatMessageReceived.Subscribe(
         [this](const std::string& text, ChatManager::MessageType type,
                const velmora::NetworkMessageInfo& info) { ChatMessageReceived(text, type, info); });
+    const velmora::Ref<ChatScreenManager> self(*this);
+    rowsState_ = velmora::ScriptState::Publish("chatRows", [self] {
+        return velmora::ScriptState::Value(self ? static_cast<double>(self->messagesDatas.size())
+                                                : 0.0);
+    });
+    lastState_ = velmora::ScriptState::Publish("chatLast", [self] {
+        return velmora::ScriptState::Value(self && !self->messagesDatas.empty()
+                                               ? self->messagesDatas.back().messageText
+                                               : std::string());
+    });
 }
 
 void ChatScreenManager::OnDisable() {
     received_.Reset();
+    rowsState_.Reset();
+    lastState_.Reset();
 }
 
 void ChatScreenManager::Start() {
@@ -124,12 +137,14 @@ void ChatScreenManager::Start() {
 }
 
 void ChatScreenManager::OpenChat() {
+    SetActive(chatButton, false);
     SetActive(chatScreen, true);
     ChatScreenOpened();
 }
 
 void ChatScreenManager::CloseChat() {
     SetActive(chatScreen, false);
+    SetActive(chatButton, true);
     ChatScreenClosed();
 }
 

@@ -19,6 +19,7 @@
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Ref.h"
+#include "platform/runtime/ScriptState.h"
 
 class ChatFilter;
 class ChatMessagesList;
@@ -54,8 +55,10 @@ public:
     velmora::Ref<velmora::ui::Text> unreadMessagesCountText;
     velmora::Ref<velmora::GameObject> messagePreviewParent;
     velmora::Ref<velmora::ui::Text> messagePreviewText;
-    // The chat screen itself, opened by the chat button and closed by its close button.
+    // The chat screen itself, opened by the chat button (hidden meanwhile) and closed by its
+    // close button.
     velmora::Ref<velmora::GameObject> chatScreen;
+    velmora::Ref<velmora::GameObject> chatButton;
     // Says that a text waits because the player sends too fast.
     velmora::Ref<velmora::ui::Text> sendHint;
 
@@ -98,6 +101,9 @@ private:
                    const velmora::NetworkMessageInfo&>::Subscription received_;
     std::vector<velmora::Event<>::Subscription> clicks_;
     velmora::Event<const std::string&>::Subscription submitted_;
+    // For scripts: the rows kept and the newest row's text.
+    velmora::ScriptState::Token rowsState_;
+    velmora::ScriptState::Token lastState_;
     double sendTokens_ = SEND_BURST;
     double sendTokensAt_ = 0.0;
 };

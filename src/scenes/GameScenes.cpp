@@ -3,6 +3,7 @@
 
 #include "career/DrivingView.h"
 #include "core/LoadingView.h"
+#include "core/StaticVariables.h"
 #include "garage/CarTemplates.h"
 #include "meta/DailyRewardsSystem.h"
 #include "platform/runtime/SceneManager.h"
@@ -12,6 +13,7 @@
 #include "scenes/GalleryScene.h"
 #include "scenes/LoadingDemoScene.h"
 #include "scenes/MainScene.h"
+#include "scenes/OpenWorldScene.h"
 #include "scenes/ParkingScene.h"
 #include "scenes/ScreensDemoScene.h"
 #include "scenes/ShowroomScene.h"
@@ -27,6 +29,8 @@ void RegisterGameScenes() {
     SceneManager::Register(SceneDefinition{0, "boot", BuildBootScene});
     SceneManager::Register(SceneDefinition{1, "main", BuildMainScene});
     SceneManager::Register(SceneDefinition{2, "parking", BuildParkingScene});
+    SceneManager::Register(
+        SceneDefinition{StaticVariables::SCENE_MIAMI_SCENE, "world", BuildOpenWorldScene});
     // Development scenes, reached with --scene NAME.
     SceneManager::Register(SceneDefinition{100, "showroom", BuildShowroomScene});
     SceneManager::Register(SceneDefinition{101, "gallery", BuildGalleryScene});

@@ -31,6 +31,8 @@
 #include "meta/MoreOptionsMenu.h"
 #include "meta/SettingsMenu.h"
 #include "meta/SignInFeedback.h"
+#include "multiplayer/MultiplayerManager.h"
+#include "multiplayer/RoomsManager.h"
 #include "openworld/VehicleSpawner.h"
 #include "persistence/GameServicesManager.h"
 #include "platform/physics/Collider.h"
@@ -558,6 +560,13 @@ void BuildMenus(MainSceneController& controller) {
                 mainMenu->GetComponent<MainMenuScreen>()->CareerGameModeScreen = careerScreen;
             }
         }
+        // The open world's first screen: the rooms of the chosen region, opened by the start
+        // button in open-world mode.
+        UIScreen& roomsScreen =
+            RoomsManager::Build(root.transform()).gameObject().AddComponent<UIScreen>();
+        if (mainMenu != nullptr) {
+            mainMenu->GetComponent<MainMenuScreen>()->OpenWorldGameModeScreen = roomsScreen;
+        }
         // The free-rewards store and the garage themes, each opened by its entry on the menu.
         if (GameObject* store = view.Find("Store Screen")) {
             store->AddComponent<UIScreen>();
@@ -641,6 +650,8 @@ void BuildMainScene() {
     spawner.spawnPoint = *garage.stand;
     spawner.steeringAngle = DISPLAY_STEERING;
 
+    // Beside the rooms screen; a player back from the open world leaves its room here.
+    GameObject::Create("Multiplayer Manager").AddComponent<MultiplayerManager>();
     BuildCamera(*garage.cameraTarget);
     BuildMenus(controller);
     GameObject::Create("Game Update Checker").AddComponent<GameUpdateChecker>();

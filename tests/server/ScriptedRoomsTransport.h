@@ -63,6 +63,13 @@ public:
         link_->sent.push_back(message);
         return true;
     }
+    // A client sends to its one server only.
+    void SendToEach(std::span<const rooms::PeerId> peers, rooms::Channel channel,
+                    std::span<const std::uint8_t> data) override {
+        for (const rooms::PeerId peer : peers) {
+            Send(peer, channel, data);
+        }
+    }
     void Disconnect(rooms::PeerId, rooms::DisconnectReason) override {
         link_->closedByClient = true;
     }

@@ -11,6 +11,9 @@ fail() {
 
 start_server() {
     printf '[server]\nbind = "127.0.0.1"\nport = 0\ndatabase = "gameservices.db"\n' >"$work/server.toml"
+    # Made before the server starts, so the wait below never reads a file not there yet.
+    : >"$work/server.out"
+    : >"$work/server.err"
     "$server" --config "$work/server.toml" >"$work/server.out" 2>"$work/server.err" &
     server_pid=$!
     # The server says where it listens once it accepts requests.

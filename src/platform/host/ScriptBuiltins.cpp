@@ -2,10 +2,13 @@
 // expectations and quit.
 #include <algorithm>  // std::any_of
 #include <charconv>   // std::from_chars
-#include <cmath>      // std::fabs, std::isfinite
-#include <cstdio>     // std::snprintf
+#include <chrono>
+#include <cmath>   // std::fabs, std::isfinite
+#include <cstdio>  // std::snprintf
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
+#include <thread>   // std::this_thread::sleep_for
 #include <utility>  // std::exchange
 
 #include "platform/host/FrameStepper.h"
@@ -21,6 +24,7 @@
 #include "platform/runtime/SceneManager.h"
 #include "platform/runtime/Time.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace velmora {
 
@@ -63,6 +67,27 @@ std::string Rest(const Call& call, std::size_t first) {
 
 // What the scene renderer's last drawn frame cost (all zero when nothing was presented).
 // "heapAllocations" is null unless the binary counts allocations.
+// Two minutes: long enough for a second game process to start and reach a room.
+constexpr double UNTIL_STATE_SECONDS = 120.0;
+constexpr std::chrono::milliseconds UNTIL_STATE_YIELD{2};
+
+// The value at a dotted path of `state` ("multiplayer.actors"), as a script writes it: a text
+// without its quotes, anything else as JSON; "absent" when the path reaches nothing.
+std::string StateAt(const nlohmann::ordered_json& state, const std::string& path) {
+    const nlohmann::ordered_json* at = &state;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t dot = std::min(path.find('.', start), path.size());
+        const std::string key = path.substr(start, dot - start);
+        if (!at->is_object() || !at->contains(key)) {
+            return "absent";
+        }
+        at = &(*at)[key];
+        start = dot + 1;
+    }
+    return at->is_string() ? at->get<std::string>() : at->dump();
+}
+
 nlohmann::ordered_json RenderJson(const SceneRenderer::FrameStats& frame) {
     const RenderStats& render = frame.render;
     nlohmann::ordered_json json;
@@ -80,6 +105,11 @@ nlohmann::ordered_json RenderJson(const SceneRenderer::FrameStats& frame) {
     json["heapAllocations"] =
         AllocationCounter::Active() ? nlohmann::ordered_json(frame.heapAllocations) : nullptr;
     return json;
+}
+
+// The interface's last drawn frame, drawn over the scene and counted apart from it.
+nlohmann::ordered_json UiJson(const ui::UiDrawStats& stats) {
+    return {{"graphics", stats.graphics}, {"quads", stats.quads}, {"drawCalls", stats.drawCalls}};
 }
 
 nlohmann::ordered_json FloatJson(float value) {
@@ -238,6 +268,25 @@ Outcome ExpectPref(ScriptDriver&, Call& call) {
 
 }  // namespace
 
+void ScriptDriver::FillState(nlohmann::ordered_json& reply) const {
+    const Scene scene = SceneManager::GetActiveScene();
+    reply["scene"] = scene.buildIndex();
+    reply["sceneName"] = scene.name();
+    reply["frame"] = Time::frameCount();
+    reply["time"] = Time::time();
+    reply["timeScale"] = Time::timeScale();
+    const LocalDateTime now = LocalClock::Now();
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month,
+                  now.day, now.hour, now.minute, now.second);
+    reply["localTime"] = clock;
+    reply["render"] = RenderJson(SceneRenderer::LastFrameStats());
+    reply["ui"] = UiJson(ui::UiSystem::lastDrawStats());
+    for (const auto& provider : stateProviders_) {
+        provider(reply);
+    }
+}
+
 void ScriptDriver::RegisterBuiltins() {
     RegisterCommand("advance", [](ScriptDriver& driver, Call& call) {
         const auto seconds =
@@ -274,22 +323,45 @@ void ScriptDriver::RegisterBuiltins() {
     });
     RegisterCommand("pref", Pref);
     RegisterCommand("state", [](ScriptDriver& driver, Call& call) {
-        const Scene scene = SceneManager::GetActiveScene();
-        call.reply["scene"] = scene.buildIndex();
-        call.reply["sceneName"] = scene.name();
-        call.reply["frame"] = Time::frameCount();
-        call.reply["time"] = Time::time();
-        call.reply["timeScale"] = Time::timeScale();
-        const LocalDateTime now = LocalClock::Now();
-        char clock[32];
-        std::snprintf(clock, sizeof clock, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month,
-                      now.day, now.hour, now.minute, now.second);
-        call.reply["localTime"] = clock;
-        call.reply["render"] = RenderJson(SceneRenderer::LastFrameStats());
-        for (const auto& provider : driver.stateProviders_) {
-            provider(call.reply);
-        }
+        driver.FillState(call.reply);
         return Outcome::Ok;
+    });
+    // Waits for another process (a second player joining a room) as much as for this one: the
+    // timeout is in real seconds, and between frames the wait yields a moment so that the other
+    // process runs on a machine of two cores too. A timeout ends the run like a failed expectation.
+    RegisterCommand("until-state", [](ScriptDriver& driver, Call& call) {
+        const auto timeout = call.args.size() == 3   ? ScriptNumbers::Seconds(call.args[2])
+                             : call.args.size() == 2 ? std::optional<double>(UNTIL_STATE_SECONDS)
+                                                     : std::nullopt;
+        if (!timeout) {
+            call.error = "usage: until-state PATH VALUE [TIMEOUT_SECONDS]";
+            return Outcome::Error;
+        }
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(*timeout));
+        std::string seen;
+        for (std::int64_t frame = 0;; ++frame) {
+            nlohmann::ordered_json state;
+            driver.FillState(state);
+            seen = StateAt(state, call.args[0]);
+            if (seen == call.args[1]) {
+                call.reply["frames"] = frame;
+                return Outcome::Ok;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                break;
+            }
+            if (!driver.RunFrames(1)) {
+                call.error = "the host stopped";
+                return Outcome::Error;
+            }
+            std::this_thread::sleep_for(UNTIL_STATE_YIELD);
+        }
+        call.reply["actual"] = seen;
+        call.error = call.args[0] + " did not become " + call.args[1] + " within " +
+                     std::to_string(std::llround(*timeout)) + " s";
+        return Outcome::ExpectFailed;
     });
     RegisterCommand("log", [](ScriptDriver& driver, Call& call) {
         nlohmann::ordered_json lines = nlohmann::ordered_json::array();

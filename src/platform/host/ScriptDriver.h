@@ -53,6 +53,8 @@ public:
     // Lines logged before the driver existed (start-up): `log` and `expect-log` see them too.
     void AddEarlierLog(std::vector<LogLine> lines);
     void AddStateProvider(std::function<void(nlohmann::ordered_json&)> provider);
+    // What `state` prints: the scene, time, render figures and every provider's fields.
+    void FillState(nlohmann::ordered_json& reply) const;
 
     // Runs the script to its end, a quit or the first failed expectation; returns the exit status.
     int Run(std::istream& script);

@@ -114,6 +114,7 @@ void GpuMesh::DrawInstanced(int instances, unsigned int instanceBuffer) const {
         for (GLuint column = 0; column < 3; ++column) {
             attribute(NORMAL_MATRIX_ATTRIBUTE + column, 3, 16 + column * 3);
         }
+        attribute(TINT_ATTRIBUTE, 4, TINT_FLOAT);
     } else {
         glBindVertexArray(instancedArray_);
     }

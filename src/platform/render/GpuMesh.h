@@ -1,7 +1,7 @@
 // A Mesh uploaded once into a vertex array with one interleaved vertex buffer and an index
 // buffer. Attribute locations: 0 position, 1 normal, 2 uv, 3 colour (white when the mesh has none);
-// 4 to 7 the model matrix's columns and 8 to 10 the normal matrix's, read from an instance
-// buffer by DrawInstanced and left to a constant value (glVertexAttrib) by Draw.
+// 4 to 7 the model matrix's columns, 8 to 10 the normal matrix's and 11 the tint, read from an
+// instance buffer by DrawInstanced and left to a constant value (glVertexAttrib) by Draw.
 #pragma once
 
 #include <cstddef>  // std::size_t
@@ -22,9 +22,11 @@ public:
 
     static constexpr unsigned int MODEL_ATTRIBUTE = 4;
     static constexpr unsigned int NORMAL_MATRIX_ATTRIBUTE = 8;
-    // An instance in the buffer: the model matrix (16 floats, column by column), then the normal
-    // matrix (9).
-    static constexpr int INSTANCE_FLOATS = 25;
+    static constexpr unsigned int TINT_ATTRIBUTE = 11;
+    // An instance in the buffer: the model matrix (16 floats, column by column), the normal
+    // matrix (9), then the tint (4, multiplying the vertex colours).
+    static constexpr int INSTANCE_FLOATS = 29;
+    static constexpr int TINT_FLOAT = 25;
 
     // Issues the indexed draw; the caller has bound the program and its state.
     void Draw() const;

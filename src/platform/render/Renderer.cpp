@@ -96,24 +96,38 @@ void AssignTextureUnits(const ShaderProgram& program) {
     }
 }
 
-// A small prop further from the camera than the quality draws them.
+// Further from the camera than the quality draws a prop of its size.
 bool TooFar(const Bounds& world, const QualitySettings& quality, const Vector3& cameraPosition) {
+    const float size = world.Size().Length();
     return quality.smallPropDistance > 0.0f &&
-           world.Size().Length() <= QualitySettings::SMALL_PROP_SIZE &&
-           (world.Center() - cameraPosition).Length() > quality.smallPropDistance;
+           (world.Center() - cameraPosition).Length() >
+               quality.smallPropDistance * std::max(1.0f, size / QualitySettings::SMALL_PROP_SIZE);
+}
+
+// The item's far mesh when it has one and is far enough away for its size, else its mesh.
+const GpuMesh* MeshAtDistance(const DrawItem& item, const Bounds& world,
+                              const QualitySettings& quality, const Vector3& cameraPosition) {
+    if (item.farMesh == nullptr || quality.farMeshDistancePerMetre <= 0.0f) {
+        return item.mesh;
+    }
+    const float far = quality.farMeshDistancePerMetre * world.Size().Length();
+    return (world.Center() - cameraPosition).Length() > far ? item.farMesh : item.mesh;
 }
 
 // One instance as the mesh shaders read it (GpuMesh's layout): the model matrix, then the
-// normal matrix, which only the main pass's shaders use.
-void WriteInstance(const Matrix4x4& model, bool withNormalMatrix, float* out) {
+// normal matrix and the tint, which only the main pass's shaders use (none given: the shadow
+// pass).
+void WriteInstance(const Matrix4x4& model, const Color* tint, float* out) {
     std::copy_n(model.m, 16, out);
-    if (!withNormalMatrix) {
+    if (tint == nullptr) {
         return;
     }
     const Matrix4x4 normal = model.TryInverse().value_or(Matrix4x4::Identity).Transpose();
     const float normal3[9] = {normal(0, 0), normal(1, 0), normal(2, 0), normal(0, 1), normal(1, 1),
                               normal(2, 1), normal(0, 2), normal(1, 2), normal(2, 2)};
     std::copy_n(normal3, 9, out + 16);
+    const float rgba[4] = {tint->r, tint->g, tint->b, tint->a};
+    std::copy_n(rgba, 4, out + GpuMesh::TINT_FLOAT);
 }
 
 int Triangles(const GpuMesh& mesh) {
@@ -122,6 +136,8 @@ int Triangles(const GpuMesh& mesh) {
 
 struct Prepared {
     const DrawItem* item;
+    // The item's mesh or its far mesh.
+    const GpuMesh* mesh;
     const ShaderProgram* program;
     Bounds worldBounds;
     float viewDepth;
@@ -160,6 +176,7 @@ RenderStats& RenderStats::operator+=(const RenderStats& other) {
     culledCasters += other.culledCasters;
     distanceCulled += other.distanceCulled;
     instancedItems += other.instancedItems;
+    farMeshItems += other.farMeshItems;
     heapAllocations += other.heapAllocations;
     return *this;
 }
@@ -167,11 +184,11 @@ RenderStats& RenderStats::operator+=(const RenderStats& other) {
 QualitySettings QualitySettings::ForLevel(int level) {
     switch (std::clamp(level, 0, 2)) {
         case 0:
-            return {0.75f, 0, 0, 0.0f, 45.0f};
+            return {0.75f, 0, 0, 0.0f, 45.0f, 12.0f};
         case 1:
-            return {1.0f, 1024, 2, 40.0f, 80.0f};
+            return {1.0f, 1024, 2, 40.0f, 80.0f, 24.0f};
         default:
-            return {1.0f, 2048, 4, 60.0f, 0.0f};
+            return {1.0f, 2048, 4, 60.0f, 0.0f, 120.0f};
     }
 }
 
@@ -449,11 +466,13 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const Vector3& cameraP
             ++stats.culledCasters;
             continue;
         }
-        const bool closed = item.mesh->IsClosed();
+        const GpuMesh* mesh = MeshAtDistance(item, world, quality, cameraPosition);
+        stats.farMeshItems += mesh != item.mesh ? 1 : 0;
+        const bool closed = mesh->IsClosed();
         // Open geometry is drawn from both faces, whichever is the front.
         const GLenum front =
             closed && lightTurns != (Determinant3(item.model) < 0.0f) ? GL_CW : GL_CCW;
-        casters.push_back({item.mesh, &item.model, closed, front,
+        casters.push_back({mesh, &item.model, closed, front,
                            static_cast<std::size_t>(&item - frame.items.data())});
     }
     // The map keeps the nearest depth whatever the order, so casters of one mesh and state are
@@ -489,7 +508,7 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const Vector3& cameraP
         instances.resize(static_cast<std::size_t>(count) * GpuMesh::INSTANCE_FLOATS);
         for (int i = 0; i < count; ++i) {
             WriteInstance(
-                *casters[first + static_cast<std::size_t>(i)].model, false,
+                *casters[first + static_cast<std::size_t>(i)].model, nullptr,
                 instances.data() + static_cast<std::size_t>(i) * GpuMesh::INSTANCE_FLOATS);
         }
         DrawInstances(*caster.mesh, count);
@@ -597,6 +616,7 @@ void Renderer::Impl::DrawInstances(const GpuMesh& mesh, int count) {
             glVertexAttrib3fv(GpuMesh::NORMAL_MATRIX_ATTRIBUTE + column,
                               instance + 16 + column * 3);
         }
+        glVertexAttrib4fv(GpuMesh::TINT_ATTRIBUTE, instance + GpuMesh::TINT_FLOAT);
         mesh.Draw();
         return;
     }
@@ -708,7 +728,7 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
 
     const Frustum frustum(viewProjection);
     for (const DrawItem& item : frame.items) {
-        if (item.mesh == nullptr || item.material == nullptr ||
+        if (item.mesh == nullptr || item.material == nullptr || item.shadowOnly ||
             item.material->Kind() == Material::ShaderKind::Sky) {
             continue;
         }
@@ -723,8 +743,10 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
             continue;
         }
         const float depth = Vector3::Dot(world.Center() - cameraPosition, cameraForward);
+        const GpuMesh* mesh = MeshAtDistance(item, world, quality, cameraPosition);
+        stats.farMeshItems += mesh != item.mesh ? 1 : 0;
         (item.material->Mode() == Material::RenderMode::Transparent ? transparent : opaque)
-            .push_back({&item, nullptr, world, depth,
+            .push_back({&item, mesh, nullptr, world, depth,
                         static_cast<std::size_t>(&item - frame.items.data()),
                         MainTexture(*item.material), Determinant3(item.model) < 0.0f});
     }
@@ -760,8 +782,12 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
         if (a.item->material != b.item->material) {
             return a.item->material < b.item->material;
         }
-        if (a.item->mesh != b.item->mesh) {
-            return a.item->mesh < b.item->mesh;
+        if (a.mesh != b.mesh) {
+            return a.mesh < b.mesh;
+        }
+        // Mirrored copies apart from the others, so that each kind is one run.
+        if (a.mirrors != b.mirrors) {
+            return a.mirrors < b.mirrors;
         }
         return a.order < b.order;
     });
@@ -837,20 +863,20 @@ void Renderer::Impl::RenderFrameImpl(const RenderFrame& frame) {
         }
         instances.resize(count * GpuMesh::INSTANCE_FLOATS);
         for (std::size_t i = 0; i < count; ++i) {
-            WriteInstance(run[i].item->model, true,
+            WriteInstance(run[i].item->model, &run[i].item->tint,
                           instances.data() + i * GpuMesh::INSTANCE_FLOATS);
         }
-        DrawInstances(*p.item->mesh, static_cast<int>(count));
+        DrawInstances(*p.mesh, static_cast<int>(count));
         ++stats.drawCalls;
-        stats.triangles += static_cast<int>(count) * Triangles(*p.item->mesh);
+        stats.triangles += static_cast<int>(count) * Triangles(*p.mesh);
     };
     // Opaque items are sorted so that copies of one mesh in one material follow each other.
     for (std::size_t first = 0; first < opaque.size();) {
         const Prepared& p = opaque[first];
         std::size_t end = first + 1;
         while (end < opaque.size() && opaque[end].program == p.program &&
-               opaque[end].item->material == p.item->material &&
-               opaque[end].item->mesh == p.item->mesh && opaque[end].mirrors == p.mirrors) {
+               opaque[end].item->material == p.item->material && opaque[end].mesh == p.mesh &&
+               opaque[end].mirrors == p.mirrors) {
             ++end;
         }
         draw(&p, end - first);

@@ -45,6 +45,16 @@ struct DrawItem {
     const Material* material = nullptr;
     Matrix4x4 model;
     bool castShadows = true;
+    // Multiplies the material's colour for this item alone, so that copies of one mesh that
+    // differ only in colour are drawn as instances of one draw.
+    Color tint{1, 1, 1, 1};
+    // A cheaper copy of `mesh` (the same bounds), drawn instead when the item is far enough away
+    // for the quality (QualitySettings::farMeshDistancePerMetre); null draws `mesh` at any
+    // distance.
+    const GpuMesh* farMesh = nullptr;
+    // Drawn into the shadow map only: merged casters standing in for items drawn without
+    // casting.
+    bool shadowOnly = false;
 };
 
 struct DirectionalLight {
@@ -106,8 +116,14 @@ struct QualitySettings {
     // Shadows reach at most this far from the camera, nearer when the sun asks for it.
     float shadowDistance = 60.0f;
     // Small props (SMALL_PROP_SIZE across at most) further than this from the camera are left
-    // out of both passes; 0 draws them at any distance.
+    // out of both passes, larger ones further than this scaled by their size over
+    // SMALL_PROP_SIZE; 0 draws everything at any distance.
     float smallPropDistance = 0.0f;
+    // An item with a far mesh further from the camera than this many times its size across is
+    // drawn with it; 0 keeps the full mesh at any distance. Far meshes are off by up to about a
+    // twelfth of their size: at the highest quality they come where that is under a pixel, the
+    // lower ones take them nearer, before their props are left out.
+    float farMeshDistancePerMetre = 0.0f;
 
     static constexpr float SMALL_PROP_SIZE = 2.0f;
 
@@ -132,6 +148,8 @@ struct RenderStats {
     int distanceCulled = 0;
     // Items of both passes drawn as instances, several to a draw call.
     int instancedItems = 0;
+    // Items of both passes drawn with their far mesh.
+    int farMeshItems = 0;
     // Made by Render(), on the calling thread; 0 unless the binary counts (AllocationCounter).
     int heapAllocations = 0;
 

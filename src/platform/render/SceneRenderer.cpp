@@ -321,6 +321,8 @@ void DrawFrame(State& state) {
     state.statics.Update(detail::Lists().renderers.Items());
     state.last.staticBatches = state.statics.BatchCount();
     state.last.staticCellBuilds = state.statics.CellBuilds();
+    state.last.staticInstances = state.statics.InstanceCount();
+    state.last.sharedMeshes = state.statics.SharedMeshCount();
     state.cameras.assign(cameras.begin(), cameras.end());
     // Into textures first, then the screen; within each, by depth (ties in enabling order). An
     // insertion sort: stable for the few cameras without the buffer std::stable_sort allocates.

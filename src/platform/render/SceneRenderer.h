@@ -21,6 +21,10 @@ public:
         // grows only when static content comes, goes or moves).
         int staticBatches = 0;
         int staticCellBuilds = 0;
+        // The static parts drawn as instances of a mesh they share with other static parts,
+        // and the distinct meshes they share.
+        int staticInstances = 0;
+        int sharedMeshes = 0;
         // The renderer's figures summed over the cameras.
         RenderStats render;
         // Made by the whole frame, collecting the items included; 0 unless the binary counts

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "career/GameResultManager.h"
@@ -28,9 +29,11 @@
 #include "meta/MainSceneController.h"
 #include "meta/MyProfileManager.h"
 #include "multiplayer/ChatScreenManager.h"
+#include "openworld/MapManager.h"
 #include "persistence/GameServicesManager.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/localization/LocalizationService.h"
+#include "platform/net/FakeMultiplayerService.h"
 #include "platform/render/Image.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
@@ -52,12 +55,15 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiQuery.h"
 #include "platform/ui/UiTheme.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleSceneRegistry.h"
 #include "scenes/GameScenes.h"
 #include "services/AnalyticsManager.h"
 #include "ui/AlertManager.h"
 #include "ui/InputPopup.h"
 #include "ui/PopupManager.h"
 #include "ui/QuitConfirmation.h"
+#include "ui/UIManager.h"
 #include "ui/UiTemplates.h"
 #include "unit/platform/ui/ScreenshotProbe.h"
 
@@ -220,6 +226,7 @@ public:
     void TearDown() override {
         gameServicesSlot.reset();
         gameServices.reset();
+        roomsService.reset();
         ad.reset();
         network.reset();
         consent.reset();
@@ -232,8 +239,34 @@ public:
 
     void Run(double seconds) {
         for (int frame = 0; frame < static_cast<int>(seconds * 60.0); ++frame) {
+            for (auto& client : roomClients) {
+                client->Service();
+            }
             ASSERT_TRUE(host->StepFrame());
         }
+    }
+
+    // Players of the fake rooms service, each with a room of `players` of `limit` players, and
+    // this player's client installed after them.
+    void HostRooms(const std::vector<std::tuple<std::string, int, int>>& hosted) {
+        rooms = std::make_unique<FakeRoomsNetwork>();
+        const auto client = [this] {
+            auto& made =
+                *roomClients.emplace_back(std::make_unique<FakeMultiplayerService>(*rooms));
+            made.SetGameVersion("2");
+            made.ConnectUsingSettings();
+            made.Service();
+            return &made;
+        };
+        for (const auto& [name, players, limit] : hosted) {
+            client()->CreateRoom(name, RoomOptions{.maxPlayers = limit});
+            for (int joined = 1; joined < players; ++joined) {
+                client()->JoinRoom(name);
+            }
+        }
+        FakeMultiplayerService& local =
+            *roomClients.emplace_back(std::make_unique<FakeMultiplayerService>(*rooms));
+        roomsService.emplace(local);
     }
 
     GameObject* OpenScene(std::string_view name, double seconds) {
@@ -302,6 +335,20 @@ public:
         return &canvas.gameObject();
     }
 
+    // The open world's car put at `position` facing `heading`, in map region `region`, and the
+    // view settled behind it.
+    void PutCar(const Vector3& position, float heading, int region) {
+        VehicleSceneRegistry* registry = VehicleSceneRegistry::Instance();
+        VehicleController* car = registry != nullptr ? registry->activePlayerVehicle() : nullptr;
+        ASSERT_NE(car, nullptr);
+        car->Transport(position, Quaternion::Euler(0.0F, heading, 0.0F));
+        if (MapManager* map = MapManager::Instance()) {
+            map->activeMapIndex = region;
+            map->EnableMap(region);
+        }
+        Run(1.5);
+    }
+
     // The garage screen from the main menu's Cars button, its pictures loaded.
     GameObject* OpenCarSelection() {
         OpenScene("main", 1.0);
@@ -321,6 +368,9 @@ public:
     std::unique_ptr<RewardedAd> ad;
     std::unique_ptr<FakeGameServicesClient> gameServices;
     std::optional<ScopedService<GameServicesClient>> gameServicesSlot;
+    std::unique_ptr<FakeRoomsNetwork> rooms;
+    std::vector<std::unique_ptr<FakeMultiplayerService>> roomClients;
+    std::optional<ScopedService<MultiplayerService>> roomsService;
 
 private:
     std::filesystem::path previousContent_;
@@ -487,6 +537,16 @@ const ScreenCase CASES[] = {
          t.Run(0.5);
          return ScreenLayoutTest::Named("Garage Themes Screen");
      }},
+    {"Rooms",
+     [](ScreenLayoutTest& t) -> GameObject* {
+         t.HostRooms({{"Harbour Cruise", 2, 8}, {"Full Throttle", 8, 8}, {"Night Riders", 5, 8}});
+         t.OpenScene("main", 1.0);
+         QUARVEN::UISystem::UIManager::Instance()->OpenScreenByName("Rooms Screen");
+         t.Run(1.0);
+         t.Press("Room Night Riders/Row Button");
+         t.Run(0.3);
+         return ScreenLayoutTest::Named("Rooms Screen");
+     }},
     {"LevelList", [](ScreenLayoutTest& t) { return t.OpenLevelList(0); }},
     {"CarSelection", [](ScreenLayoutTest& t) { return t.OpenCarSelection(); }},
     {"CarPurchase",
@@ -612,6 +672,33 @@ const ScreenCase CASES[] = {
          auto& popup = QUARVEN::UISystem::QuitConfirmation::Show();
          t.Run(0.1);
          return &popup.gameObject();
+     }},
+    // The open world with the navigator map and the dashboard: a city street, the tunnel, a
+    // village road, and the full map.
+    {"WorldCity",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("world", 1.5);
+         t.PutCar({-700.0F, 0.2F, 238.1F}, 90.0F, 0);
+         return ScreenLayoutTest::Named("DrivingView");
+     }},
+    {"WorldTunnel",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("world", 1.5);
+         t.PutCar({-120.0F, 0.2F, -1.9F}, 90.0F, 0);
+         return ScreenLayoutTest::Named("DrivingView");
+     }},
+    {"WorldVillage",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("world", 1.5);
+         t.PutCar({799.6F, 0.2F, 65.5F}, 52.5F, 1);
+         return ScreenLayoutTest::Named("DrivingView");
+     }},
+    {"WorldFullMap",
+     [](ScreenLayoutTest& t) {
+         t.OpenScene("world", 2.0);
+         t.Press("Navigator");
+         t.Run(0.3);
+         return ScreenLayoutTest::Named("WorldMap");
      }},
 };
 

@@ -20,6 +20,7 @@
 #include "platform/runtime/LocalClock.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Resources.h"
+#include "platform/runtime/ScriptState.h"
 #include "platform/services/ServiceSlot.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
@@ -118,6 +119,10 @@ TEST_F(ChatScreenTest, a_text_shows_at_once_as_mine_and_reaches_the_other_masked
     EXPECT_EQ(theirs.messageSenderName, "Rita");
     EXPECT_EQ(theirs.messageText, "**** <b>you</b>");
     EXPECT_EQ(chat->unreadMessages, 2);
+    EXPECT_EQ(velmora::ScriptState::Read("chatLast"),
+              std::optional<velmora::ScriptState::Value>("**** <b>you</b>"));
+    EXPECT_EQ(velmora::ScriptState::Read("chatRows"),
+              std::optional<velmora::ScriptState::Value>(2.0));
     // The preview's markup is ours: the sender's tags are shown as typed.
     EXPECT_EQ(chat->messagePreviewText->text(),
               "<b>Rita:</b> **** <\xE2\x80\x8B"

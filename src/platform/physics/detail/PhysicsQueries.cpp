@@ -1,6 +1,6 @@
 // Ray, sphere-sweep and overlap queries on the world, filtered per collider (layer mask, triggers,
 // one body left out or all bodies), also for the children of compound bodies.
-#include <algorithm>  // std::sort, std::min
+#include <algorithm>  // std::sort, std::min, std::any_of
 #include <cmath>      // std::isfinite
 #include <optional>
 #include <unordered_set>
@@ -20,10 +20,15 @@ bool Finite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// A body is let through whole (its children are filtered per hit); a single collider here.
+// A body is let through whole (its children are filtered per hit) unless the filter takes none
+// of its colliders: every hit on it would be refused, so its shapes are not tested at all (the
+// player's car under the rays cast down through it); a single collider here.
 bool ObjectPasses(const btCollisionObject& object, const PhysicsWorld::QueryFilter& filter) {
     if (const BodyProxy* body = PhysicsWorld::BodyProxyOf(object)) {
-        return !filter.staticOnly && body != filter.ignore;
+        return !filter.staticOnly && body != filter.ignore &&
+               std::any_of(
+                   body->colliders.begin(), body->colliders.end(),
+                   [&filter](const ColliderProxy* collider) { return filter.Accepts(collider); });
     }
     const ColliderProxy* proxy = PhysicsWorld::ColliderProxyOf(object);
     return proxy == nullptr || filter.Accepts(proxy);

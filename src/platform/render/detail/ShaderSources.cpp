@@ -30,6 +30,7 @@ layout(location = 3) in vec4 a_Color;
 // Per instance, or one value for a whole draw.
 layout(location = 4) in mat4 a_Model;
 layout(location = 8) in mat3 a_NormalMatrix;
+layout(location = 11) in vec4 a_Tint;
 uniform mat4 u_ViewProjection;
 out vec3 v_WorldPosition;
 out vec3 v_Normal;
@@ -40,7 +41,7 @@ void main() {
     v_WorldPosition = world.xyz;
     v_Normal = a_NormalMatrix * a_Normal;
     v_Uv = a_Uv;
-    v_Color = a_Color;
+    v_Color = a_Color * a_Tint;
     gl_Position = u_ViewProjection * world;
 }
 )";

@@ -131,13 +131,25 @@ std::unique_ptr<GpuMesh> UploadForWorld(Mesh mesh) {
 
 struct StaticBatches::Batch {
     int layer = 0;
-    bool castShadows = true;
-    // The first member's material, which the others are compared with while the cell is built.
-    std::shared_ptr<const Material> look;
+    // A look's parts for the main pass, or every opaque casting part of the layer, closed or not,
+    // for the shadow map (which needs no look), drawn with the first part's look.
+    bool shadowOnly = false;
+    bool closed = false;
+    // The look's white copy, shared by every cell.
     std::shared_ptr<Material> material;
     Mesh merged;
     // Null when empty or when the upload failed (logged by GpuMesh).
     std::unique_ptr<GpuMesh> gpu;
+};
+
+struct StaticBatches::Instance {
+    int layer = 0;
+    bool castShadows = true;
+    std::shared_ptr<const GpuMesh> mesh;
+    std::shared_ptr<const GpuMesh> farMesh;
+    std::shared_ptr<Material> material;
+    Matrix4x4 model;
+    Color tint;
 };
 
 struct StaticBatches::Cell {
@@ -148,6 +160,7 @@ struct StaticBatches::Cell {
     int seen = 0;
     bool dirty = true;
     std::vector<Batch> batches;
+    std::vector<Instance> instances;
 };
 
 StaticBatches::StaticBatches() : id_(NextSetId()) {}
@@ -161,6 +174,24 @@ int StaticBatches::BatchCount() const {
         }
     }
     return count;
+}
+
+int StaticBatches::InstanceCount() const {
+    int count = 0;
+    for (const auto& cell : cells_) {
+        count += static_cast<int>(cell->instances.size());
+    }
+    return count;
+}
+
+const std::shared_ptr<Material>& StaticBatches::WhiteLook(
+    const std::shared_ptr<Material>& material) {
+    for (const Look& look : looks_) {
+        if (SameLook(*look.first, *material)) {
+            return look.white;
+        }
+    }
+    return looks_.emplace_back(Look{material, WhiteCopy(*material)}).white;
 }
 
 int StaticBatches::CellAt(int x, int z) {
@@ -195,6 +226,10 @@ struct CellCoordinates {
     int z;
 };
 
+bool Drawable(const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<Material>& material) {
+    return mesh && material && material->Kind() != Material::ShaderKind::Sky && mesh->IsValid();
+}
+
 CellCoordinates CellOf(const MeshRenderer& renderer) {
     const Vector3 position = renderer.transform().position();
     return {static_cast<int>(std::floor(position.x / StaticBatches::CELL_SIZE_M)),
@@ -202,6 +237,22 @@ CellCoordinates CellOf(const MeshRenderer& renderer) {
 }
 
 }  // namespace
+
+void StaticBatches::CountRepeats(const std::vector<MeshRenderer*>& renderers) {
+    repeats_.clear();
+    for (MeshRenderer* renderer : renderers) {
+        const MeshFilter* filter = renderer->isStatic ? renderer->Filter() : nullptr;
+        if (filter == nullptr) {
+            continue;
+        }
+        for (int i = 0; i < filter->subMeshCount(); ++i) {
+            const auto& mesh = filter->subMeshes()[static_cast<std::size_t>(i)];
+            if (Drawable(mesh, MaterialOf(*renderer, i))) {
+                ++repeats_[meshes_.ContentId(mesh)];
+            }
+        }
+    }
+}
 
 void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers) {
     for (const auto& cell : cells_) {
@@ -235,8 +286,12 @@ void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers) {
         if (cell->dirty) {
             cell->members = 0;
             cell->batches.clear();
+            cell->instances.clear();
         }
     }
+    // Cells left as they are keep their choice between merging and instancing; either draws the
+    // same.
+    CountRepeats(renderers);
     for (MeshRenderer* renderer : renderers) {
         if (!renderer->isStatic) {
             continue;
@@ -261,6 +316,8 @@ void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers) {
         cell->dirty = false;
         ++cellBuilds_;
     }
+    meshes_.Prune();
+    std::erase_if(looks_, [](const Look& look) { return look.white.use_count() == 1; });
 }
 
 void StaticBatches::Add(int cellIndex, MeshRenderer& renderer) {
@@ -281,28 +338,44 @@ void StaticBatches::Add(int cellIndex, MeshRenderer& renderer) {
     for (int i = 0; i < filter->subMeshCount(); ++i) {
         const std::shared_ptr<const Mesh>& mesh = filter->subMeshes()[static_cast<std::size_t>(i)];
         const std::shared_ptr<Material>& material = MaterialOf(renderer, i);
-        if (!mesh || !material || material->Kind() == Material::ShaderKind::Sky ||
-            !mesh->IsValid()) {
+        if (!Drawable(mesh, material)) {
             continue;
         }
-        Batch* target = nullptr;
-        for (Batch& batch : cell.batches) {
-            if (batch.layer == record.layer && batch.castShadows == record.castShadows &&
-                SameLook(*batch.look, *material)) {
-                target = &batch;
-                break;
+        const std::shared_ptr<Material> look = WhiteLook(material);
+        const Color tint = material->GetColor(COLOR_PROPERTY, {1, 1, 1, 1});
+        // Transparent parts are drawn one by one, back to front: merged, they cost one draw.
+        const auto repeats = repeats_.find(meshes_.ContentId(mesh));
+        if (material->Mode() == Material::RenderMode::Opaque && repeats != repeats_.end() &&
+            repeats->second >= MIN_REPEATS && mesh->TriangleCount() >= MIN_INSTANCE_TRIANGLES) {
+            SharedMeshes::Uploads shared = meshes_.Upload(mesh);
+            if (shared.mesh) {
+                cell.instances.push_back({record.layer, record.castShadows, std::move(shared.mesh),
+                                          std::move(shared.far), look, model, tint});
+                continue;
             }
         }
-        if (target == nullptr) {
-            Batch& batch = cell.batches.emplace_back();
-            batch.layer = record.layer;
-            batch.castShadows = record.castShadows;
-            batch.look = material;
-            batch.material = WhiteCopy(*material);
-            target = &batch;
+        AppendPart(BatchFor(cell, {record.layer, false, false, look}).merged, *mesh, model, tint);
+        if (record.castShadows && material->Mode() == Material::RenderMode::Opaque) {
+            const bool closed = meshes_.IsClosed(mesh);
+            AppendPart(BatchFor(cell, {record.layer, true, closed, look}).merged, *mesh, model,
+                       tint);
         }
-        AppendPart(target->merged, *mesh, model, material->GetColor(COLOR_PROPERTY, {1, 1, 1, 1}));
     }
+}
+
+StaticBatches::Batch& StaticBatches::BatchFor(Cell& cell, const BatchKey& key) {
+    for (Batch& batch : cell.batches) {
+        if (batch.layer == key.layer && batch.shadowOnly == key.shadowOnly &&
+            (key.shadowOnly ? batch.closed == key.closed : batch.material == key.look)) {
+            return batch;
+        }
+    }
+    Batch& batch = cell.batches.emplace_back();
+    batch.layer = key.layer;
+    batch.shadowOnly = key.shadowOnly;
+    batch.closed = key.closed;
+    batch.material = key.look;
+    return batch;
 }
 
 void StaticBatches::Collect(std::uint32_t cullingMask, std::vector<DrawItem>& items) const {
@@ -311,7 +384,14 @@ void StaticBatches::Collect(std::uint32_t cullingMask, std::vector<DrawItem>& it
             if (batch.gpu && batch.layer >= 0 && batch.layer < GameObject::LayerCount &&
                 ((cullingMask >> batch.layer) & 1U) != 0) {
                 items.push_back({batch.gpu.get(), batch.material.get(), Matrix4x4::Identity,
-                                 batch.castShadows});
+                                 batch.shadowOnly, Color{1, 1, 1, 1}, nullptr, batch.shadowOnly});
+            }
+        }
+        for (const Instance& instance : cell->instances) {
+            if (instance.layer >= 0 && instance.layer < GameObject::LayerCount &&
+                ((cullingMask >> instance.layer) & 1U) != 0) {
+                items.push_back({instance.mesh.get(), instance.material.get(), instance.model,
+                                 instance.castShadows, instance.tint, instance.farMesh.get()});
             }
         }
     }
@@ -319,6 +399,8 @@ void StaticBatches::Collect(std::uint32_t cullingMask, std::vector<DrawItem>& it
 
 void StaticBatches::Clear() {
     cells_.clear();
+    looks_.clear();
+    meshes_.Clear();
     id_ = NextSetId();
 }
 

@@ -1,5 +1,6 @@
 // The script driver: word splitting, frame counts, expectations, exit statuses and the store.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/stat.h>       // ::mkfifo, ::mknod
 #include <sys/sysmacros.h>  // makedev
@@ -123,6 +124,21 @@ TEST_F(ScriptDriverTest, AdvanceRunsSixtyFramesPerSecondOfGameTime) {
     EXPECT_EQ(Run("advance 1\nframes 5\nadvance 0.25\n"), ScriptDriver::ExitOk);
     EXPECT_EQ(stepper.frames, 60 + 5 + 15);
     EXPECT_EQ(Lines().size(), 3U);
+}
+
+TEST_F(ScriptDriverTest, UntilStateRunsUntilAFieldReadsTheValueOrFailsNamingWhatItRead) {
+    driver.AddStateProvider([this](nlohmann::ordered_json& state) {
+        state["room"]["actors"] = stepper.frames >= 30 ? 2 : 1;
+        state["room"]["name"] = "Plaza";
+    });
+    EXPECT_EQ(Run("until-state room.actors 2\nuntil-state room.name Plaza 1\n"),
+              ScriptDriver::ExitOk);
+    EXPECT_EQ(stepper.frames, 30);
+    EXPECT_EQ(Run("until-state room.players 2 0.05\nframes 10\n"), ScriptDriver::ExitExpectFailed);
+    EXPECT_GT(stepper.frames, 30);
+    const auto lines = Lines();
+    EXPECT_NE(lines.back().find("\"actual\":\"absent\""), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("room.players did not become 2"), std::string::npos);
 }
 
 TEST_F(ScriptDriverTest, FirstFailedExpectationEndsTheRunWithStatusOne) {

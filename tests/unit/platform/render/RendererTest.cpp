@@ -429,6 +429,40 @@ TEST_F(RendererTest, SmallPropsFarAwayAreLeftOutBelowTheHighestQuality) {
     }
 }
 
+TEST_F(RendererTest, AFarMeshIsDrawnBeyondADistanceThatGrowsWithTheItemsSize) {
+    const std::unique_ptr<GpuMesh> rounded =
+        GpuMesh::Upload(MeshBuilder::RoundedBox({1, 1, 1}, 0.1f, 3));
+    ASSERT_NE(rounded, nullptr);
+    const int nearTriangles = static_cast<int>(rounded->IndexCount() / 3);
+    const int farTriangles = static_cast<int>(box->IndexCount() / 3);
+    Material flat(Material::ShaderKind::Unlit);
+    RenderFrame frame = FrontFrame();
+    frame.camera.projection = Matrix4x4::Ortho(-4, 4, -4, 4, 0.1f, 1000);
+    frame.sun.shadows = false;
+    // Boxes 3.5 m across, 20 to 500 m in front of the camera.
+    for (const float distance : {20.0f, 60.0f, 100.0f, 200.0f, 500.0f}) {
+        DrawItem item{rounded.get(), &flat,
+                      Matrix4x4::Translate({0, 0, 10 - distance}) * Matrix4x4::Scale({2, 2, 2})};
+        item.farMesh = box.get();
+        frame.items.push_back(item);
+    }
+    struct Case {
+        int level;
+        int nearDrawn;
+        int farDrawn;
+        int tooFar;
+    };
+    for (const Case& c : {Case{0, 1, 1, 3}, Case{1, 2, 1, 2}, Case{2, 4, 1, 0}}) {
+        SCOPED_TRACE(c.level);
+        renderer->SetQualityLevel(c.level);
+        renderer->Render(frame);
+        const RenderStats& stats = renderer->LastStats();
+        EXPECT_EQ(stats.triangles, c.nearDrawn * nearTriangles + c.farDrawn * farTriangles);
+        EXPECT_EQ(stats.farMeshItems, c.farDrawn);
+        EXPECT_EQ(stats.distanceCulled, c.tooFar);
+    }
+}
+
 TEST_F(RendererTest, CopiesOfAMeshDrawnAsInstancesLookAsDrawnOneByOne) {
     const Matrix4x4 placements[] = {
         Matrix4x4::Translate({-2.5f, 0.5f, 0}),

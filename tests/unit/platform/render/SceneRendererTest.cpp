@@ -44,6 +44,7 @@ const Color BACKGROUND{0.1F, 0.2F, 0.3F, 1.0F};
 const Rgba BACKGROUND_BYTES{26, 51, 77, 255};
 const Rgba RED{255, 0, 0, 255};
 const Rgba GREEN{0, 255, 0, 255};
+const Rgba BLUE{0, 0, 255, 255};
 
 // Where pixels of one colour are in an image.
 struct Blob {
@@ -156,6 +157,9 @@ protected:
     std::unique_ptr<RenderTarget> screen;
     std::unique_ptr<Runtime> runtime;
     std::shared_ptr<const Mesh> cube = std::make_shared<const Mesh>(MeshBuilder::Box({1, 1, 1}));
+    // Heavy enough to be drawn as instances when repeated among static renderers.
+    static Mesh Prop(float depth = 1.0F) { return MeshBuilder::RoundedBox({1, 1, depth}, 0.1F, 2); }
+    std::shared_ptr<const Mesh> prop = std::make_shared<const Mesh>(Prop());
 };
 
 TEST_F(SceneRendererTest, CamerasSeeTheLeftHandedWorldTheRightWayRound) {
@@ -586,69 +590,84 @@ int LargestDifference(const Image& a, const Image& b) {
     return largest;
 }
 
+// With a mesh of their own each, the boxes are merged; sharing one (by content, each built apart)
+// they are instances of it, the renderer's figures in the second pair of columns (the shadow pass
+// needs no look: merged casters of a layer are one mesh, and instances of one mesh are one draw
+// whatever their materials).
 TEST_F(SceneRendererTest, StaticRenderersAreDrawnInFewCallsAndLookAsOnTheirOwn) {
     struct Case {
         const char* what;
         std::function<void(std::vector<MeshRenderer*>&)> vary;
         int draws;
         int castingDraws;
+        int sharedDraws;
+        int sharedCastingDraws;
     };
     const Case cases[] = {
-        {"alike but for their colours", [](std::vector<MeshRenderer*>&) {}, 1, 1},
+        {"alike but for their colours", [](std::vector<MeshRenderer*>&) {}, 1, 1, 1, 1},
         {"one mirrored",
          [](std::vector<MeshRenderer*>& r) {
              r[1]->transform().SetLocalScale({-1, 1, 1});
          },
-         1, 1},
+         1, 1, 2, 2},
         {"one of another shader",
          [](std::vector<MeshRenderer*>& r) {
              r[2]->SetSharedMaterial(Unlit({1, 1, 0, 1}));
          },
-         2, 2},
+         2, 1, 2, 1},
         {"one shinier",
          [](std::vector<MeshRenderer*>& r) {
              r[0]->sharedMaterial()->SetFloat("_Glossiness", 0.9F);
          },
-         2, 2},
+         2, 1, 2, 1},
         {"one on another layer",
-         [](std::vector<MeshRenderer*>& r) { r[3]->gameObject().layer = 3; }, 2, 2},
+         [](std::vector<MeshRenderer*>& r) { r[3]->gameObject().layer = 3; }, 2, 2, 1, 1},
         {"one casting no shadow", [](std::vector<MeshRenderer*>& r) { r[1]->castShadows = false; },
-         2, 1},
+         1, 1, 1, 1},
     };
     const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0.2F, 0.4F, 1, 1}, {1, 1, 1, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto draw = [&](bool isStatic) {
-            Restart();
-            AddLight(Light::Type::Directional, {0, 10, 0}, {50, 30, 0}, 1.0F)
-                .GetComponent<Light>()
-                ->shadows = true;
-            // Away from the origin, so that every box falls into one cell of the grid.
-            AddCamera({16, 3, -4}, {25, 0, 0});
-            AddObject({16, -0.5F, 6}, Matte(),
-                      std::make_shared<const Mesh>(MeshBuilder::Plane({12, 12})));
-            std::vector<MeshRenderer*> boxes;
-            for (int i = 0; i < 4; ++i) {
-                auto material = Matte();
-                material->SetColor("_Color", colours[i]);
-                boxes.push_back(&AddObject({13.0F + 2.0F * static_cast<float>(i), 0, 6}, material));
-            }
-            c.vary(boxes);
-            for (MeshRenderer* box : boxes) {
-                box->isStatic = isStatic;
-            }
-            return Frame();
-        };
-        const Image apart = draw(false);
-        const SceneRenderer::FrameStats apartStats = SceneRenderer::LastFrameStats();
-        const Image together = draw(true);
-        const SceneRenderer::FrameStats stats = SceneRenderer::LastFrameStats();
-        EXPECT_LE(LargestDifference(apart, together), 3);
-        // The ground is drawn on its own.
-        EXPECT_EQ(apartStats.render.drawCalls, 5);
-        EXPECT_EQ(stats.render.drawCalls, c.draws + 1);
-        EXPECT_EQ(stats.staticBatches, c.draws);
-        EXPECT_EQ(stats.render.shadowDrawCalls, c.castingDraws + 1);
+    for (const bool shared : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (shared ? ", one mesh" : ", own meshes"));
+            const auto draw = [&](bool isStatic) {
+                Restart();
+                AddLight(Light::Type::Directional, {0, 10, 0}, {50, 30, 0}, 1.0F)
+                    .GetComponent<Light>()
+                    ->shadows = true;
+                // Away from the origin, so that every box falls into one cell of the grid.
+                AddCamera({16, 3, -4}, {25, 0, 0});
+                AddObject({16, -0.5F, 6}, Matte(),
+                          std::make_shared<const Mesh>(MeshBuilder::Plane({12, 12})));
+                std::vector<MeshRenderer*> boxes;
+                for (int i = 0; i < 4; ++i) {
+                    auto material = Matte();
+                    material->SetColor("_Color", colours[i]);
+                    const float depth = shared ? 1.0F : 1.0F + 0.01F * static_cast<float>(i);
+                    boxes.push_back(&AddObject({13.0F + 2.0F * static_cast<float>(i), 0, 6},
+                                               material,
+                                               std::make_shared<const Mesh>(Prop(depth))));
+                }
+                c.vary(boxes);
+                for (MeshRenderer* box : boxes) {
+                    box->isStatic = isStatic;
+                }
+                return Frame();
+            };
+            const Image apart = draw(false);
+            const SceneRenderer::FrameStats apartStats = SceneRenderer::LastFrameStats();
+            const Image together = draw(true);
+            const SceneRenderer::FrameStats stats = SceneRenderer::LastFrameStats();
+            EXPECT_LE(LargestDifference(apart, together), 3);
+            // The ground is drawn on its own.
+            EXPECT_EQ(apartStats.render.drawCalls, 5);
+            EXPECT_EQ(stats.render.drawCalls, (shared ? c.sharedDraws : c.draws) + 1);
+            // Merged: one mesh per look for the main pass, one per layer for the shadow map.
+            EXPECT_EQ(stats.staticBatches, shared ? 0 : c.draws + c.castingDraws);
+            EXPECT_EQ(stats.staticInstances, shared ? 4 : 0);
+            EXPECT_EQ(stats.sharedMeshes, shared ? 1 : 0);
+            EXPECT_EQ(stats.render.shadowDrawCalls,
+                      (shared ? c.sharedCastingDraws : c.castingDraws) + 1);
+        }
     }
 }
 
@@ -686,25 +705,31 @@ TEST_F(SceneRendererTest, AStaticRendererMovedOrGoneLeavesNoGhost) {
          },
          1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Restart();
-        Camera& camera = AddCamera({0, 0, 0});
-        camera.cullingMask = ~(1U << 5);
-        MeshRenderer& red = AddObject({-2, 0, 8}, Unlit({1, 0, 0, 1}));
-        MeshRenderer& green = AddObject({0, 1.5F, 8}, Unlit({0, 1, 0, 1}));
-        red.isStatic = true;
-        green.isStatic = true;
-        Frame();
-        c.change(red);
-        Frame();
-        const Image image = Frame();
-        const Blob seen = Find(image, RED);
-        EXPECT_EQ(seen.count > 0, c.redSide != 0);
-        if (c.redSide != 0 && seen.count > 0) {
-            EXPECT_EQ(seen.centerX > WIDTH / 2.0F, c.redSide > 0);
+    // Merged when the boxes' meshes differ, instances of one mesh when they are alike.
+    for (const bool shared : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (shared ? ", one mesh" : ", own meshes"));
+            Restart();
+            Camera& camera = AddCamera({0, 0, 0});
+            camera.cullingMask = ~(1U << 5);
+            MeshRenderer& red = AddObject({-2, 0, 8}, Unlit({1, 0, 0, 1}), prop);
+            MeshRenderer& green =
+                AddObject({0, 1.5F, 8}, Unlit({0, 1, 0, 1}),
+                          shared ? prop : std::make_shared<const Mesh>(Prop(1.01F)));
+            red.isStatic = true;
+            green.isStatic = true;
+            Frame();
+            EXPECT_EQ(SceneRenderer::LastFrameStats().staticInstances, shared ? 2 : 0);
+            c.change(red);
+            Frame();
+            const Image image = Frame();
+            const Blob seen = Find(image, RED);
+            EXPECT_EQ(seen.count > 0, c.redSide != 0);
+            if (c.redSide != 0 && seen.count > 0) {
+                EXPECT_EQ(seen.centerX > WIDTH / 2.0F, c.redSide > 0);
+            }
+            EXPECT_GT(Find(image, GREEN).count, 0);
         }
-        EXPECT_GT(Find(image, GREEN).count, 0);
     }
 }
 
@@ -712,18 +737,68 @@ TEST_F(SceneRendererTest, AnUnchangedStaticSceneIsBuiltOnceAndAllocatesNothing) 
     ASSERT_TRUE(AllocationCounter::Active());
     AddCamera({6, 0, 0});
     for (int i = 0; i < 6; ++i) {
-        AddObject({1.0F + 2.0F * static_cast<float>(i), 0, 8}, Unlit({1, 0, 0, 1})).isStatic = true;
+        AddObject({1.0F + 2.0F * static_cast<float>(i), 0, 8}, Unlit({1, 0, 0, 1}), prop).isStatic =
+            true;
     }
-    // Far enough from the others to be merged apart from them.
-    AddObject({0, 0, 108}, Unlit({0, 1, 0, 1})).isStatic = true;
+    // Far enough from the others to be merged apart from them, and of a mesh of its own.
+    AddObject({0, 0, 108}, Unlit({0, 1, 0, 1}),
+              std::make_shared<const Mesh>(MeshBuilder::Box({2, 1, 1})))
+        .isStatic = true;
     Frame();
     const int builds = SceneRenderer::LastFrameStats().staticCellBuilds;
     EXPECT_EQ(builds, 2);
     Frame();
     Frame();
     EXPECT_EQ(SceneRenderer::LastFrameStats().staticCellBuilds, builds);
+    // Its look and its shadow caster.
     EXPECT_EQ(SceneRenderer::LastFrameStats().staticBatches, 2);
+    EXPECT_EQ(SceneRenderer::LastFrameStats().staticInstances, 6);
     EXPECT_EQ(SceneRenderer::LastFrameStats().heapAllocations, 0);
+}
+
+// Heavy props built one by one (a level's parked cars) share one upload and one draw, each in its
+// own colour; one that differs in a single vertex keeps a mesh of its own, and light props are
+// merged however often they repeat.
+TEST_F(SceneRendererTest, RepeatedStaticPropsShareOneMeshAndKeepTheirColours) {
+    AddCamera({0, 0, 0});
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 3; ++i) {
+        AddObject({-3.0F + 3.0F * static_cast<float>(i), 0, 10}, Unlit(colours[i]),
+                  std::make_shared<const Mesh>(Prop()))
+            .isStatic = true;
+    }
+    Mesh moved = Prop();
+    moved.positions.front().y -= 0.25F;
+    AddObject({0, 2.5F, 10}, Unlit({1, 0, 0, 1}), std::make_shared<const Mesh>(std::move(moved)))
+        .isStatic = true;
+    // In the cell of the box of its own (x and z from 0 to 32 m), so all three merge into one.
+    for (const float x : {0.75F, 2.25F}) {
+        AddObject({x, -2.5F, 10}, Unlit({1, 1, 1, 1}),
+                  std::make_shared<const Mesh>(MeshBuilder::Box({1, 1, 1})))
+            .isStatic = true;
+    }
+    const Image image = Frame();
+    const SceneRenderer::FrameStats stats = SceneRenderer::LastFrameStats();
+    EXPECT_EQ(stats.sharedMeshes, 1);
+    EXPECT_EQ(stats.staticInstances, 3);
+    // One look for the main pass; for the shadow map the closed light boxes and the box of its
+    // own, which its moved vertex opened.
+    EXPECT_EQ(stats.staticBatches, 3);
+    EXPECT_EQ(stats.render.instancedItems, 3);
+    EXPECT_EQ(stats.render.drawCalls, 2);
+    const Blob left = Find(image, RED);
+    const Blob middle = Find(image, GREEN);
+    const Blob right = Find(image, BLUE);
+    ASSERT_GT(middle.count, 0);
+    ASSERT_GT(right.count, 0);
+    EXPECT_NEAR(middle.centerX, WIDTH / 2.0F, WIDTH / 20.0F);
+    EXPECT_GT(right.centerX, middle.centerX);
+    // The red instance on the left, and the red box of its own above the green one, nearer the
+    // middle: together they come out left of the centre but not as far as the blue one is right.
+    EXPECT_GT(left.count, middle.count);
+    EXPECT_LT(left.centerX, middle.centerX);
+    EXPECT_GT(left.centerX, WIDTH - right.centerX);
+    EXPECT_GT(Find(image, Rgba{255, 255, 255, 255}).count, 0);
 }
 
 TEST(SceneHeadlessTest, OnlyACapturedHeadlessFrameMakesTheRendererAndDraws) {
