@@ -83,8 +83,9 @@ void CarLookController::Start() {
                 }
             }
         }
-        // The own car's map arrow comes with its spawn; a remote car's icon is the manager's.
-        if (networkSync->enabled() && !isPlayerVehicle) {
+        // The own car's map arrow comes with its spawn; a remote car's icon is the manager's. A
+        // view of this device's own is never another player's, whoever set the flag.
+        if (networkSync->enabled() && !isPlayerVehicle && !view_->isMine()) {
             if (RoomPlayersManager* players = RoomPlayersManager::Instance()) {
                 players->AddPlayer(*view_, nickname);
             }
