@@ -2,20 +2,25 @@
 // VehicleController (the whole frame: the cars' FixedUpdate, the world's step, Update and
 // LateUpdate), beside the baseline of the same world in Bullet directly, with 8 raw
 // btRaycastVehicles casting Bullet's closest ray in the game's GJK ray mode (ContactRaycaster) and
-// no game components.
+// no game components. A room's frame of the same lot beside them: the player's car driven here and
+// 7 other players' cars shown by VehicleNetworkSync (kinematic, interpolated from states arriving
+// at 10 Hz as the room's NetworkObjects raise them on their views).
 #include <benchmark/benchmark.h>
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstddef>  // std::size_t
 #include <memory>   // std::unique_ptr, std::make_unique
 #include <vector>
 
+#include "platform/net/NetworkView.h"
 #include "platform/physics/Collider.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleNetworkSync.h"
 #include "support/ContactRaycaster.h"
 #include "support/TileLot.h"
 
@@ -67,6 +72,65 @@ void BM_VehicleControllerStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_VehicleControllerStep)->Unit(benchmark::kMicrosecond);
+
+// The remote cars' circles: radius (m) and speed (m/s), about what the driven cars hold.
+constexpr float CIRCLE_RADIUS = 9.0F;
+constexpr float CIRCLE_SPEED = CRUISE_KMH / 3.6F;
+constexpr int FIRST_REMOTE_VIEW = 2001;
+
+// The owner's state of remote car `car` at sequence `sequence` (10 a second).
+CarState RemoteState(int car, std::uint32_t sequence) {
+    const float t = static_cast<float>(sequence) / VehicleNetworkSync::DEFAULT_SEND_RATE;
+    const float angle = t * CIRCLE_SPEED / CIRCLE_RADIUS;
+    CarState state;
+    state.viewId = FIRST_REMOTE_VIEW + car;
+    state.sequence = sequence;
+    state.position = CarPosition(car) + Vector3{CIRCLE_RADIUS * std::sin(angle), 0.0F,
+                                                CIRCLE_RADIUS * std::cos(angle)};
+    state.velocity = Vector3{std::cos(angle), 0.0F, -std::sin(angle)} * CIRCLE_SPEED;
+    state.rotation = Quaternion::LookRotation(state.velocity);
+    state.steer = STEER;
+    state.throttle = THROTTLE;
+    state.flags = CarStateFlags::EngineRunning | CarStateFlags::LowBeam;
+    return state;
+}
+
+void BM_RoomStepOneLocalSevenRemote(benchmark::State& state) {
+    Runtime runtime;
+    bench::BuildTileLot();
+    std::vector<NetworkView*> views;
+    for (int car = 0; car < CAR_COUNT; ++car) {
+        GameObject& object = GameObject::Create("Car");
+        object.layer = 8;
+        object.transform().SetPosition(CarPosition(car));
+        object.AddComponent<VehicleController>().steerInput = STEER;
+        if (car > 0) {
+            views.push_back(&object.AddComponent<NetworkView>(FIRST_REMOTE_VIEW + car, 2, false));
+            object.AddComponent<VehicleNetworkSync>();
+        }
+    }
+    VehicleController* local = VehicleController::All().front();
+    int steps = 0;
+    std::uint32_t sequence = 0;
+    const auto step = [&] {
+        // A state every fifth step of 20 ms: 10 a second.
+        if (steps++ % 5 == 0) {
+            ++sequence;
+            for (std::size_t i = 0; i < views.size(); ++i) {
+                views[i]->OnState.Raise(RemoteState(static_cast<int>(i) + 1, sequence), {});
+            }
+        }
+        local->throttleInput = Throttle(local->speed);
+        runtime.Tick(STEP_SECONDS);
+    };
+    for (int i = 0; i < WARM_UP_STEPS; ++i) {
+        step();
+    }
+    for (auto _ : state) {
+        step();
+    }
+}
+BENCHMARK(BM_RoomStepOneLocalSevenRemote)->Unit(benchmark::kMicrosecond);
 
 // The same lot and cars in plain Bullet: each car a box chassis with the default definition's
 // wheels, the engine force of the controller's first gear at launch, switched by the same cruise

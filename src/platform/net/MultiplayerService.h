@@ -157,6 +157,9 @@ struct CarState {
     Vector3 velocity;
     float steer = 0.0f;
     float throttle = 0.0f;
+    // What the car shows besides its pose (engine, lights, indicators, brake), as its owner's
+    // sync packs it.
+    std::uint32_t flags = 0;
 };
 
 class MultiplayerService {

@@ -104,6 +104,7 @@ CarState FromWire(const rooms::CarState& state) {
     result.velocity = FromWire(state.velocity());
     result.steer = Finite(state.steer());
     result.throttle = Finite(state.throttle());
+    result.flags = state.flags();
     return result;
 }
 
@@ -150,6 +151,7 @@ void ToWire(const CarState& state, rooms::CarState& out) {
     ToWire(state.velocity, *out.mutable_velocity());
     out.set_steer(state.steer);
     out.set_throttle(state.throttle);
+    out.set_flags(state.flags);
 }
 
 }  // namespace velmora::net
