@@ -120,12 +120,23 @@ void ChatScreenManager::OnEnable() {
                                                ? self->messagesDatas.back().messageText
                                                : std::string());
     });
+    // The newest row's kind and who it names, as a line with a time in it is hard to wait for.
+    lastFromState_ = velmora::ScriptState::Publish("chatLastFrom", [self] {
+        if (!self || self->messagesDatas.empty()) {
+            return velmora::ScriptState::Value(std::string());
+        }
+        const MessageData& last = self->messagesDatas.back();
+        static constexpr const char* KINDS[] = {"message", "joined", "left"};
+        return velmora::ScriptState::Value(std::string(KINDS[static_cast<int>(last.messageType)]) +
+                                           " " + last.messageSenderName);
+    });
 }
 
 void ChatScreenManager::OnDisable() {
     received_.Reset();
     rowsState_.Reset();
     lastState_.Reset();
+    lastFromState_.Reset();
 }
 
 void ChatScreenManager::Start() {

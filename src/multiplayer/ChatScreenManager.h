@@ -101,9 +101,10 @@ private:
                    const velmora::NetworkMessageInfo&>::Subscription received_;
     std::vector<velmora::Event<>::Subscription> clicks_;
     velmora::Event<const std::string&>::Subscription submitted_;
-    // For scripts: the rows kept and the newest row's text.
+    // For scripts: the rows kept, the newest row's text, and its kind with the name it carries.
     velmora::ScriptState::Token rowsState_;
     velmora::ScriptState::Token lastState_;
+    velmora::ScriptState::Token lastFromState_;
     double sendTokens_ = SEND_BURST;
     double sendTokensAt_ = 0.0;
 };

@@ -13,7 +13,10 @@
 #include "core/PreferenceKeys.h"
 #include "core/StaticVariables.h"
 #include "meta/GameSettingsMenu.h"
+#include "multiplayer/CarLookController.h"
 #include "multiplayer/ChatScreenManager.h"
+#include "multiplayer/RoomCarFitting.h"
+#include "multiplayer/RoomPlayersManager.h"
 #include "openworld/DashboardButtonsController.h"
 #include "openworld/GameController.h"
 #include "openworld/MapManager.h"
@@ -427,6 +430,48 @@ public:
     std::vector<Event<>::Subscription> clicks;
 };
 
+// The other players' icons on the navigator map, scaled as the map shows them.
+class NavigatorPlayersMap final : public RoomPlayersMap {
+public:
+    explicit NavigatorPlayersMap(Ref<ui::NavigatorMap> map) : map_(std::move(map)) {}
+
+    Vector2 WorldToMapPosition(const Vector3& world) const override {
+        return map_ ? map_->WorldToMiniMapPosition(world) : Vector2{};
+    }
+    bool IsNavigator() const override { return !map_ || map_->isNavigator(); }
+    float IconScale() const override {
+        return !map_                 ? 1.0F
+               : map_->isNavigator() ? map_->navigatorIconScaling
+                                     : map_->mapIconScaling;
+    }
+
+private:
+    Ref<ui::NavigatorMap> map_;
+};
+
+// A room's cars get what they need in a room as they are made (the room's networked objects and
+// the own car), and the own car is marked as the player's; the other players go on the map.
+class RoomWiring final : public Component {
+public:
+    std::unique_ptr<NavigatorPlayersMap> playersMap;
+    Event<GameObject&, const NetworkView&>::Subscription made;
+    Event<Transform&>::Subscription spawned;
+};
+
+void WireRoom(NetworkObjects& objects, const Ref<ui::NavigatorMap>& map) {
+    auto& wiring = objects.gameObject().AddComponent<RoomWiring>();
+    wiring.made = objects.OnObjectMade.Subscribe(
+        [](GameObject& car, const NetworkView&) { RoomCarFitting::Fit(car); });
+    wiring.spawned = GameController::onVehicleSpawned.Subscribe(
+        [](Transform& car) { RoomCarFitting::Fit(car.gameObject()).isPlayerVehicle = true; });
+    auto& players = GameObject::Create("Room Players").AddComponent<RoomPlayersManager>();
+    wiring.playersMap = std::make_unique<NavigatorPlayersMap>(map);
+    players.map = wiring.playersMap.get();
+    if (map) {
+        players.playersIconsParent = map->iconsParent();
+    }
+}
+
 // A flat ground and one spawn point, so a world that failed to load still drives.
 WorldDescription FallbackWorld() {
     WorldDescription world;
@@ -486,8 +531,9 @@ void BuildOpenWorldScene() {
     }
     registry.RegisterPlayerCamera(&eye.AddComponent<VehicleCamera>());
 
+    NetworkObjects* networkObjects = nullptr;
     if (GameModeSelection::IsMultiplayer()) {
-        GameObject::Create("NetworkObjects").AddComponent<NetworkObjects>();
+        networkObjects = &GameObject::Create("NetworkObjects").AddComponent<NetworkObjects>();
     }
 
     GameObject& zones = GameObject::Create("World Zones");
@@ -531,6 +577,9 @@ void BuildOpenWorldScene() {
     auto& holder = holderObject.AddComponent<ClickHolder>();
     const Interface driving = BuildDrivingInterface(holder.clicks);
     MapInterface mapView = BuildMapInterface(world, driving, holder.clicks);
+    if (networkObjects != nullptr) {
+        WireRoom(*networkObjects, mapView.map);
+    }
     // The room's chat sits on the driving view, so it goes away with it under the menus.
     if (GameModeSelection::IsMultiplayer() && driving.drivingView) {
         ChatScreenManager::Create(driving.drivingView->transform());

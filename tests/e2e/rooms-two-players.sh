@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Two game processes meet in one room through the rooms screen: against a standalone velmora-server
-# (started here on free loopback ports), and once against the rooms service the first game embeds.
+# Two game processes meet in one room through the rooms screen, see each other's cars arrive and
+# chat: against a standalone velmora-server (started here on free loopback ports), and once against
+# the rooms service the first game embeds.
 # Usage: rooms-two-players.sh VELMORA VELMORA_SERVER SCRIPTS_DIR
 set -euo pipefail
 game=$1
@@ -53,6 +54,10 @@ host() {
     host_pid=$!
 }
 
+# The game's built content: its cars may be spawned, its word lists mask chat texts.
+content=$(cd "$(dirname "$game")" && pwd)/content
+server_config=$(printf '[rooms]\ncatalogue = "%s"\nword_lists = "%s"\n' \
+    "$content/vehicles/all_vehicles.json" "$content")
 start_server
 rooms_address=
 for _ in $(seq 100); do

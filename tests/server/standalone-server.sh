@@ -1,6 +1,7 @@
 # Sourced by the tests that run a standalone velmora-server: `fail` ends the test with the last
 # lines of every output in $work, and `start_server` starts "$server" on a free loopback port in
-# $work, setting server_pid and address once it accepts requests.
+# $work, setting server_pid and address once it accepts requests; $server_config, when set, is added
+# to its config file.
 fail() {
     echo "FAIL: $1"
     for file in "$work"/*.out "$work"/*.err; do
@@ -11,6 +12,8 @@ fail() {
 
 start_server() {
     printf '[server]\nbind = "127.0.0.1"\nport = 0\ndatabase = "gameservices.db"\n' >"$work/server.toml"
+    # More of the config, from the test (its rooms section, say).
+    printf '%s' "${server_config:-}" >>"$work/server.toml"
     # Made before the server starts, so the wait below never reads a file not there yet.
     : >"$work/server.out"
     : >"$work/server.err"

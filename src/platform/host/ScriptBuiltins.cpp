@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>   // std::this_thread::sleep_for
+#include <thread>   // std::this_thread::sleep_until
 #include <utility>  // std::exchange
 
 #include "platform/host/FrameStepper.h"
@@ -69,7 +69,8 @@ std::string Rest(const Call& call, std::size_t first) {
 // "heapAllocations" is null unless the binary counts allocations.
 // Two minutes: long enough for a second game process to start and reach a room.
 constexpr double UNTIL_STATE_SECONDS = 120.0;
-constexpr std::chrono::milliseconds UNTIL_STATE_YIELD{2};
+constexpr auto FRAME_PACE = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+    std::chrono::duration<double>(FrameStepper::FrameSeconds));
 
 // The value at a dotted path of `state` ("multiplayer.actors"), as a script writes it: a text
 // without its quotes, anything else as JSON; "absent" when the path reaches nothing.
@@ -326,9 +327,34 @@ void ScriptDriver::RegisterBuiltins() {
         driver.FillState(call.reply);
         return Outcome::Ok;
     });
-    // Waits for another process (a second player joining a room) as much as for this one: the
-    // timeout is in real seconds, and between frames the wait yields a moment so that the other
-    // process runs on a machine of two cores too. A timeout ends the run like a failed expectation.
+    // Frames in real time, at the game's pace: what a run in a room with other processes does
+    // instead of `advance`, which runs game time as fast as it can (and so would send a car's
+    // state faster than a server takes it).
+    RegisterCommand("wait", [](ScriptDriver& driver, Call& call) {
+        const auto seconds =
+            call.args.size() == 1 ? ScriptNumbers::Seconds(call.args[0]) : std::nullopt;
+        if (!seconds) {
+            call.error = "usage: wait SECONDS";
+            return Outcome::Error;
+        }
+        const std::int64_t frames = ScriptNumbers::FramesFor(*seconds);
+        auto nextFrame = std::chrono::steady_clock::now();
+        for (std::int64_t frame = 0; frame < frames; ++frame) {
+            if (!driver.RunFrames(1)) {
+                call.error = "the host stopped";
+                return Outcome::Error;
+            }
+            nextFrame += FRAME_PACE;
+            std::this_thread::sleep_until(nextFrame);
+        }
+        call.reply["frames"] = frames;
+        return Outcome::Ok;
+    });
+    // Waits for another process (a second player joining a room) as much as for this one, so it
+    // runs in real time: the timeout is in real seconds and the frames keep the game's own pace
+    // (a frame each FrameSeconds), which leaves the other process the cores and keeps what this
+    // one sends (a car's state at its rate) at the rate a server expects. A timeout ends the run
+    // like a failed expectation.
     RegisterCommand("until-state", [](ScriptDriver& driver, Call& call) {
         const auto timeout = call.args.size() == 3   ? ScriptNumbers::Seconds(call.args[2])
                              : call.args.size() == 2 ? std::optional<double>(UNTIL_STATE_SECONDS)
@@ -341,6 +367,7 @@ void ScriptDriver::RegisterBuiltins() {
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(*timeout));
         std::string seen;
+        auto nextFrame = std::chrono::steady_clock::now();
         for (std::int64_t frame = 0;; ++frame) {
             nlohmann::ordered_json state;
             driver.FillState(state);
@@ -356,7 +383,8 @@ void ScriptDriver::RegisterBuiltins() {
                 call.error = "the host stopped";
                 return Outcome::Error;
             }
-            std::this_thread::sleep_for(UNTIL_STATE_YIELD);
+            nextFrame += FRAME_PACE;
+            std::this_thread::sleep_until(nextFrame);
         }
         call.reply["actual"] = seen;
         call.error = call.args[0] + " did not become " + call.args[1] + " within " +

@@ -136,6 +136,8 @@ TEST_F(ChatScreenTest, join_and_leave_lines_carry_the_name_and_time_and_are_not_
     EXPECT_EQ(chat->messagesDatas[0].messageText, "<b>Bob</b> Joined The Room. (09:05)");
     EXPECT_EQ(chat->messagesDatas[0].listItemHeight, MessageData::PLAYER_UPDATE_HEIGHT);
     EXPECT_EQ(chat->messagesDatas[1].messageText, "<b>Bob</b> Left the room. (09:05)");
+    EXPECT_EQ(velmora::ScriptState::Read("chatLastFrom"),
+              std::optional<velmora::ScriptState::Value>("left Bob"));
     EXPECT_EQ(chat->messagePreviewText->text(), "<b>Bob</b> Left the room");
     EXPECT_EQ(chat->unreadMessages, 0);
     EXPECT_FALSE(chat->unreadMessagesCountView->activeSelf());
