@@ -602,7 +602,8 @@ void RoomsService::RelayCarState(Room& room, PeerId owner, const CarStateReceive
 
 void RoomsService::Tick(double now) {
     for (auto& [lobbyKey, lobby] : lobbies_) {
-        for (auto& [name, room] : lobby.rooms) {
+        for (auto& entry : lobby.rooms) {
+            Room* room = entry.second.get();
             std::erase_if(room->pendingCarStates, [&](const auto& pending) {
                 RoomMembership* owner = room->FindActor(pending.second.owner());
                 if (owner == nullptr) {
