@@ -65,12 +65,30 @@ std::string Rest(const Call& call, std::size_t first) {
     return text;
 }
 
-// What the scene renderer's last drawn frame cost (all zero when nothing was presented).
-// "heapAllocations" is null unless the binary counts allocations.
 // Two minutes: long enough for a second game process to start and reach a room.
 constexpr double UNTIL_STATE_SECONDS = 120.0;
-constexpr auto FRAME_PACE = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-    std::chrono::duration<double>(FrameStepper::FrameSeconds));
+
+std::chrono::steady_clock::duration SteadySeconds(double seconds) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(seconds));
+}
+
+// Frames one at a time in real time, at the game's pace (one each FrameSeconds).
+class PacedFrames {
+public:
+    // False when the host stopped.
+    bool Run(ScriptDriver& driver) {
+        if (!driver.RunFrames(1)) {
+            return false;
+        }
+        next_ += SteadySeconds(FrameStepper::FrameSeconds);
+        std::this_thread::sleep_until(next_);
+        return true;
+    }
+
+private:
+    std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
 
 // The value at a dotted path of `state` ("multiplayer.actors"), as a script writes it: a text
 // without its quotes, anything else as JSON; "absent" when the path reaches nothing.
@@ -89,6 +107,8 @@ std::string StateAt(const nlohmann::ordered_json& state, const std::string& path
     return at->is_string() ? at->get<std::string>() : at->dump();
 }
 
+// What the scene renderer's last drawn frame cost (all zero when nothing was presented).
+// "heapAllocations" is null unless the binary counts allocations.
 nlohmann::ordered_json RenderJson(const SceneRenderer::FrameStats& frame) {
     const RenderStats& render = frame.render;
     nlohmann::ordered_json json;
@@ -338,14 +358,12 @@ void ScriptDriver::RegisterBuiltins() {
             return Outcome::Error;
         }
         const std::int64_t frames = ScriptNumbers::FramesFor(*seconds);
-        auto nextFrame = std::chrono::steady_clock::now();
+        PacedFrames paced;
         for (std::int64_t frame = 0; frame < frames; ++frame) {
-            if (!driver.RunFrames(1)) {
+            if (!paced.Run(driver)) {
                 call.error = "the host stopped";
                 return Outcome::Error;
             }
-            nextFrame += FRAME_PACE;
-            std::this_thread::sleep_until(nextFrame);
         }
         call.reply["frames"] = frames;
         return Outcome::Ok;
@@ -363,11 +381,9 @@ void ScriptDriver::RegisterBuiltins() {
             call.error = "usage: until-state PATH VALUE [TIMEOUT_SECONDS]";
             return Outcome::Error;
         }
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                  std::chrono::duration<double>(*timeout));
+        const auto deadline = std::chrono::steady_clock::now() + SteadySeconds(*timeout);
         std::string seen;
-        auto nextFrame = std::chrono::steady_clock::now();
+        PacedFrames paced;
         for (std::int64_t frame = 0;; ++frame) {
             nlohmann::ordered_json state;
             driver.FillState(state);
@@ -379,12 +395,10 @@ void ScriptDriver::RegisterBuiltins() {
             if (std::chrono::steady_clock::now() >= deadline) {
                 break;
             }
-            if (!driver.RunFrames(1)) {
+            if (!paced.Run(driver)) {
                 call.error = "the host stopped";
                 return Outcome::Error;
             }
-            nextFrame += FRAME_PACE;
-            std::this_thread::sleep_until(nextFrame);
         }
         call.reply["actual"] = seen;
         call.error = call.args[0] + " did not become " + call.args[1] + " within " +
