@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>  // std::istreambuf_iterator
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -14,14 +13,9 @@
 #include "multiplayer/WordList.h"
 #include "platform/text/Utf8.h"
 #include "unit/multiplayer/ChatFilterFixture.h"
+#include "unit/multiplayer/NaughtyStrings.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class ChatFilterBadInputTest : public ChatFilterFixture {
 protected:
@@ -42,14 +36,13 @@ protected:
 };
 
 TEST_F(ChatFilterBadInputTest, EveryNaughtyStringComesBackWellFormedAndAsLong) {
-    const std::string folder = std::string(VELMORA_NPM_MODULES) + "/blns/resources/";
-    const std::string lines = ReadFile(folder + "blns.txt");
+    const std::string lines = NaughtyStringsText();
     const std::vector<std::string> strings = WordList::Split(lines);
     ASSERT_GT(strings.size(), 100U);
     for (const std::string& line : strings) {
         ExpectWellFormed(line);
     }
-    std::ifstream json(folder + "blns.json");
+    std::ifstream json(NaughtyStringsFolder() + "blns.json");
     for (const std::string& entry : nlohmann::json::parse(json).get<std::vector<std::string>>()) {
         ExpectWellFormed(entry);
     }

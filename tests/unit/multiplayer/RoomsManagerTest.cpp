@@ -3,9 +3,7 @@
 // name, the region change, and what a lost connection or a refused request leaves on the screen.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>  // std::istreambuf_iterator
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,12 +11,12 @@
 #include "RoomsScreenFixture.h"
 #include "multiplayer/ChatText.h"
 #include "multiplayer/RoomsListData.h"
-#include "multiplayer/WordList.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "ui/InputPopup.h"
+#include "unit/multiplayer/NaughtyStrings.h"
 
 namespace {
 
@@ -320,11 +318,7 @@ TEST_F(RoomsManagerTest, WithoutARoomsServiceTheScreenSaysSoAndItsButtonsDoNothi
 }  // namespace
 
 TEST_F(RoomsManagerTest, NaughtyStringsTypedAsRoomNamesStayBoundedAndWellFormed) {
-    std::ifstream file(std::string(VELMORA_NPM_MODULES) + "/blns/resources/blns.txt",
-                       std::ios::binary);
-    ASSERT_TRUE(file);
-    const std::string lines{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    const std::vector<std::string> strings = WordList::Split(lines);
+    const std::vector<std::string> strings = NaughtyStrings();
     ASSERT_GT(strings.size(), 100U);
     Show();
     Screen().CreateRoomClicked();
