@@ -1,6 +1,5 @@
 #include "rooms/ChatMask.h"
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -12,8 +11,6 @@ namespace velmora::rooms {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> CODES{"ar", "de", "en", "es", "fa", "fr",
-                                                 "it", "ja", "ko", "pt", "ru", "tr"};
 // A room name or a chat text is far shorter; the mask's cost stays bounded whatever is sent.
 constexpr std::size_t MAX_CODE_POINTS = 1024;
 
@@ -22,7 +19,7 @@ constexpr std::size_t MAX_CODE_POINTS = 1024;
 std::optional<TextMask> ChatMask::FromContent(const std::filesystem::path& contentFolder) {
     std::vector<std::string> words;
     std::size_t lists = 0;
-    for (const std::string_view code : CODES) {
+    for (const std::string_view code : WordList::CODES) {
         if (auto listed = WordList::Load(contentFolder, code)) {
             words.insert(words.end(), listed->begin(), listed->end());
             ++lists;

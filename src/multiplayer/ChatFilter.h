@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "multiplayer/WordList.h"
 #include "platform/runtime/Component.h"
 
 class WordMatcher;
@@ -21,8 +22,7 @@ public:
     static constexpr std::size_t MAX_TEXT_LENGTH = 1024;
 
     // Language codes of the lists, loaded in this order from "BadWords/" + code.
-    std::vector<std::string> badWordsLists = {"ar", "de", "en", "es", "fa", "fr",
-                                              "it", "ja", "ko", "pt", "ru", "tr"};
+    std::vector<std::string> badWordsLists{WordList::CODES.begin(), WordList::CODES.end()};
     // All words of all lists, in load order.
     std::vector<std::string> wordsToFilter;
     char32_t filteredLetter = U'*';

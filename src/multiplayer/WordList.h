@@ -2,6 +2,7 @@
 // file BadWords/<code>.txt of the content folder), one word a line.
 #pragma once
 
+#include <array>
 #include <cstddef>  // std::size_t
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,11 @@
 #include <vector>
 
 namespace WordList {
+
+// The languages of the chat's lists, in load order (the build makes one list of each, from
+// VELMORA_WORD_LIST_CODES in src/multiplayer/CMakeLists.txt).
+inline constexpr std::array<std::string_view, 12> CODES{"ar", "de", "en", "es", "fa", "fr",
+                                                        "it", "ja", "ko", "pt", "ru", "tr"};
 
 // No real list comes near this; a larger file is refused before it is read.
 inline constexpr std::size_t MAX_FILE_BYTES = 16U * 1024U * 1024U;
